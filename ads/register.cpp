@@ -1,0 +1,8 @@
+// Registers this folder's component types; one Register function per component, beside it.
+#include "game/register.h"
+
+namespace game {
+
+void RegisterAds(engine::reflect::Registry& /*registry*/) {}
+
+}  // namespace game

@@ -1,0 +1,80 @@
+// The base of every component: the lifecycle callbacks the world calls, the enabled switch,
+// and the timed routines that run on the component.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game_object.h"
+#include "ref.h"
+#include "routine.h"
+
+namespace engine {
+
+class Collider;
+class Transform;
+
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *object_; }
+  Transform& transform() const;
+  const std::string& name() const { return object_->name(); }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
+
+  template <class T>
+  Ref<T> GetComponent() const { return object_->GetComponent<T>(); }
+
+  // Starts a timed routine under a name; its first step runs at once, inside this call.
+  // On an inactive object nothing starts and an error line is written.
+  void StartCoroutine(std::string name, Routine routine);
+  // Stops every routine of that name running on this component.
+  void StopCoroutine(std::string_view name);
+  void StopAllCoroutines();
+  std::size_t RunningRoutines(std::string_view name = {}) const;
+
+  // The name this component's type is registered under (its C++ name when unregistered).
+  std::string_view typeName() const;
+
+  // Lifecycle, called by the world; each call is an error boundary.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+  bool destroyed() const { return destroyed_; }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend bool IsAlive(const Component*);
+
+  GameObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyRequested_ = false;
+  bool destroyed_ = false;
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+};
+
+}  // namespace engine

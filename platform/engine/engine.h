@@ -1,0 +1,23 @@
+// Everything game code needs from the engine layer, in one include.
+#pragma once
+
+#include "audio.h"
+#include "component.h"
+#include "device.h"
+#include "effects.h"
+#include "errors.h"
+#include "event.h"
+#include "game_object.h"
+#include "input.h"
+#include "log.h"
+#include "physics.h"
+#include "ref.h"
+#include "reflect.h"
+#include "renderer.h"
+#include "routine.h"
+#include "scene_manager.h"
+#include "store.h"
+#include "time.h"
+#include "transform.h"
+#include "widgets.h"
+#include "world.h"

@@ -1,0 +1,68 @@
+// Rigid bodies and colliders as the game sees them, and the seam to the physics backend that
+// moves them and raises trigger contacts.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "component.h"
+
+namespace engine {
+
+class Rigidbody : public Component {
+ public:
+  float mass = 1.0f;
+  float drag = 0.0f;         // linear damping: the game uses it as a brake
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool isKinematic = false;
+  glm::vec3 velocity{0.0f};
+  glm::vec3 angularVelocity{0.0f};
+  // Forces applied by game code or the vehicle package until the next physics step.
+  glm::vec3 pendingForce{0.0f};
+  glm::vec3 pendingTorque{0.0f};
+  void AddForce(glm::vec3 force) { pendingForce += force; }
+  void AddTorque(glm::vec3 torque) { pendingTorque += torque; }
+};
+
+enum class ColliderShape { Box, Sphere, Capsule };
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  glm::vec3 center{0.0f};
+  virtual ColliderShape shape() const = 0;
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+class BoxCollider : public Collider {
+ public:
+  glm::vec3 size{1.0f};
+  ColliderShape shape() const override { return ColliderShape::Box; }
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  ColliderShape shape() const override { return ColliderShape::Sphere; }
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;
+  int direction = 1;  // 0 x, 1 y, 2 z
+  ColliderShape shape() const override { return ColliderShape::Capsule; }
+};
+
+// Implemented by the physics backend; the world calls it once per physics step.
+class PhysicsBackend {
+ public:
+  virtual ~PhysicsBackend() = default;
+  // Advances the simulation by dt seconds and delivers trigger contacts through the world.
+  virtual void Step(World& world, float dt) = 0;
+  // A collider was enabled or disabled, or its object destroyed: contacts with it end silently.
+  virtual void ColliderChanged(Collider& /*collider*/, bool /*enabled*/) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// A reference to a scene object or component that knows when its target is gone: once the
+// object is destroyed every Ref to it reads as missing, and dereferencing it raises the
+// platform's null-reference error instead of touching freed memory.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+#include "errors.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+bool IsAlive(const GameObject* object);
+bool IsAlive(const Component* component);
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(const std::shared_ptr<T>& target) : target_(target) {}
+  // From a live raw pointer (for example `this`); nullptr gives an empty Ref.
+  Ref(T* target) {
+    if (target) target_ = std::static_pointer_cast<T>(target->shared_from_this());
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : target_(other.weak()) {}
+
+  // The target, or nullptr when it never was set or has been destroyed.
+  T* get() const {
+    if (target_.expired()) return nullptr;
+    T* raw = target_.lock().get();
+    return raw && IsAlive(raw) ? raw : nullptr;
+  }
+  T* operator->() const { return &checked(); }
+  T& operator*() const { return checked(); }
+  T& checked() const {
+    T* raw = get();
+    if (!raw) throw NullReferenceError();
+    return *raw;
+  }
+  explicit operator bool() const { return get() != nullptr; }
+  const std::weak_ptr<T>& weak() const { return target_; }
+  void reset() { target_.reset(); }
+
+  template <class U>
+  bool operator==(const Ref<U>& other) const { return get() == other.get(); }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+ private:
+  std::weak_ptr<T> target_;
+};
+
+// Downcast with a live check, like a typed GetComponent on a component reference.
+template <class T, class U>
+Ref<T> RefCast(const Ref<U>& from) {
+  U* raw = from.get();
+  T* cast = dynamic_cast<T*>(raw);
+  return cast ? Ref<T>(cast) : Ref<T>();
+}
+
+}  // namespace engine

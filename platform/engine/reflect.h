@@ -1,0 +1,432 @@
+// Reflection: every component type registers its fields and operations under the game's own
+// names, in one short function beside the component. The scene loader, the scenario runner and
+// the front ends read and write fields and call operations through this registry only.
+//
+//   void RegisterMainmanu(reflect::Registry& r) {
+//     r.Component<Mainmanu>("Mainmanu")
+//         .Field("loading_pnl", &Mainmanu::loading_pnl)
+//         .StaticField("levelno", &Mainmanu::levelno)
+//         .Method("LevelFnction", &Mainmanu::LevelFnction);
+//   }
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "audio.h"
+#include "component.h"
+#include "event.h"
+#include "ref.h"
+
+namespace engine::reflect {
+
+using Json = nlohmann::json;
+
+// A value that does not fit the field it is meant for; the message says why.
+class ValueError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Finds the objects that reference fields and bindings name by path while a scene loads.
+class Resolver {
+ public:
+  virtual ~Resolver() = default;
+  // The object at a path of names ("Canvas/Menu/Play"); empty when nothing matches.
+  virtual Ref<GameObject> ResolveObject(std::string_view path) const = 0;
+};
+
+enum class Kind { Int, Float, Double, Bool, String, Enum, Vec2, Vec3, Vec4, Object, ComponentRef, Clip, List, Record, Event };
+
+struct Field;
+
+// Describes one value type: how to set it from JSON, read it back, print it, and look inside.
+class Type {
+ public:
+  Type(Kind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
+  virtual ~Type() = default;
+  Kind kind() const { return kind_; }
+  const std::string& name() const { return name_; }
+  void Rename(std::string name) { name_ = std::move(name); }  // records and enums, at registration
+
+  virtual void Set(void* slot, const Json& value, const Resolver* resolver) const = 0;
+  virtual Json Get(const void* slot) const = 0;
+  // The printed form of the scenario language: numbers with three decimals, vectors with blanks,
+  // references by their object's name or "none".
+  virtual std::string Print(const void* slot) const;
+
+  // Lists.
+  virtual std::size_t Size(const void* /*slot*/) const { return 0; }
+  virtual void* Element(void* /*slot*/, std::size_t /*index*/) const { return nullptr; }
+  virtual const Type* ElementType() const { return nullptr; }
+  // Records.
+  virtual const Field* FindField(std::string_view /*name*/) const { return nullptr; }
+  virtual const std::vector<Field>* Fields() const { return nullptr; }
+  // References: the object referred to, or nullptr.
+  virtual GameObject* Referent(const void* /*slot*/) const { return nullptr; }
+
+ private:
+  Kind kind_;
+  std::string name_;
+};
+
+struct Field {
+  std::string name;
+  const Type* type = nullptr;
+  std::function<void*(void* owner)> locate;  // owner is the component (or record); ignored when static
+  bool isStatic = false;
+};
+
+struct Method {
+  std::string name;
+  std::vector<Kind> parameters;
+  // Arguments as text: "2", "0.5", "true", "some text"; a bad one raises ValueError.
+  std::function<void(engine::Component* self, std::span<const std::string> args)> invoke;
+  bool isStatic = false;
+};
+
+// A registered component type.
+class TypeInfo {
+ public:
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<Ref<engine::Component>(GameObject&)> add;      // nullptr for abstract types
+  std::function<bool(const engine::Component&)> is;            // this type or derived from it
+  std::vector<Field> fields;
+  std::vector<Method> methods;
+  const TypeInfo* base = nullptr;
+
+  // Own fields first, then the base type's.
+  const Field* FindField(std::string_view fieldName) const;
+  // By name and argument count.
+  const Method* FindMethod(std::string_view methodName, std::size_t argc) const;
+  bool HasMethod(std::string_view methodName) const;
+};
+
+// ---- describing C++ types --------------------------------------------------------------------
+
+class RecordTypeBase;
+template <class R>
+class RecordType;
+
+// Describe<T>::Get() returns the Type of T. Any other struct is a record (see RecordType).
+template <class T, class = void>
+struct Describe {
+  static_assert(std::is_class_v<T> && !std::is_base_of_v<engine::Component, T>,
+                "fields are numbers, booleans, strings, enums, vectors, references, lists or records");
+  static const Type* Get();
+};
+
+template <class T>
+const Type* TypeOf() { return Describe<std::remove_cv_t<T>>::Get(); }
+
+const Type* IntType();
+const Type* FloatType();
+const Type* DoubleType();
+const Type* BoolType();
+const Type* StringType();
+const Type* Vec2Type();
+const Type* Vec3Type();
+const Type* Vec4Type();
+const Type* ObjectRefType();
+const Type* ClipType();
+const Type* EventType();
+const Type* FloatEventType();
+// A reference to a component of the registered type `typeName` (resolved on the object at the path).
+const Type* ComponentRefType(std::type_index type, std::function<Ref<engine::Component>(GameObject&)> find,
+                             std::function<engine::Component*(const void*)> read,
+                             std::function<void(void*, const Ref<engine::Component>&)> write);
+
+template <> struct Describe<int> { static const Type* Get() { return IntType(); } };
+template <> struct Describe<float> { static const Type* Get() { return FloatType(); } };
+template <> struct Describe<double> { static const Type* Get() { return DoubleType(); } };
+template <> struct Describe<bool> { static const Type* Get() { return BoolType(); } };
+template <> struct Describe<std::string> { static const Type* Get() { return StringType(); } };
+template <> struct Describe<glm::vec2> { static const Type* Get() { return Vec2Type(); } };
+template <> struct Describe<glm::vec3> { static const Type* Get() { return Vec3Type(); } };
+template <> struct Describe<glm::vec4> { static const Type* Get() { return Vec4Type(); } };
+template <> struct Describe<Ref<GameObject>> { static const Type* Get() { return ObjectRefType(); } };
+template <> struct Describe<ClipRef> { static const Type* Get() { return ClipType(); } };
+template <> struct Describe<engine::Event> { static const Type* Get() { return EventType(); } };
+template <> struct Describe<engine::FloatEvent> { static const Type* Get() { return FloatEventType(); } };
+
+template <class C>
+struct Describe<Ref<C>, std::enable_if_t<std::is_base_of_v<engine::Component, C>>> {
+  static const Type* Get() {
+    static const Type* type = ComponentRefType(
+        typeid(C), [](GameObject& o) { return Ref<engine::Component>(o.GetComponent<C>()); },
+        [](const void* slot) -> engine::Component* { return static_cast<const Ref<C>*>(slot)->get(); },
+        [](void* slot, const Ref<engine::Component>& c) { *static_cast<Ref<C>*>(slot) = RefCast<C>(c); });
+    return type;
+  }
+};
+
+// Lists: std::vector of any described type.
+template <class T>
+class ListType final : public Type {
+ public:
+  ListType() : Type(Kind::List, "list<" + TypeOf<T>()->name() + ">") {}
+  void Set(void* slot, const Json& value, const Resolver* resolver) const override {
+    if (!value.is_array()) throw ValueError("expected a list, got " + std::string(value.type_name()));
+    std::vector<T> items(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      try {
+        TypeOf<T>()->Set(&items[i], value[i], resolver);
+      } catch (const ValueError& e) {
+        throw ValueError("[" + std::to_string(i) + "]: " + e.what());
+      }
+    }
+    *static_cast<std::vector<T>*>(slot) = std::move(items);
+  }
+  Json Get(const void* slot) const override {
+    Json out = Json::array();
+    for (auto& item : *static_cast<const std::vector<T>*>(slot)) out.push_back(TypeOf<T>()->Get(&item));
+    return out;
+  }
+  std::size_t Size(const void* slot) const override { return static_cast<const std::vector<T>*>(slot)->size(); }
+  void* Element(void* slot, std::size_t index) const override {
+    auto& items = *static_cast<std::vector<T>*>(slot);
+    return index < items.size() ? static_cast<void*>(&items[index]) : nullptr;
+  }
+  const Type* ElementType() const override { return TypeOf<T>(); }
+};
+
+template <class T>
+struct Describe<std::vector<T>> {
+  static const Type* Get() {
+    static ListType<T> type;
+    return &type;
+  }
+};
+
+// Enumerations: registered with their member names; set from a name or a number.
+class EnumTypeBase : public Type {
+ public:
+  explicit EnumTypeBase(std::string name) : Type(Kind::Enum, std::move(name)) {}
+  std::vector<std::pair<std::string, long long>> members;
+  long long Parse(const Json& value) const;
+  std::string NameOf(long long value) const;
+};
+
+template <class E>
+class EnumType final : public EnumTypeBase {
+ public:
+  EnumType() : EnumTypeBase("enum") {}
+  void Set(void* slot, const Json& value, const Resolver*) const override {
+    *static_cast<E*>(slot) = static_cast<E>(Parse(value));
+  }
+  Json Get(const void* slot) const override { return NameOf(static_cast<long long>(*static_cast<const E*>(slot))); }
+  static EnumType& Instance() {
+    static EnumType type;
+    return type;
+  }
+};
+
+template <class E>
+struct Describe<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static const Type* Get() { return &EnumType<E>::Instance(); }
+};
+
+// Records: plain structs nested in components (`_LoadingAdStuff`, the ad unit records).
+class RecordTypeBase : public Type {
+ public:
+  explicit RecordTypeBase(std::string name) : Type(Kind::Record, std::move(name)) {}
+  std::vector<Field> fields;
+  void Set(void* slot, const Json& value, const Resolver* resolver) const override;
+  Json Get(const void* slot) const override;
+  const Field* FindField(std::string_view name) const override;
+  const std::vector<Field>* Fields() const override { return &fields; }
+};
+
+template <class R>
+class RecordType final : public RecordTypeBase {
+ public:
+  RecordType() : RecordTypeBase("record") {}
+  static RecordType& Instance() {
+    static RecordType type;
+    return type;
+  }
+};
+
+template <class T, class E>
+const Type* Describe<T, E>::Get() {
+  return &RecordType<T>::Instance();
+}
+
+// ---- argument conversion for operations -------------------------------------------------------
+
+int ParseIntArgument(const std::string& text);
+float ParseFloatArgument(const std::string& text);
+bool ParseBoolArgument(const std::string& text);
+
+template <class A>
+std::decay_t<A> ConvertArgument(const std::string& text) {
+  using T = std::decay_t<A>;
+  if constexpr (std::is_same_v<T, bool>) return ParseBoolArgument(text);
+  else if constexpr (std::is_integral_v<T>) return static_cast<T>(ParseIntArgument(text));
+  else if constexpr (std::is_floating_point_v<T>) return static_cast<T>(ParseFloatArgument(text));
+  else if constexpr (std::is_same_v<T, std::string>) return text;
+  else static_assert(sizeof(T) == 0, "operations take int, float, bool or string arguments");
+}
+
+template <class A>
+constexpr Kind KindOfArgument() {
+  using T = std::decay_t<A>;
+  if constexpr (std::is_same_v<T, bool>) return Kind::Bool;
+  else if constexpr (std::is_integral_v<T>) return Kind::Int;
+  else if constexpr (std::is_floating_point_v<T>) return Kind::Float;
+  else return Kind::String;
+}
+
+// ---- builders ----------------------------------------------------------------------------------
+
+template <class C>
+class RecordBuilder {
+ public:
+  explicit RecordBuilder(RecordTypeBase& type) : type_(type) {}
+  template <class T>
+  RecordBuilder& Field(std::string name, T C::*member) {
+    type_.fields.push_back({std::move(name), TypeOf<T>(), [member](void* owner) -> void* {
+                              return &(static_cast<C*>(owner)->*member);
+                            }});
+    return *this;
+  }
+
+ private:
+  RecordTypeBase& type_;
+};
+
+template <class C>
+class ComponentBuilder {
+ public:
+  explicit ComponentBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class T>
+  ComponentBuilder& Field(std::string name, T C::*member) {
+    info_.fields.push_back({std::move(name), TypeOf<T>(), [member](void* owner) -> void* {
+                              return &(static_cast<C*>(static_cast<engine::Component*>(owner))->*member);
+                            }});
+    return *this;
+  }
+  // A field reached through accessors (private state, or a value kept elsewhere).
+  template <class T>
+  ComponentBuilder& FieldAt(std::string name, std::function<T*(C&)> locate) {
+    info_.fields.push_back({std::move(name), TypeOf<T>(), [locate](void* owner) -> void* {
+                              return locate(*static_cast<C*>(static_cast<engine::Component*>(owner)));
+                            }});
+    return *this;
+  }
+  template <class T>
+  ComponentBuilder& StaticField(std::string name, T* variable) {
+    info_.fields.push_back({std::move(name), TypeOf<T>(), [variable](void*) -> void* { return variable; }, true});
+    return *this;
+  }
+
+  template <class R, class... A>
+  ComponentBuilder& Method(std::string name, R (C::*method)(A...)) {
+    info_.methods.push_back({std::move(name), {KindOfArgument<A>()...},
+                             [method](engine::Component* self, std::span<const std::string> args) {
+                               Call(static_cast<C*>(self), method, args, std::index_sequence_for<A...>{});
+                             }});
+    return *this;
+  }
+  template <class R, class... A>
+  ComponentBuilder& StaticMethod(std::string name, R (*function)(A...)) {
+    info_.methods.push_back({std::move(name), {KindOfArgument<A>()...},
+                             [function](engine::Component*, std::span<const std::string> args) {
+                               CallStatic(function, args, std::index_sequence_for<A...>{});
+                             },
+                             true});
+    return *this;
+  }
+  // Declares the registered base type whose fields and operations this type also has.
+  template <class B>
+  ComponentBuilder& Base();
+
+ private:
+  template <class R, class... A, std::size_t... I>
+  static void Call(C* self, R (C::*method)(A...), std::span<const std::string> args, std::index_sequence<I...>) {
+    (self->*method)(ConvertArgument<A>(args[I])...);
+  }
+  template <class R, class... A, std::size_t... I>
+  static void CallStatic(R (*function)(A...), std::span<const std::string> args, std::index_sequence<I...>) {
+    function(ConvertArgument<A>(args[I])...);
+  }
+  TypeInfo& info_;
+};
+
+class Registry {
+ public:
+  static Registry& Global();
+
+  template <class C>
+  ComponentBuilder<C> Component(std::string name) {
+    TypeInfo& info = Add(std::move(name), typeid(C));
+    if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+      info.add = [](GameObject& o) { return Ref<engine::Component>(o.AddComponent<C>()); };
+    info.is = [](const engine::Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+    return ComponentBuilder<C>(info);
+  }
+  template <class R>
+  RecordBuilder<R> Record(std::string name) {
+    auto& type = RecordType<R>::Instance();
+    type.Rename(std::move(name));
+    return RecordBuilder<R>(type);
+  }
+  template <class E>
+  void Enum(std::string name, std::vector<std::pair<std::string, long long>> members) {
+    auto& type = EnumType<E>::Instance();
+    type.Rename(std::move(name));
+    type.members = std::move(members);
+  }
+
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  // The most derived registered type of a component.
+  const TypeInfo* Of(const engine::Component& component) const;
+  const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+
+ private:
+  TypeInfo& Add(std::string name, std::type_index type);
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::map<std::string, TypeInfo*, std::less<>> byName_;
+  std::map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class C>
+template <class B>
+ComponentBuilder<C>& ComponentBuilder<C>::Base() {
+  info_.base = Registry::Global().Find(typeid(B));
+  return *this;
+}
+
+// ---- paths into fields ---------------------------------------------------------------------------
+
+// A place a field path leads to: `levelno`, `_bannerShowing[1]`, `_LoadingAdStuff._CountdownTime`.
+struct Slot {
+  void* address = nullptr;
+  const Type* type = nullptr;
+};
+// Follows a path from a component (nullptr is fine for static fields); throws ValueError with
+// a message naming the part of the path that does not exist.
+Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string_view path);
+// Calls an operation with textual arguments (overloads chosen by argument count).
+void InvokeMethod(const TypeInfo& info, engine::Component* component, std::string_view method,
+                  std::span<const std::string> args);
+
+// Registers the engine's own components (Transform, widgets, audio, physics...).
+void RegisterEngineComponents();
+
+}  // namespace engine::reflect

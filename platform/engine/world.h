@@ -1,0 +1,212 @@
+// The world runs the frame loop: it owns every scene object, dispatches the component
+// lifecycle in one place, resumes timed routines, steps physics and loads scenes.
+//
+// One frame, in order:
+//   posted callbacks (SDK events, timers) due at this frame boundary
+//   pending Start() calls
+//   physics steps: FixedUpdate, the physics backend, trigger enter/exit (0.02 s of scaled time each)
+//   pending Start() calls of components enabled during physics
+//   Update
+//   routines whose wait is over
+//   LateUpdate
+//   destroyed objects swept; a requested scene load carried out
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game_object.h"
+#include "input.h"
+#include "routine.h"
+#include "store.h"
+#include "text_metrics.h"
+
+namespace engine {
+
+class Collider;
+class Component;
+class PhysicsBackend;
+
+// A scene of the build list: its name and the code that fills it with objects.
+struct SceneDefinition {
+  std::string name;
+  // Creates the scene's root objects with world.CreateObject; throws to refuse the load.
+  std::function<void(World&)> populate;
+};
+
+// The device services the platform offers the game.
+struct DeviceState {
+  int systemMemoryMB = 4096;
+  int sleepTimeout = -2;  // the platform's "system setting"
+  bool quitRequested = false;
+  std::vector<std::string> openedUrls;
+  // Opens an address in the system's browser; replaced by front ends. Only http and https reach it.
+  std::function<void(const std::string&)> openUrl;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world the static facades (Time, Prefs, Input, SceneManager...) speak to.
+  static World& Current();
+  static World* CurrentOrNull();
+
+  // --- set-up -------------------------------------------------------------------------------
+  void SetBuildList(std::vector<SceneDefinition> scenes) { buildList_ = std::move(scenes); }
+  const std::vector<SceneDefinition>& buildList() const { return buildList_; }
+  void SetStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
+  Store& store() { return *store_; }
+  void SetPhysics(std::unique_ptr<PhysicsBackend> physics);
+  PhysicsBackend* physics() { return physics_.get(); }
+  void SetTextMetrics(std::unique_ptr<TextMetrics> metrics) { textMetrics_ = std::move(metrics); }
+  TextMetrics& textMetrics() { return *textMetrics_; }
+  DeviceState& device() { return device_; }
+  InputState& input() { return input_; }
+  // Called for every component just before its creation step (Awake), after the scene's values.
+  void AddCreationHook(std::function<void(Component&)> hook) { creationHooks_.push_back(std::move(hook)); }
+
+  // --- running ------------------------------------------------------------------------------
+  // Loads build index 0 at once; its objects are created and enabled before the first frame.
+  void Launch();
+  // Runs one frame that advances unscaled time by dt (the first frame stays at time 0).
+  void Tick(double dt);
+  long long frameCount() const { return frame_; }
+
+  // --- time ---------------------------------------------------------------------------------
+  double time() const { return time_; }
+  double unscaledTime() const { return unscaledTime_; }
+  float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  float fixedDeltaTime() const { return fixedDeltaTime_; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  bool inFixedStep() const { return inFixedStep_; }
+  void SetMaxPhysicsStepsPerFrame(int steps) { maxPhysicsSteps_ = steps; }
+
+  // --- objects ------------------------------------------------------------------------------
+  // A new root object of the active scene (or of the scene being loaded), or a child of parent.
+  Ref<GameObject> CreateObject(std::string name, GameObject* parent = nullptr);
+  // Root objects of the active scene and the kept roots, in hierarchy order.
+  const std::vector<std::shared_ptr<GameObject>>& sceneRoots() const { return sceneRoots_; }
+  const std::vector<std::shared_ptr<GameObject>>& keptRoots() const { return keptRoots_; }
+  // Visits every live object depth-first: the active scene first, then the kept objects.
+  void ForEachObject(const std::function<bool(GameObject&)>& visit) const;
+  void RequestDestroy(GameObject& object);
+  void RequestDestroy(Component& component);
+  void Keep(GameObject& object);
+
+  // --- scenes -------------------------------------------------------------------------------
+  // The load happens at the end of the current frame (at once before Launch has run a frame).
+  bool LoadScene(std::string_view name);
+  bool LoadScene(int buildIndex);
+  int activeSceneIndex() const { return activeScene_; }
+  std::string activeSceneName() const;
+
+  // --- callbacks at frame boundaries ---------------------------------------------------------
+  // Runs fn at the next frame boundary (never inside the call that posts it); label names it in
+  // an error line. Safe to call from any thread.
+  void Post(std::string label, std::function<void()> fn);
+  // Runs fn at the first frame boundary at or after `seconds` of unscaled time from now.
+  void PostAfterRealtime(double seconds, std::string label, std::function<void()> fn);
+
+  // --- physics contacts ---------------------------------------------------------------------
+  // Delivers a trigger contact to the components of both colliders' objects.
+  void DeliverTriggerEnter(Collider& a, Collider& b);
+  void DeliverTriggerExit(Collider& a, Collider& b);
+
+  // --- error boundary -----------------------------------------------------------------------
+  // Runs fn; a failure is logged as an error line naming the component and callback.
+  template <class Fn>
+  bool Guard(const Component* component, std::string_view callback, Fn&& fn) noexcept {
+    try {
+      fn();
+      return true;
+    } catch (const std::exception& e) {
+      ReportError(component, callback, e);
+    } catch (...) {
+      ReportUnknownError(component, callback);
+    }
+    return false;
+  }
+  void ReportError(const Component* component, std::string_view callback, const std::exception& e) noexcept;
+  void ReportUnknownError(const Component* component, std::string_view callback) noexcept;
+
+  // --- used by objects, components and routines ----------------------------------------------
+  void OnComponentAttached(Component& component);
+  void OnActiveChanged(GameObject& object);
+  void OnEnabledChanged(Component& component);
+  void StartRoutine(Component& owner, std::string name, Routine routine);
+  void ScheduleScaled(RoutineState& state, double seconds);
+  void ScheduleRealtime(RoutineState& state, double seconds);
+  void ScheduleNextFrame(RoutineState& state);
+  void ScheduleUntil(RoutineState& state, std::function<bool()> condition);
+  bool loading() const { return populating_; }
+
+ private:
+  struct Wake;
+  struct Timer;
+  void CarryOutSceneLoad(int index);
+  void ActivateNewObjects(const std::vector<std::shared_ptr<GameObject>>& roots);
+  void Awaken(Component& component);
+  void EnableComponent(Component& component);
+  void DisableComponent(Component& component);
+  void RunPendingStarts();
+  void RunPosted();
+  void RunPhysicsSteps();
+  void ResumeDueRoutines();
+  void Resume(const std::shared_ptr<RoutineState>& state);
+  void SweepDestroyed();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  template <class Callback>
+  void ForEachBehaviour(Callback&& callback);
+
+  std::vector<SceneDefinition> buildList_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<PhysicsBackend> physics_;
+  std::unique_ptr<TextMetrics> textMetrics_;
+  DeviceState device_;
+  InputState input_;
+  std::vector<std::function<void(Component&)>> creationHooks_;
+
+  std::vector<std::shared_ptr<GameObject>> sceneRoots_;
+  std::vector<std::shared_ptr<GameObject>> keptRoots_;
+  std::vector<std::shared_ptr<GameObject>>* populateTarget_ = nullptr;
+  bool populating_ = false;
+  std::vector<Component*> behaviours_;  // every component but transforms, in creation order
+  bool behavioursDirty_ = false;
+  std::vector<Component*> startQueue_;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::optional<int> pendingScene_;
+  int activeScene_ = -1;
+  bool launched_ = false;
+
+  long long frame_ = -1;
+  double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, physicsAccumulator_ = 0;
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1;
+  float maxDeltaTime_ = 1.0f / 3.0f;
+  int maxPhysicsSteps_ = 17;
+  bool inFixedStep_ = false;
+
+  std::vector<Wake> scaledWakes_, realWakes_;  // min-heaps by deadline
+  std::vector<std::pair<unsigned long long, std::weak_ptr<RoutineState>>> frameWakes_;
+  std::vector<std::tuple<unsigned long long, std::weak_ptr<RoutineState>, std::function<bool()>>> untilWakes_;
+  unsigned long long suspendCounter_ = 0, routineCounter_ = 0, timerCounter_ = 0;
+
+  std::mutex postedMutex_;
+  std::vector<std::pair<std::string, std::function<void()>>> posted_;
+  std::vector<Timer> timers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// Scenes as data: one JSON file per scene and a build list naming them in build order.
+// Every file is read and checked whole before any object exists, so a bad file never leaves
+// a half-loaded scene.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/world.h"
+
+namespace engine::scene {
+
+// What is wrong, and where: the file, the line, the JSON path ("/objects/3/components/0/fields/levels").
+class SceneError : public std::runtime_error {
+ public:
+  SceneError(std::string file, int line, std::string jsonPath, std::string problem);
+  const std::string& file() const { return file_; }
+  int line() const { return line_; }
+  const std::string& jsonPath() const { return jsonPath_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::string file_;
+  int line_;
+  std::string jsonPath_;
+  std::string problem_;
+};
+
+// Reads the build list and every scene it names; throws SceneError on the first problem.
+std::vector<SceneDefinition> LoadBuildList(const std::string& buildListPath);
+// Reads and checks one scene file; its populate() creates the objects.
+SceneDefinition LoadSceneFile(const std::string& path);
+
+}  // namespace engine::scene
