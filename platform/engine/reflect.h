@@ -357,11 +357,11 @@ class ComponentBuilder {
 
  private:
   template <class R, class... A, std::size_t... I>
-  static void Call(C* self, R (C::*method)(A...), std::span<const std::string> args, std::index_sequence<I...>) {
+  static void Call(C* self, R (C::*method)(A...), [[maybe_unused]] std::span<const std::string> args, std::index_sequence<I...>) {
     (self->*method)(ConvertArgument<A>(args[I])...);
   }
   template <class R, class... A, std::size_t... I>
-  static void CallStatic(R (*function)(A...), std::span<const std::string> args, std::index_sequence<I...>) {
+  static void CallStatic(R (*function)(A...), [[maybe_unused]] std::span<const std::string> args, std::index_sequence<I...>) {
     function(ConvertArgument<A>(args[I])...);
   }
   TypeInfo& info_;

@@ -1,0 +1,233 @@
+#include "game/vehicles/excivtor_controllar.h"
+
+#include <array>
+
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+
+namespace game {
+
+engine::Ref<ExcivtorControllar> ExcivtorControllar::instance;
+
+namespace {
+
+float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v < hi ? v : hi); }
+
+// Members turn about their own x axis; the stored angle is the only source of their pose.
+void Apply(const engine::Ref<engine::Transform>& member, float angle) {
+  member->SetLocalEulerAngles(glm::vec3(angle, 0.0f, 0.0f));
+}
+
+// The motor sound starts only for inputs at or beyond 0.7 in double precision, so a held
+// value of exactly 0.7f (0.699999988) moves a member silently.
+bool SoundInput(float value) {
+  double v = value;
+  return v >= 0.7 || v <= -0.7;
+}
+
+const engine::ClipRef& Checked(const engine::ClipRef& clip) {
+  if (!clip) throw engine::NullReferenceError();
+  return clip;
+}
+
+}  // namespace
+
+void ExcivtorControllar::Start() { instance = engine::Ref<ExcivtorControllar>(this); }
+
+void ExcivtorControllar::FixedUpdate() {
+  const float dt = engine::Time::deltaTime();
+  const float s = static_cast<float>(speed);
+
+  // Body swing: not scaled by speed, no limit.
+  if (baseInput.x <= -0.7f) mainBody->Rotate(glm::vec3(0, 1, 0), -20.0f * dt);
+  if (baseInput.x >= 0.7f) mainBody->Rotate(glm::vec3(0, 1, 0), 20.0f * dt);
+
+  // Boom.
+  if (baseInput.y <= -0.1f) {
+    engine::Log::Info("Boom down");
+    firstArmRotation = Clamp(firstArmRotation + dt * (s * 5.0f), -20.0f, 30.0f);
+    Apply(firstArm, firstArmRotation);
+    firstArmShaftHolderRotation = Clamp(firstArmShaftHolderRotation + dt * (s * 5.2f), -19.0f, 32.5f);
+    Apply(firstArmShaftHolder, firstArmShaftHolderRotation);
+  }
+  if (baseInput.y >= 0.1f) {
+    engine::Log::Info("Boom up");
+    firstArmRotation = Clamp(firstArmRotation + dt * (s * -5.0f), -20.0f, 30.0f);
+    Apply(firstArm, firstArmRotation);
+    firstArmShaftHolderRotation = Clamp(firstArmShaftHolderRotation + dt * (s * -5.2f), -19.0f, 32.5f);
+    Apply(firstArmShaftHolder, firstArmShaftHolderRotation);
+  }
+
+  // Stick.
+  if (hingeInput.x >= 0.7f) {
+    secondArmRotation = Clamp(secondArmRotation + dt * (s * -6.0f), -60.0f, 0.0f);
+    Apply(secondArm, secondArmRotation);
+    armShaftRotation = Clamp(armShaftRotation + dt * (s * 5.2f), 0.0f, 52.0f);
+    Apply(armShaft, armShaftRotation);
+    float k = armShaftHolderRotation > -7.5f ? 1.5f : 0.95f;
+    armShaftHolderRotation = Clamp(armShaftHolderRotation - dt * (k * s), -9.5f, 0.0f);
+    Apply(armShaftHolder, armShaftHolderRotation);
+  }
+  if (hingeInput.x <= -0.7f) {
+    secondArmRotation = Clamp(secondArmRotation + dt * (s * 6.0f), -60.0f, 0.0f);
+    Apply(secondArm, secondArmRotation);
+    armShaftRotation = Clamp(armShaftRotation + dt * (s * -5.2f), 0.0f, 52.0f);
+    Apply(armShaft, armShaftRotation);
+    // The holder follows the rod just moved; exactly 13, or 37 and beyond, holds it still.
+    if (armShaftRotation > 13.0f && armShaftRotation < 37.0f)
+      armShaftHolderRotation += dt * s;
+    else if (armShaftRotation < 13.0f)
+      armShaftHolderRotation += dt * (2.0f * s);
+    armShaftHolderRotation = Clamp(armShaftHolderRotation, -9.5f, 0.0f);
+    Apply(armShaftHolder, armShaftHolderRotation);
+  }
+
+  // Bucket. The rod rate is picked by the bucket angle just computed: index 1 while the bucket
+  // is above -47.5, index 0 from -47.5 down.
+  static constexpr std::array<float, 2> kRodRate{20.925f, 16.275f};
+  if (hingeInput.y >= 0.7f) {
+    bucketRotation = Clamp(bucketRotation + dt * (s * -19.0f), -95.0f, 0.0f);
+    Apply(bucket, bucketRotation);
+    float r = kRodRate[bucketRotation > -47.5f ? 1 : 0];
+    bucketShafitRotation = Clamp(bucketShafitRotation + dt * (r * s), 7.0f, 100.0f);
+    Apply(bucketShafit, bucketShafitRotation);
+    if (bucketRotation < -47.5f) bucketHolderRotation += dt * (s * 1.2f);
+    bucketHolderRotation = Clamp(bucketHolderRotation, 0.0f, 3.0f);
+    Apply(bucketHolder, bucketHolderRotation);
+  }
+  if (hingeInput.y <= -0.7f) {
+    bucketRotation = Clamp(bucketRotation + dt * (s * 19.0f), -95.0f, 0.0f);
+    Apply(bucket, bucketRotation);
+    float r = kRodRate[bucketRotation > -47.5f ? 1 : 0];
+    bucketShafitRotation = Clamp(bucketShafitRotation - dt * (r * s), 7.0f, 100.0f);
+    Apply(bucketShafit, bucketShafitRotation);
+    if (bucketRotation < -47.5f) bucketHolderRotation += dt * (s * -1.2f);
+    bucketHolderRotation = Clamp(bucketHolderRotation, 0.0f, 3.0f);
+    Apply(bucketHolder, bucketHolderRotation);
+  }
+
+  BaseAudio();
+  HingeAudio();
+}
+
+void ExcivtorControllar::BaseAudio() {
+  if ((SoundInput(baseInput.x) || SoundInput(baseInput.y)) && audioSource->clip != armRotateClip) {
+    audioSource->loop = true;
+    audioSource->clip = Checked(armRotateClip);
+    audioSource->Play();
+    end = true;
+  }
+  // Zero within the platform's vector tolerance (squared length below 1e-10).
+  if (glm::dot(baseInput, baseInput) < 9.99999944e-11f && end) {
+    audioSource->loop = false;
+    audioSource->Pause();
+    audioSource->clip = Checked(endClip);
+    audioSource->Play();
+    end = false;
+  }
+}
+
+void ExcivtorControllar::HingeAudio() {
+  if ((SoundInput(hingeInput.x) || SoundInput(hingeInput.y)) && audioSource->clip != armRotateClip) {
+    audioSource->loop = true;
+    audioSource->clip = Checked(armRotateClip);
+    audioSource->Play();
+    pause = true;
+  }
+  // Only the stick input is tested here, so a bucket-only motion stops in the step it starts.
+  if (hingeInput.x == 0.0f && pause) {
+    audioSource->clip = nullptr;
+    audioSource->loop = false;
+    audioSource->Pause();
+    audioSource->clip = Checked(endClip);
+    audioSource->Play();
+    pause = false;
+  }
+}
+
+void ExcivtorControllar::rightBtnTrue() { baseInput.x = 1.0f; }
+void ExcivtorControllar::rightBtnFalse() { baseInput.x = 0.0f; }
+void ExcivtorControllar::leftBtnTrue() { baseInput.x = -1.0f; }
+void ExcivtorControllar::lefttBtnFalse() { baseInput.x = 0.0f; }
+void ExcivtorControllar::upBtnTrue() { baseInput.y = 5.0f; }
+void ExcivtorControllar::upBtnFalse() { baseInput.y = 0.0f; }
+void ExcivtorControllar::downBtnTrue() { baseInput.y = -1.0f; }
+void ExcivtorControllar::downBtnFalse() { baseInput.y = 0.0f; }
+void ExcivtorControllar::stickOutBtnTrue() { hingeInput.x = 1.0f; }
+void ExcivtorControllar::stickInBtnTrue() { hingeInput.x = -1.0f; }
+void ExcivtorControllar::stickBtnFalse() { hingeInput.x = 0.0f; }
+void ExcivtorControllar::bucketCurlBtnTrue() { hingeInput.y = 1.0f; }
+void ExcivtorControllar::bucketOpenBtnTrue() { hingeInput.y = -1.0f; }
+void ExcivtorControllar::bucketBtnFalse() { hingeInput.y = 0.0f; }
+
+engine::Routine ExcivtorControllar::FinalLoad() {
+  while (hexagoneScale > 22.0f && patchPos < 0.0f) {
+    hexagoneScale -= 2.0f;
+    patchPos += 0.25f;
+    glm::vec3 scale = _hexagon->localScale();
+    _hexagon->SetLocalScale(glm::vec3(scale.x, hexagoneScale, scale.z));
+    glm::vec3 position = dumperPatch->localPosition();
+    dumperPatch->SetLocalPosition(glm::vec3(position.x, position.y, patchPos));
+    co_await engine::WaitForSeconds(0.05);
+  }
+  co_await engine::WaitForSeconds(2.5);
+  audioSource->Pause();
+}
+
+void ExcivtorControllar::StartFinalLoad() { StartCoroutine("FinalLoad", FinalLoad()); }
+
+}  // namespace game
+
+namespace game {
+
+void RegisterExcivtorControllar(engine::reflect::Registry& r) {
+  using C = ExcivtorControllar;
+  r.Component<C>("ExcivtorControllar")
+      .Field("mainBody", &C::mainBody)
+      .Field("firstArm", &C::firstArm)
+      .Field("firstArmShaftHolder", &C::firstArmShaftHolder)
+      .Field("secondArm", &C::secondArm)
+      .Field("armShaft", &C::armShaft)
+      .Field("armShaftHolder", &C::armShaftHolder)
+      .Field("bucket", &C::bucket)
+      .Field("bucketShafit", &C::bucketShafit)
+      .Field("bucketHolder", &C::bucketHolder)
+      .Field("audioSource", &C::audioSource)
+      .Field("armRotateClip", &C::armRotateClip)
+      .Field("endClip", &C::endClip)
+      .Field("end", &C::end)
+      .Field("firstArmRotation", &C::firstArmRotation)
+      .Field("firstArmShaftHolderRotation", &C::firstArmShaftHolderRotation)
+      .Field("secondArmRotation", &C::secondArmRotation)
+      .Field("armShaftRotation", &C::armShaftRotation)
+      .Field("armShaftHolderRotation", &C::armShaftHolderRotation)
+      .Field("bucketRotation", &C::bucketRotation)
+      .Field("bucketShafitRotation", &C::bucketShafitRotation)
+      .Field("bucketHolderRotation", &C::bucketHolderRotation)
+      .Field("baseInput", &C::baseInput)
+      .Field("hingeInput", &C::hingeInput)
+      .Field("dumperPatch", &C::dumperPatch)
+      .Field("_hexagon", &C::_hexagon)
+      .Field("speed", &C::speed)
+      .StaticField("instance", &C::instance)
+      .Field("hexagoneScale", &C::hexagoneScale)
+      .Field("patchPos", &C::patchPos)
+      .Field("pause", &C::pause)
+      .Method("rightBtnTrue", &C::rightBtnTrue)
+      .Method("rightBtnFalse", &C::rightBtnFalse)
+      .Method("leftBtnTrue", &C::leftBtnTrue)
+      .Method("lefttBtnFalse", &C::lefttBtnFalse)
+      .Method("upBtnTrue", &C::upBtnTrue)
+      .Method("upBtnFalse", &C::upBtnFalse)
+      .Method("downBtnTrue", &C::downBtnTrue)
+      .Method("downBtnFalse", &C::downBtnFalse)
+      .Method("stickOutBtnTrue", &C::stickOutBtnTrue)
+      .Method("stickInBtnTrue", &C::stickInBtnTrue)
+      .Method("stickBtnFalse", &C::stickBtnFalse)
+      .Method("bucketCurlBtnTrue", &C::bucketCurlBtnTrue)
+      .Method("bucketOpenBtnTrue", &C::bucketOpenBtnTrue)
+      .Method("bucketBtnFalse", &C::bucketBtnFalse)
+      .Method("FinalLoad", &C::StartFinalLoad);
+}
+
+}  // namespace game
