@@ -1,8 +1,19 @@
 // Registers this folder's component types; one Register function per component, beside it.
 #include "game/register.h"
+#include "services/FireBaseInitializer.h"
+#include "services/FirebaseAnalyticsHandler.h"
+#include "services/FirebaseRemoteConfigHandler.h"
+#include "services/InAppReview.h"
+#include "services/ServiceComponents.h"
 
 namespace game {
 
-void RegisterServices(engine::reflect::Registry& /*registry*/) {}
+void RegisterServices(engine::reflect::Registry& registry) {
+  RegisterFireBaseInitializer(registry);
+  RegisterFirebaseAnalyticsHandler(registry);
+  RegisterFirebaseRemoteConfigHandler(registry);
+  RegisterInAppReview(registry);
+  RegisterServiceComponents(registry);
+}
 
 }  // namespace game

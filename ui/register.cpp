@@ -1,8 +1,9 @@
 // Registers this folder's component types; one Register function per component, beside it.
 #include "game/register.h"
+#include "ui/AlertMessage.h"
 
 namespace game {
 
-void RegisterDialogs(engine::reflect::Registry& /*registry*/) {}
+void RegisterDialogs(engine::reflect::Registry& registry) { RegisterAlertMessage(registry); }
 
 }  // namespace game
