@@ -27,7 +27,7 @@ class InputState {
   bool Held(Key key) const { return held_.count(key) > 0; }
 
  private:
-  std::set<Key> pendingDown_, pendingUp_, down_, held_;
+  std::set<Key> pendingDown_, pendingUp_, down_, held_, releaseNext_;
 };
 
 class Input {

@@ -34,11 +34,22 @@ namespace engine::reflect {
 
 using Json = nlohmann::json;
 
-// A value that does not fit the field it is meant for; the message says why.
+// A value that does not fit the field it is meant for; the message says why and, for a part of
+// a list or record, where inside the value (a JSON pointer such as "/3/eventID").
 class ValueError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ValueError(const std::string& problem, std::string pointer = {});
+  const std::string& problem() const { return problem_; }
+  const std::string& pointer() const { return pointer_; }
+  // The same problem seen one level further out: `segment` is a list index or a field name.
+  ValueError Within(std::string_view segment) const;
+
+ private:
+  std::string problem_;
+  std::string pointer_;
 };
+
+class TypeInfo;
 
 // Finds the objects that reference fields and bindings name by path while a scene loads.
 class Resolver {
@@ -46,6 +57,12 @@ class Resolver {
   virtual ~Resolver() = default;
   // The object at a path of names ("Canvas/Menu/Play"); empty when nothing matches.
   virtual Ref<GameObject> ResolveObject(std::string_view path) const = 0;
+  // True while a scene file is checked, before any object exists: values are validated, and
+  // references are checked with Check() but left unset.
+  virtual bool checking() const { return false; }
+  // What is wrong with a reference to `path` (expected to carry a component of `component` when
+  // that is given), or an empty string when it is fine.
+  virtual std::string Check(std::string_view path, const TypeInfo* component) const;
 };
 
 enum class Kind { Int, Float, Double, Bool, String, Enum, Vec2, Vec3, Vec4, Object, ComponentRef, Clip, List, Record, Event };
@@ -63,6 +80,8 @@ class Type {
 
   virtual void Set(void* slot, const Json& value, const Resolver* resolver) const = 0;
   virtual Json Get(const void* slot) const = 0;
+  // A fresh value of this type, to check a value against before the real slot exists.
+  virtual std::shared_ptr<void> NewValue() const = 0;
   // The printed form of the scenario language: numbers with three decimals, vectors with blanks,
   // references by their object's name or "none".
   virtual std::string Print(const void* slot) const;
@@ -87,6 +106,10 @@ struct Field {
   const Type* type = nullptr;
   std::function<void*(void* owner)> locate;  // owner is the component (or record); ignored when static
   bool isStatic = false;
+  // Fields behind accessors (a transform's Euler angles) have no address: `read` copies the
+  // current value into a value of the field's type, `write` hands one back. `locate` is empty then.
+  std::function<void(void* owner, void* value)> read;
+  std::function<void(void* owner, const void* value)> write;
 };
 
 struct Method {
@@ -108,6 +131,8 @@ class TypeInfo {
   std::vector<Method> methods;
   const TypeInfo* base = nullptr;
 
+  // This type, or one that declares it (directly or further up) as its base.
+  bool IsA(const TypeInfo& other) const;
   // Own fields first, then the base type's.
   const Field* FindField(std::string_view fieldName) const;
   // By name and argument count.
@@ -147,7 +172,8 @@ const Type* FloatEventType();
 // A reference to a component of the registered type `typeName` (resolved on the object at the path).
 const Type* ComponentRefType(std::type_index type, std::function<Ref<engine::Component>(GameObject&)> find,
                              std::function<engine::Component*(const void*)> read,
-                             std::function<void(void*, const Ref<engine::Component>&)> write);
+                             std::function<void(void*, const Ref<engine::Component>&)> write,
+                             std::function<std::shared_ptr<void>()> make);
 
 template <> struct Describe<int> { static const Type* Get() { return IntType(); } };
 template <> struct Describe<float> { static const Type* Get() { return FloatType(); } };
@@ -168,7 +194,8 @@ struct Describe<Ref<C>, std::enable_if_t<std::is_base_of_v<engine::Component, C>
     static const Type* type = ComponentRefType(
         typeid(C), [](GameObject& o) { return Ref<engine::Component>(o.GetComponent<C>()); },
         [](const void* slot) -> engine::Component* { return static_cast<const Ref<C>*>(slot)->get(); },
-        [](void* slot, const Ref<engine::Component>& c) { *static_cast<Ref<C>*>(slot) = RefCast<C>(c); });
+        [](void* slot, const Ref<engine::Component>& c) { *static_cast<Ref<C>*>(slot) = RefCast<C>(c); },
+        [] { return std::shared_ptr<void>(std::make_shared<Ref<C>>()); });
     return type;
   }
 };
@@ -185,11 +212,12 @@ class ListType final : public Type {
       try {
         TypeOf<T>()->Set(&items[i], value[i], resolver);
       } catch (const ValueError& e) {
-        throw ValueError("[" + std::to_string(i) + "]: " + e.what());
+        throw e.Within(std::to_string(i));
       }
     }
     *static_cast<std::vector<T>*>(slot) = std::move(items);
   }
+  std::shared_ptr<void> NewValue() const override { return std::make_shared<std::vector<T>>(); }
   Json Get(const void* slot) const override {
     Json out = Json::array();
     for (auto& item : *static_cast<const std::vector<T>*>(slot)) out.push_back(TypeOf<T>()->Get(&item));
@@ -228,6 +256,7 @@ class EnumType final : public EnumTypeBase {
     *static_cast<E*>(slot) = static_cast<E>(Parse(value));
   }
   Json Get(const void* slot) const override { return NameOf(static_cast<long long>(*static_cast<const E*>(slot))); }
+  std::shared_ptr<void> NewValue() const override { return std::make_shared<E>(); }
   static EnumType& Instance() {
     static EnumType type;
     return type;
@@ -254,6 +283,7 @@ template <class R>
 class RecordType final : public RecordTypeBase {
  public:
   RecordType() : RecordTypeBase("record") {}
+  std::shared_ptr<void> NewValue() const override { return std::make_shared<R>(); }
   static RecordType& Instance() {
     static RecordType type;
     return type;
@@ -292,13 +322,18 @@ constexpr Kind KindOfArgument() {
 
 // ---- builders ----------------------------------------------------------------------------------
 
+// Registering a type again (every test fixture does) replaces its entries in place, so nothing
+// doubles and pointers to fields and operations stay valid.
+void PutField(std::vector<Field>& fields, Field field);
+void PutMethod(std::vector<Method>& methods, Method method);
+
 template <class C>
 class RecordBuilder {
  public:
   explicit RecordBuilder(RecordTypeBase& type) : type_(type) {}
   template <class T>
   RecordBuilder& Field(std::string name, T C::*member) {
-    type_.fields.push_back({std::move(name), TypeOf<T>(), [member](void* owner) -> void* {
+    PutField(type_.fields, {std::move(name), TypeOf<T>(), [member](void* owner) -> void* {
                               return &(static_cast<C*>(owner)->*member);
                             }});
     return *this;
@@ -315,7 +350,7 @@ class ComponentBuilder {
 
   template <class T>
   ComponentBuilder& Field(std::string name, T C::*member) {
-    info_.fields.push_back({std::move(name), TypeOf<T>(), [member](void* owner) -> void* {
+    PutField(info_.fields, {std::move(name), TypeOf<T>(), [member](void* owner) -> void* {
                               return &(static_cast<C*>(static_cast<engine::Component*>(owner))->*member);
                             }});
     return *this;
@@ -323,32 +358,47 @@ class ComponentBuilder {
   // A field reached through accessors (private state, or a value kept elsewhere).
   template <class T>
   ComponentBuilder& FieldAt(std::string name, std::function<T*(C&)> locate) {
-    info_.fields.push_back({std::move(name), TypeOf<T>(), [locate](void* owner) -> void* {
+    PutField(info_.fields, {std::move(name), TypeOf<T>(), [locate](void* owner) -> void* {
                               return locate(*static_cast<C*>(static_cast<engine::Component*>(owner)));
                             }});
     return *this;
   }
+  // A value behind a getter and a setter, with no storage of its own to point at
+  // (`.Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)`).
+  template <class G, class S>
+  ComponentBuilder& Property(std::string name, G getter, S setter) {
+    using T = std::decay_t<std::invoke_result_t<G, const C&>>;
+    engine::reflect::Field field{std::move(name), TypeOf<T>(), nullptr};
+    field.read = [getter](void* owner, void* value) {
+      *static_cast<T*>(value) = std::invoke(getter, *static_cast<const C*>(static_cast<engine::Component*>(owner)));
+    };
+    field.write = [setter](void* owner, const void* value) {
+      std::invoke(setter, *static_cast<C*>(static_cast<engine::Component*>(owner)), *static_cast<const T*>(value));
+    };
+    PutField(info_.fields, std::move(field));
+    return *this;
+  }
   template <class T>
   ComponentBuilder& StaticField(std::string name, T* variable) {
-    info_.fields.push_back({std::move(name), TypeOf<T>(), [variable](void*) -> void* { return variable; }, true});
+    PutField(info_.fields, {std::move(name), TypeOf<T>(), [variable](void*) -> void* { return variable; }, true});
     return *this;
   }
 
   template <class R, class... A>
   ComponentBuilder& Method(std::string name, R (C::*method)(A...)) {
-    info_.methods.push_back({std::move(name), {KindOfArgument<A>()...},
-                             [method](engine::Component* self, std::span<const std::string> args) {
-                               Call(static_cast<C*>(self), method, args, std::index_sequence_for<A...>{});
-                             }});
+    PutMethod(info_.methods, {std::move(name), {KindOfArgument<A>()...},
+                              [method](engine::Component* self, std::span<const std::string> args) {
+                                Call(static_cast<C*>(self), method, args, std::index_sequence_for<A...>{});
+                              }});
     return *this;
   }
   template <class R, class... A>
   ComponentBuilder& StaticMethod(std::string name, R (*function)(A...)) {
-    info_.methods.push_back({std::move(name), {KindOfArgument<A>()...},
-                             [function](engine::Component*, std::span<const std::string> args) {
-                               CallStatic(function, args, std::index_sequence_for<A...>{});
-                             },
-                             true});
+    PutMethod(info_.methods, {std::move(name), {KindOfArgument<A>()...},
+                              [function](engine::Component*, std::span<const std::string> args) {
+                                CallStatic(function, args, std::index_sequence_for<A...>{});
+                              },
+                              true});
     return *this;
   }
   // Declares the registered base type whose fields and operations this type also has.
@@ -412,21 +462,42 @@ ComponentBuilder<C>& ComponentBuilder<C>::Base() {
   return *this;
 }
 
+// The first live component of a registered type (or one derived from it) on an object.
+Ref<engine::Component> FindComponent(const GameObject& object, const TypeInfo& type);
+
 // ---- paths into fields ---------------------------------------------------------------------------
 
 // A place a field path leads to: `levelno`, `_bannerShowing[1]`, `_LoadingAdStuff._CountdownTime`.
+// A path through a field behind accessors leads into a copy of its value; Set() writes the copy
+// back, so write through Set() rather than through `address` directly.
 struct Slot {
   void* address = nullptr;
   const Type* type = nullptr;
+  std::shared_ptr<void> copy;            // the accessor field's value, when the path went through one
+  std::function<void()> writeBack;       // hands the copy back to its setter
+
+  Json Get() const { return type->Get(address); }
+  std::string Print() const { return type->Print(address); }
+  void Set(const Json& value, const Resolver* resolver) const {
+    type->Set(address, value, resolver);
+    if (writeBack) writeBack();
+  }
 };
 // Follows a path from a component (nullptr is fine for static fields); throws ValueError with
 // a message naming the part of the path that does not exist.
 Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string_view path);
-// Calls an operation with textual arguments (overloads chosen by argument count).
+// Calls an operation with textual arguments (overloads chosen by argument count). Arguments are
+// checked against the operation's parameters before it runs; a bad one raises ValueError.
 void InvokeMethod(const TypeInfo& info, engine::Component* component, std::string_view method,
                   std::span<const std::string> args);
 
-// Registers the engine's own components (Transform, widgets, audio, physics...).
+// Whether `text` reads as an argument of that kind; the problem when not (empty when fine).
+std::string CheckArgument(Kind kind, const std::string& text);
+// The path of names from the root object down to `object` ("Canvas/Menu/Play").
+std::string PathOf(const GameObject& object);
+
+// Registers the engine's own components (Transform, widgets, audio, physics...). Calling it again
+// does nothing.
 void RegisterEngineComponents();
 
 }  // namespace engine::reflect

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -50,7 +51,7 @@ class [[nodiscard]] Routine {
 };
 
 // What the world keeps of a started routine.
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
   Routine::Handle handle;
   std::string name;
   Component* owner = nullptr;
@@ -58,6 +59,7 @@ struct RoutineState {
   unsigned long long sequence = 0;  // start order, to resume routines due together deterministically
   bool running = false;             // inside a resume right now
   bool finished = false;
+  bool stopRequested = false;       // stopped while running: ends when this step suspends
   ~RoutineState();
 };
 

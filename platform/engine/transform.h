@@ -3,6 +3,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "component.h"
@@ -51,6 +52,9 @@ class Transform : public Component {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  glm::vec3 eulerHint_{0.0f};
+  glm::quat eulerHintRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  bool eulerHintValid_ = false;
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include <queue>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "game_object.h"
@@ -72,6 +73,8 @@ class World {
   TextMetrics& textMetrics() { return *textMetrics_; }
   DeviceState& device() { return device_; }
   InputState& input() { return input_; }
+  // The user-interface object the event system has selected (the button just pressed).
+  Ref<GameObject> selectedObject;
   // Called for every component just before its creation step (Awake), after the scene's values.
   void AddCreationHook(std::function<void(Component&)> hook) { creationHooks_.push_back(std::move(hook)); }
 
@@ -151,8 +154,12 @@ class World {
   void ScheduleNextFrame(RoutineState& state);
   void ScheduleUntil(RoutineState& state, std::function<bool()> condition);
   bool loading() const { return populating_; }
+  // Takes an object out of its parent's children (or the roots) / puts it under parent (or roots).
+  void Detach(GameObject& object);
+  void AttachTo(std::shared_ptr<GameObject> object, GameObject* parent);
 
  private:
+  friend class GameObject;
   struct Wake;
   struct Timer;
   void CarryOutSceneLoad(int index);
@@ -201,7 +208,9 @@ class World {
 
   std::vector<Wake> scaledWakes_, realWakes_;  // min-heaps by deadline
   std::vector<std::pair<unsigned long long, std::weak_ptr<RoutineState>>> frameWakes_;
+  std::vector<long long> frameWakeFrames_;
   std::vector<std::tuple<unsigned long long, std::weak_ptr<RoutineState>, std::function<bool()>>> untilWakes_;
+  std::vector<long long> untilWakeFrames_;
   unsigned long long suspendCounter_ = 0, routineCounter_ = 0, timerCounter_ = 0;
 
   std::mutex postedMutex_;

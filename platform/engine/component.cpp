@@ -1,0 +1,71 @@
+#include "component.h"
+
+#include <cxxabi.h>
+
+#include <fmt/format.h>
+
+#include "log.h"
+#include "reflect.h"
+#include "transform.h"
+#include "world.h"
+
+namespace engine {
+
+bool IsAlive(const Component* component) { return component && !component->destroyed_; }
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (object_) object_->world().OnEnabledChanged(*this);
+}
+
+void Component::StartCoroutine(std::string name, Routine routine) {
+  object_->world().StartRoutine(*this, std::move(name), std::move(routine));
+}
+
+void Component::StopCoroutine(std::string_view name) {
+  auto routines = routines_;
+  for (auto& state : routines) {
+    if (state->name != name) continue;
+    if (state->running) {
+      state->stopRequested = true;
+    } else {
+      std::erase(routines_, state);
+    }
+  }
+}
+
+void Component::StopAllCoroutines() {
+  auto routines = std::move(routines_);
+  routines_.clear();
+  for (auto& state : routines) {
+    // A routine that stops its own component ends when its current step suspends.
+    if (state->running) {
+      state->stopRequested = true;
+      routines_.push_back(state);
+    }
+  }
+}
+
+std::size_t Component::RunningRoutines(std::string_view name) const {
+  std::size_t count = 0;
+  for (auto& state : routines_)
+    if (!state->finished && !state->stopRequested && (name.empty() || state->name == name)) ++count;
+  return count;
+}
+
+std::string_view Component::typeName() const {
+  if (auto* info = reflect::Registry::Global().Of(*this)) return info->name;
+  static thread_local std::string demangled;
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+  demangled = status == 0 && name ? name : typeid(*this).name();
+  std::free(name);
+  return demangled;
+}
+
+}  // namespace engine

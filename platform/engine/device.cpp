@@ -1,0 +1,61 @@
+#include "device.h"
+
+#include <spawn.h>
+#include <cctype>
+#include <sys/wait.h>
+
+#include <fmt/format.h>
+
+#include "log.h"
+#include "world.h"
+
+extern char** environ;
+
+namespace engine {
+
+int SystemInfo::systemMemorySize() { return World::Current().device().systemMemoryMB; }
+
+int Screen::sleepTimeout() { return World::Current().device().sleepTimeout; }
+void Screen::SetSleepTimeout(int value) { World::Current().device().sleepTimeout = value; }
+
+void Application::Quit() { World::Current().device().quitRequested = true; }
+
+bool Application::IsSafeUrl(std::string_view url) {
+  auto startsWith = [&](std::string_view prefix) {
+    if (url.size() <= prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    return true;
+  };
+  if (!startsWith("http://") && !startsWith("https://")) return false;
+  // Control characters and blanks have no place in an address handed to another program.
+  for (char ch : url)
+    if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7f) return false;
+  return true;
+}
+
+bool Application::OpenURL(std::string_view url) {
+  if (!IsSafeUrl(url)) {
+    Log::Warning(fmt::format("Refused to open '{}': only http and https addresses are opened.", url));
+    return false;
+  }
+  auto& device = World::Current().device();
+  device.openedUrls.emplace_back(url);
+  if (device.openUrl) device.openUrl(std::string(url));
+  return true;
+}
+
+void OpenUrlWithSystemBrowser(const std::string& url) {
+  // posix_spawnp with an argument vector: the address is never seen by a shell.
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    Log::Warning(fmt::format("Could not start xdg-open for '{}'.", url));
+    return;
+  }
+  // Reap it in passing so no zombie is left; the opener itself returns quickly.
+  waitpid(pid, nullptr, WNOHANG);
+}
+
+}  // namespace engine

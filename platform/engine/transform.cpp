@@ -1,0 +1,104 @@
+#include "transform.h"
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/euler_angles.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+float WrapDegrees(float degrees) {
+  float wrapped = std::fmod(degrees, 360.0f);
+  if (wrapped <= -180.0f) wrapped += 360.0f;
+  if (wrapped > 180.0f) wrapped -= 360.0f;
+  if (std::fabs(wrapped) < 1e-5f) wrapped = 0.0f;
+  return wrapped;
+}
+
+glm::vec3 Wrap(glm::vec3 v) { return {WrapDegrees(v.x), WrapDegrees(v.y), WrapDegrees(v.z)}; }
+
+}  // namespace
+
+glm::quat Transform::FromEuler(glm::vec3 degrees) {
+  glm::vec3 r = glm::radians(degrees);
+  // z first, then x, then y
+  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 Transform::ToEuler(glm::quat q) {
+  float yaw = 0, pitch = 0, roll = 0;
+  glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), yaw, pitch, roll);
+  return Wrap(glm::degrees(glm::vec3(pitch, yaw, roll)));
+}
+
+glm::vec3 Transform::localEulerAngles() const {
+  // Angles set as Euler angles read back as they were set (an angle past 90 degrees about x
+  // has a second decomposition that would surprise whoever set it).
+  if (eulerHintValid_ && eulerHintRotation_ == localRotation_) return Wrap(eulerHint_);
+  return ToEuler(localRotation_);
+}
+
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+  localRotation_ = FromEuler(degrees);
+  eulerHint_ = degrees;
+  eulerHintRotation_ = localRotation_;
+  eulerHintValid_ = true;
+}
+
+glm::mat4 Transform::localToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
+  if (auto parent = gameObject().parent()) return parent->transform().localToWorld() * local;
+  return local;
+}
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+
+void Transform::SetPosition(glm::vec3 world) {
+  if (auto parent = gameObject().parent())
+    localPosition_ = glm::vec3(glm::inverse(parent->transform().localToWorld()) * glm::vec4(world, 1.0f));
+  else
+    localPosition_ = world;
+}
+
+glm::quat Transform::rotation() const {
+  if (auto parent = gameObject().parent()) return parent->transform().rotation() * localRotation_;
+  return localRotation_;
+}
+
+void Transform::SetRotation(glm::quat world) {
+  if (auto parent = gameObject().parent())
+    SetLocalRotation(glm::inverse(parent->transform().rotation()) * world);
+  else
+    SetLocalRotation(world);
+}
+
+glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
+
+void Transform::Rotate(glm::vec3 axis, float degrees, Space space) {
+  glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * turn);
+  else
+    SetRotation(turn * rotation());
+}
+
+void Transform::Rotate(glm::vec3 eulerDegrees, Space space) {
+  glm::quat turn = FromEuler(eulerDegrees);
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * turn);
+  else
+    SetRotation(turn * rotation());
+}
+
+void Transform::Translate(glm::vec3 delta, Space space) {
+  if (space == Space::Self)
+    SetPosition(position() + rotation() * delta);
+  else
+    SetPosition(position() + delta);
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "world.h"
+
+namespace engine {
+
+// ---- rectangles ----------------------------------------------------------------------------------
+
+namespace {
+// The size of the parent's rectangle, or the canvas' reference size at the top.
+glm::vec2 ParentSize(const Component& c) {
+  auto parent = c.gameObject().parent();
+  if (!parent) {
+    if (auto canvas = c.GetComponent<Canvas>()) return canvas->referenceResolution;
+    return {1920.0f, 1080.0f};
+  }
+  if (auto rect = parent->GetComponent<RectTransform>()) return rect->size();
+  if (auto canvas = parent->GetComponent<Canvas>()) return canvas->referenceResolution;
+  return {1920.0f, 1080.0f};
+}
+}  // namespace
+
+glm::vec2 RectTransform::size() const {
+  if (GetComponent<Canvas>() && !gameObject().parent()) return GetComponent<Canvas>()->referenceResolution;
+  return sizeDelta + (anchorMax - anchorMin) * ParentSize(*this);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float value) {
+  glm::vec2 parent = ParentSize(*this);
+  int i = axis == 0 ? 0 : 1;
+  sizeDelta[i] = value - (anchorMax[i] - anchorMin[i]) * parent[i];
+}
+
+glm::vec4 RectTransform::canvasRect() const {
+  glm::vec2 mySize = size();
+  auto parent = gameObject().parent();
+  glm::vec2 parentOrigin{0.0f};
+  glm::vec2 parentSize = ParentSize(*this);
+  if (parent) {
+    if (auto rect = parent->GetComponent<RectTransform>()) {
+      glm::vec4 p = rect->canvasRect();
+      parentOrigin = {p.x, p.y};
+      parentSize = {p.z, p.w};
+    }
+  } else if (GetComponent<Canvas>()) {
+    return {0.0f, 0.0f, mySize.x, mySize.y};
+  }
+  glm::vec2 anchorCenter = parentOrigin + parentSize * (anchorMin + anchorMax) * 0.5f;
+  glm::vec2 pivotPoint = anchorCenter + anchoredPosition;
+  glm::vec2 lowerLeft = pivotPoint - mySize * pivot;
+  return {lowerLeft.x, lowerLeft.y, mySize.x, mySize.y};
+}
+
+// ---- text ------------------------------------------------------------------------------------------
+
+float Text::preferredHeight() const {
+  float width = 0.0f;
+  if (auto rect = GetComponent<RectTransform>()) width = rect->size().x;
+  return gameObject().world().textMetrics().PreferredHeight(text, fontSize, width, wrap);
+}
+
+float Text::preferredWidth() const { return gameObject().world().textMetrics().PreferredWidth(text, fontSize); }
+
+// ---- buttons, sliders, entry fields -----------------------------------------------------------------
+
+void Button::Press() {
+  if (!isActiveAndEnabled() || !interactable) return;
+  onClick.Invoke();
+}
+
+float Slider::Clamp(float v) const {
+  float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  v = std::clamp(v, lo, hi);
+  return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::SetValue(float value) {
+  float clamped = Clamp(value);
+  if (clamped == value_) return;
+  value_ = clamped;
+  onValueChanged.Invoke(value_);
+}
+
+void Slider::SetValueWithoutNotify(float value) { value_ = Clamp(value); }
+
+float Slider::normalizedValue() const {
+  if (maxValue == minValue) return 0.0f;
+  return (value_ - minValue) / (maxValue - minValue);
+}
+
+void InputField::SetText(std::string text) {
+  if (characterLimit > 0) {
+    // Cut at a character boundary, never inside a multi-byte character.
+    std::size_t characters = 0, i = 0;
+    for (; i < text.size(); ++i) {
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        if (characters == static_cast<std::size_t>(characterLimit)) break;
+        ++characters;
+      }
+    }
+    text.resize(i);
+  }
+  bool changed = text != text_;
+  text_ = std::move(text);
+  if (auto label = textComponent.get()) label->text = text_;
+  if (changed) onValueChanged.Invoke();
+}
+
+// ---- pointer events ---------------------------------------------------------------------------------
+
+void EventTrigger::Dispatch(EventTriggerType type) const {
+  if (!isActiveAndEnabled()) return;
+  for (auto& entry : triggers)
+    if (entry.eventID == type) entry.callback.Invoke();
+}
+
+Ref<GameObject> EventSystem::currentSelectedGameObject() { return World::Current().selectedObject; }
+void EventSystem::SetSelectedGameObject(const Ref<GameObject>& object) { World::Current().selectedObject = object; }
+
+void PointerClick(GameObject& target) {
+  Ref<GameObject> keep(&target);
+  if (!target.activeInHierarchy()) return;
+  EventSystem::SetSelectedGameObject(keep);
+  if (auto button = target.GetComponent<Button>()) button->Press();
+  if (!keep) return;
+  if (auto trigger = target.GetComponent<EventTrigger>()) trigger->Dispatch(EventTriggerType::PointerClick);
+}
+
+void PointerDown(GameObject& target) {
+  if (!target.activeInHierarchy()) return;
+  Ref<GameObject> keep(&target);
+  if (auto selectable = target.GetComponent<Selectable>()) selectable->SetPressed(true);
+  if (auto trigger = target.GetComponent<EventTrigger>()) trigger->Dispatch(EventTriggerType::PointerDown);
+}
+
+void PointerUp(GameObject& target) {
+  if (!target.activeInHierarchy()) return;
+  if (auto selectable = target.GetComponent<Selectable>()) selectable->SetPressed(false);
+  if (auto trigger = target.GetComponent<EventTrigger>()) trigger->Dispatch(EventTriggerType::PointerUp);
+}
+
+}  // namespace engine

@@ -1,0 +1,623 @@
+#include "world.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "component.h"
+#include "log.h"
+#include "physics.h"
+#include "transform.h"
+
+namespace engine {
+
+// A routine waiting for a deadline (in scaled or unscaled time).
+struct World::Wake {
+  double deadline;
+  unsigned long long sequence;
+  long long frameAdded;
+  std::weak_ptr<RoutineState> state;
+  bool operator>(const Wake& other) const {
+    return deadline != other.deadline ? deadline > other.deadline : sequence > other.sequence;
+  }
+};
+
+// A callback waiting for a deadline in unscaled time.
+struct World::Timer {
+  double deadline;
+  unsigned long long sequence;
+  std::string label;
+  std::function<void()> fn;
+  bool operator>(const Timer& other) const {
+    return deadline != other.deadline ? deadline > other.deadline : sequence > other.sequence;
+  }
+};
+
+namespace {
+
+// Frame times are sums of 1/fps steps: allow for the rounding of such sums when testing deadlines.
+constexpr double kTimeEpsilon = 1e-7;
+
+std::vector<World*>& WorldStack() {
+  static std::vector<World*> stack;
+  return stack;
+}
+
+}  // namespace
+
+World::World() : store_(std::make_unique<MemoryStore>()), textMetrics_(std::make_unique<FixedTextMetrics>()) {
+  WorldStack().push_back(this);
+}
+
+World::~World() {
+  // Everything still alive is disabled and destroyed, so components release what they hold.
+  for (auto* roots : {&sceneRoots_, &keptRoots_})
+    for (auto& root : *roots) DestroyNow(*root);
+  SweepDestroyed();
+  sceneRoots_.clear();
+  keptRoots_.clear();
+  auto& stack = WorldStack();
+  std::erase(stack, this);
+}
+
+World& World::Current() {
+  auto* world = CurrentOrNull();
+  if (!world) throw NullReferenceError("no world is running");
+  return *world;
+}
+
+World* World::CurrentOrNull() {
+  auto& stack = WorldStack();
+  return stack.empty() ? nullptr : stack.back();
+}
+
+void World::SetPhysics(std::unique_ptr<PhysicsBackend> physics) { physics_ = std::move(physics); }
+
+// ---- frame loop -------------------------------------------------------------------------------
+
+void World::Launch() {
+  launched_ = true;
+  if (!buildList_.empty()) CarryOutSceneLoad(0);
+}
+
+void World::Tick(double dt) {
+  ++frame_;
+  if (frame_ > 0) unscaledTime_ += dt;
+  unscaledDeltaTime_ = static_cast<float>(dt);
+  deltaTime_ = std::min(static_cast<float>(dt), maxDeltaTime_) * timeScale_;
+  if (frame_ > 0) {
+    time_ += deltaTime_;
+    physicsAccumulator_ += deltaTime_;
+  }
+  input_.BeginFrame();
+
+  RunPosted();
+  RunPendingStarts();
+  RunPhysicsSteps();
+  RunPendingStarts();
+  ForEachBehaviour([this](Component& c) { Guard(&c, "Update", [&] { c.Update(); }); });
+  ResumeDueRoutines();
+  ForEachBehaviour([this](Component& c) { Guard(&c, "LateUpdate", [&] { c.LateUpdate(); }); });
+  SweepDestroyed();
+  if (pendingScene_) {
+    int index = *pendingScene_;
+    pendingScene_.reset();
+    CarryOutSceneLoad(index);
+  }
+}
+
+template <class Callback>
+void World::ForEachBehaviour(Callback&& callback) {
+  // Index-based: callbacks may add components (appended, not yet started) while this runs.
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    Component* c = behaviours_[i];
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) callback(*c);
+  }
+}
+
+void World::RunPosted() {
+  std::vector<std::pair<std::string, std::function<void()>>> posted;
+  {
+    std::lock_guard lock(postedMutex_);
+    posted.swap(posted_);
+  }
+  for (auto& [label, fn] : posted) Guard(nullptr, label, fn);
+
+  std::vector<Timer> due;
+  while (!timers_.empty() && timers_.front().deadline <= unscaledTime_ + kTimeEpsilon) {
+    std::pop_heap(timers_.begin(), timers_.end(), std::greater<>{});
+    due.push_back(std::move(timers_.back()));
+    timers_.pop_back();
+  }
+  for (auto& timer : due) Guard(nullptr, timer.label, timer.fn);
+}
+
+void World::RunPendingStarts() {
+  while (!startQueue_.empty()) {
+    auto queue = std::move(startQueue_);
+    startQueue_.clear();
+    for (Component* c : queue) {
+      c->startQueued_ = false;
+      if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      Guard(c, "Start", [&] { c->Start(); });
+    }
+  }
+}
+
+void World::RunPhysicsSteps() {
+  int steps = 0;
+  while (physicsAccumulator_ >= fixedDeltaTime_ - kTimeEpsilon) {
+    if (steps == maxPhysicsSteps_) {
+      physicsAccumulator_ = 0;  // too far behind: drop the backlog rather than spiral
+      break;
+    }
+    inFixedStep_ = true;
+    ForEachBehaviour([this](Component& c) { Guard(&c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+    if (physics_) Guard(nullptr, "PhysicsStep", [&] { physics_->Step(*this, fixedDeltaTime_); });
+    inFixedStep_ = false;
+    physicsAccumulator_ -= fixedDeltaTime_;
+    fixedTime_ += fixedDeltaTime_;
+    ++steps;
+  }
+}
+
+// ---- routines ---------------------------------------------------------------------------------
+
+void World::StartRoutine(Component& owner, std::string name, Routine routine) {
+  if (!routine.valid()) return;
+  if (!owner.object_->activeInHierarchy_ || owner.destroyed_) {
+    Log::Error(fmt::format("Coroutine '{}' couldn't be started because the game object '{}' is inactive!", name,
+                           owner.object_->name()));
+    return;
+  }
+  auto state = std::make_shared<RoutineState>();
+  state->handle = routine.release();
+  state->name = std::move(name);
+  state->owner = &owner;
+  state->world = this;
+  state->sequence = ++routineCounter_;
+  state->handle.promise().state = state.get();
+  owner.routines_.push_back(state);
+  Resume(state);
+}
+
+void World::Resume(const std::shared_ptr<RoutineState>& state) {
+  if (state->finished || state->running || state->stopRequested) return;
+  Component* owner = state->owner;
+  state->running = true;
+  state->handle.resume();
+  state->running = false;
+  auto& promise = state->handle.promise();
+  if (promise.error) {
+    try {
+      std::rethrow_exception(promise.error);
+    } catch (const std::exception& e) {
+      ReportError(owner, state->name, e);
+    } catch (...) {
+      ReportUnknownError(owner, state->name);
+    }
+    state->finished = true;
+  } else if (state->handle.done() || state->stopRequested) {
+    state->finished = true;
+  }
+  if (state->finished) std::erase(owner->routines_, state);
+}
+
+void World::ScheduleScaled(RoutineState& state, double seconds) {
+  scaledWakes_.push_back({time_ + seconds, ++suspendCounter_, frame_, state.weak_from_this()});
+  std::push_heap(scaledWakes_.begin(), scaledWakes_.end(), std::greater<>{});
+}
+
+void World::ScheduleRealtime(RoutineState& state, double seconds) {
+  realWakes_.push_back({unscaledTime_ + seconds, ++suspendCounter_, frame_, state.weak_from_this()});
+  std::push_heap(realWakes_.begin(), realWakes_.end(), std::greater<>{});
+}
+
+void World::ScheduleNextFrame(RoutineState& state) {
+  frameWakes_.emplace_back(++suspendCounter_, state.weak_from_this());
+  // Remember the frame through the sequence: anything scheduled now waits for the next frame.
+  frameWakeFrames_.push_back(frame_);
+}
+
+void World::ScheduleUntil(RoutineState& state, std::function<bool()> condition) {
+  untilWakes_.emplace_back(++suspendCounter_, state.weak_from_this(), std::move(condition));
+  untilWakeFrames_.push_back(frame_);
+}
+
+void World::ResumeDueRoutines() {
+  std::vector<std::pair<unsigned long long, std::weak_ptr<RoutineState>>> due;
+
+  auto takeDue = [&](std::vector<Wake>& heap, double now) {
+    std::vector<Wake> notYet;  // due by the clock but scheduled during this very frame
+    while (!heap.empty() && heap.front().deadline <= now + kTimeEpsilon) {
+      std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
+      Wake wake = std::move(heap.back());
+      heap.pop_back();
+      if (wake.frameAdded < frame_) due.emplace_back(wake.sequence, std::move(wake.state));
+      else notYet.push_back(std::move(wake));
+    }
+    for (auto& wake : notYet) {
+      heap.push_back(std::move(wake));
+      std::push_heap(heap.begin(), heap.end(), std::greater<>{});
+    }
+  };
+  takeDue(scaledWakes_, time_);
+  takeDue(realWakes_, unscaledTime_);
+
+  {
+    std::vector<std::pair<unsigned long long, std::weak_ptr<RoutineState>>> keep;
+    std::vector<long long> keepFrames;
+    for (std::size_t i = 0; i < frameWakes_.size(); ++i) {
+      if (frameWakeFrames_[i] < frame_) {
+        due.push_back(std::move(frameWakes_[i]));
+      } else {
+        keep.push_back(std::move(frameWakes_[i]));
+        keepFrames.push_back(frameWakeFrames_[i]);
+      }
+    }
+    frameWakes_ = std::move(keep);
+    frameWakeFrames_ = std::move(keepFrames);
+  }
+  {
+    decltype(untilWakes_) keep;
+    std::vector<long long> keepFrames;
+    for (std::size_t i = 0; i < untilWakes_.size(); ++i) {
+      auto& [sequence, weak, condition] = untilWakes_[i];
+      auto state = weak.lock();
+      if (!state) continue;
+      bool holds = false;
+      if (untilWakeFrames_[i] < frame_ && !state->stopRequested) {
+        if (!Guard(state->owner, state->name, [&] { holds = condition(); })) {
+          state->stopRequested = true;  // a failing condition ends its routine, like a failing step
+          std::erase(state->owner->routines_, state);
+          continue;
+        }
+      }
+      if (holds) {
+        due.emplace_back(sequence, weak);
+      } else {
+        keep.push_back(std::move(untilWakes_[i]));
+        keepFrames.push_back(untilWakeFrames_[i]);
+      }
+    }
+    untilWakes_ = std::move(keep);
+    untilWakeFrames_ = std::move(keepFrames);
+  }
+
+  std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [sequence, weak] : due)
+    if (auto state = weak.lock()) Resume(state);
+}
+
+// ---- objects and lifecycle ---------------------------------------------------------------------
+
+Ref<GameObject> World::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::make_shared<GameObject>(*this, std::move(name));
+  GameObject* raw = object.get();
+  AttachTo(std::move(object), parent);
+  raw->activeInHierarchy_ = !populating_ && raw->activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
+  return Ref<GameObject>(raw);
+}
+
+void World::AttachTo(std::shared_ptr<GameObject> object, GameObject* parent) {
+  object->parent_ = parent;
+  if (parent) parent->children_.push_back(std::move(object));
+  else if (populating_ && populateTarget_) populateTarget_->push_back(std::move(object));
+  else sceneRoots_.push_back(std::move(object));
+}
+
+void World::Detach(GameObject& object) {
+  auto remove = [&](std::vector<std::shared_ptr<GameObject>>& list) {
+    std::erase_if(list, [&](auto& o) { return o.get() == &object; });
+  };
+  if (object.parent_) {
+    remove(object.parent_->children_);
+  } else {
+    remove(sceneRoots_);
+    remove(keptRoots_);
+    if (populateTarget_) remove(*populateTarget_);
+  }
+  object.parent_ = nullptr;
+  object.keptRoot_ = false;
+}
+
+void World::ForEachObject(const std::function<bool(GameObject&)>& visit) const {
+  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+    if (o.destroyed_) return true;
+    if (!visit(o)) return false;
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+      if (!walk(*o.children_[i])) return false;
+    return true;
+  };
+  for (auto* roots : {&sceneRoots_, &keptRoots_})
+    for (std::size_t i = 0; i < roots->size(); ++i)
+      if (!walk(*(*roots)[i])) return;
+}
+
+void World::OnComponentAttached(Component& component) {
+  behaviours_.push_back(&component);
+  GameObject& object = component.gameObject();
+  if (!populating_ && object.activeInHierarchy_) {
+    Awaken(component);
+    if (component.enabled_) EnableComponent(component);
+  }
+}
+
+void World::Awaken(Component& component) {
+  if (component.awoken_) return;
+  component.awoken_ = true;
+  for (auto& hook : creationHooks_) Guard(&component, "override", [&] { hook(component); });
+  Guard(&component, "Awake", [&] { component.Awake(); });
+}
+
+void World::EnableComponent(Component& component) {
+  if (component.enabledCalled_ || component.destroyed_) return;
+  component.enabledCalled_ = true;
+  Guard(&component, "OnEnable", [&] { component.OnEnable(); });
+  if (!component.started_ && !component.startQueued_ && component.isActiveAndEnabled()) {
+    component.startQueued_ = true;
+    startQueue_.push_back(&component);
+  }
+}
+
+void World::DisableComponent(Component& component) {
+  if (!component.enabledCalled_) return;
+  component.enabledCalled_ = false;
+  Guard(&component, "OnDisable", [&] { component.OnDisable(); });
+}
+
+void World::OnEnabledChanged(Component& component) {
+  if (populating_ || !component.object_->activeInHierarchy_) return;
+  if (component.enabled_) {
+    Awaken(component);
+    if (component.enabled_) EnableComponent(component);
+  } else {
+    DisableComponent(component);
+  }
+}
+
+void World::OnActiveChanged(GameObject& object) {
+  if (populating_) return;
+  bool parentActive = object.parent_ ? object.parent_->activeInHierarchy_ : true;
+  object.RefreshActive(parentActive);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+  bool nowActive = parentActive && activeSelf_ && !destroyed_;
+  if (nowActive == activeInHierarchy_) return;
+  activeInHierarchy_ = nowActive;
+  // Copies: callbacks may add components or children while this runs.
+  auto components = components_;
+  for (auto& c : components) {
+    if (c.get() == transform_ || c->destroyed_) continue;
+    if (nowActive) {
+      world_.Awaken(*c);
+      if (c->enabled_ && activeInHierarchy_) world_.EnableComponent(*c);
+    } else {
+      world_.DisableComponent(*c);
+      c->StopAllCoroutines();  // an inactive object runs no routines
+    }
+  }
+  if (activeInHierarchy_ != nowActive) return;  // a callback switched this object again
+  auto children = children_;
+  for (auto& child : children) child->RefreshActive(activeInHierarchy_);
+}
+
+void World::ActivateNewObjects(const std::vector<std::shared_ptr<GameObject>>& roots) {
+  // All objects of the new scene are created and enabled before any of them starts.
+  std::function<void(GameObject&, bool)> activate = [&](GameObject& o, bool parentActive) {
+    o.RefreshActive(parentActive);
+  };
+  auto copy = roots;
+  for (auto& root : copy) activate(*root, true);
+}
+
+void World::RequestDestroy(GameObject& object) {
+  if (object.destroyRequested_ || object.destroyed_) return;
+  object.destroyRequested_ = true;
+  destroyQueue_.push_back(&object);
+}
+
+void World::RequestDestroy(Component& component) {
+  if (component.destroyRequested_ || component.destroyed_) return;
+  if (&component == &component.gameObject().transform()) return;  // the transform goes with its object
+  component.destroyRequested_ = true;
+  componentDestroyQueue_.push_back(&component);
+}
+
+void World::Keep(GameObject& object) {
+  if (object.parent_) {
+    Log::Warning("DontDestroyOnLoad only works for root objects.");
+    return;
+  }
+  if (object.keptRoot_) return;
+  auto it = std::find_if(sceneRoots_.begin(), sceneRoots_.end(), [&](auto& o) { return o.get() == &object; });
+  if (it == sceneRoots_.end() && populateTarget_) {
+    it = std::find_if(populateTarget_->begin(), populateTarget_->end(), [&](auto& o) { return o.get() == &object; });
+    if (it == populateTarget_->end()) return;
+    keptRoots_.push_back(*it);
+    populateTarget_->erase(it);
+  } else if (it != sceneRoots_.end()) {
+    keptRoots_.push_back(*it);
+    sceneRoots_.erase(it);
+  } else {
+    return;
+  }
+  object.keptRoot_ = true;
+}
+
+void World::DestroyComponentNow(Component& c) {
+  if (c.destroyed_) return;
+  DisableComponent(c);
+  c.StopAllCoroutines();
+  if (c.awoken_) Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
+  c.StopAllCoroutines();
+  c.destroyed_ = true;
+  if (auto* collider = dynamic_cast<Collider*>(&c); collider && physics_) physics_->ColliderChanged(*collider, false);
+}
+
+void World::DestroyNow(GameObject& object) {
+  if (object.destroyed_) return;
+  auto components = object.components_;
+  for (auto& c : components)
+    if (c.get() != object.transform_) DestroyComponentNow(*c);
+  auto children = object.children_;
+  for (auto& child : children) DestroyNow(*child);
+  object.destroyed_ = true;
+  object.activeInHierarchy_ = false;
+  object.transform_->destroyed_ = true;
+}
+
+void World::SweepDestroyed() {
+  // Keep what is released alive until no list points at it any more.
+  std::vector<std::shared_ptr<GameObject>> objects;
+  std::vector<std::shared_ptr<Component>> components;
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    auto queue = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (Component* c : queue) {
+      if (c->destroyed_) continue;
+      DestroyComponentNow(*c);
+      auto& list = c->object_->components_;
+      auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+      if (it != list.end()) {
+        components.push_back(*it);
+        list.erase(it);
+      }
+    }
+    auto objectQueue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (GameObject* o : objectQueue) {
+      if (o->destroyed_) continue;
+      auto self = o->shared_from_this();
+      DestroyNow(*o);
+      Detach(*o);
+      objects.push_back(std::move(self));
+    }
+  }
+  // Also catch objects marked destroyed by a scene unload or the world's end.
+  std::erase_if(behaviours_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
+}
+
+// ---- scenes ------------------------------------------------------------------------------------
+
+bool World::LoadScene(std::string_view name) {
+  for (std::size_t i = 0; i < buildList_.size(); ++i)
+    if (buildList_[i].name == name) return LoadScene(static_cast<int>(i));
+  Log::Error(fmt::format("Scene '{}' couldn't be loaded because it is not in the build list.", name));
+  return false;
+}
+
+bool World::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= buildList_.size()) {
+    Log::Error(fmt::format("Cannot load scene: build index {} is not in the build list.", buildIndex));
+    return false;
+  }
+  if (frame_ < 0 && !launched_) {
+    CarryOutSceneLoad(buildIndex);
+  } else {
+    pendingScene_ = buildIndex;
+  }
+  return true;
+}
+
+std::string World::activeSceneName() const {
+  if (activeScene_ < 0 || static_cast<std::size_t>(activeScene_) >= buildList_.size()) return "";
+  return buildList_[static_cast<std::size_t>(activeScene_)].name;
+}
+
+void World::CarryOutSceneLoad(int index) {
+  const auto& definition = buildList_[static_cast<std::size_t>(index)];
+  // Build the new scene first: one that fails to build leaves the current scene in place.
+  std::vector<std::shared_ptr<GameObject>> newRoots;
+  populateTarget_ = &newRoots;
+  populating_ = true;
+  bool built = Guard(nullptr, "LoadScene " + definition.name, [&] {
+    if (definition.populate) definition.populate(*this);
+  });
+  populating_ = false;
+  populateTarget_ = nullptr;
+  if (!built) {
+    for (auto& root : newRoots) DestroyNow(*root);
+    SweepDestroyed();
+    return;
+  }
+
+  auto oldRoots = std::move(sceneRoots_);
+  sceneRoots_.clear();
+  for (auto& root : oldRoots) DestroyNow(*root);
+  SweepDestroyed();
+  oldRoots.clear();
+
+  activeScene_ = index;
+  sceneRoots_ = newRoots;
+  ActivateNewObjects(newRoots);
+}
+
+// ---- callbacks at frame boundaries --------------------------------------------------------------
+
+void World::Post(std::string label, std::function<void()> fn) {
+  std::lock_guard lock(postedMutex_);
+  posted_.emplace_back(std::move(label), std::move(fn));
+}
+
+void World::PostAfterRealtime(double seconds, std::string label, std::function<void()> fn) {
+  timers_.push_back({unscaledTime_ + seconds, ++timerCounter_, std::move(label), std::move(fn)});
+  std::push_heap(timers_.begin(), timers_.end(), std::greater<>{});
+}
+
+// ---- physics contacts ----------------------------------------------------------------------------
+
+namespace {
+template <class Deliver>
+void DeliverToObject(World& world, GameObject& object, Collider& other, std::string_view callback, Deliver deliver) {
+  if (!IsAlive(&object) || !object.activeInHierarchy()) return;
+  auto components = object.components();
+  for (auto& c : components) {
+    // As on the platform the game was written for, disabled components hear trigger contacts too.
+    if (!c->awoken() || c->destroyed()) continue;
+    world.Guard(c.get(), callback, [&] { deliver(*c, other); });
+  }
+}
+}  // namespace
+
+void World::DeliverTriggerEnter(Collider& a, Collider& b) {
+  Ref<Collider> ra(&a), rb(&b);
+  DeliverToObject(*this, a.gameObject(), b, "OnTriggerEnter", [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+  if (ra && rb)
+    DeliverToObject(*this, b.gameObject(), a, "OnTriggerEnter", [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+}
+
+void World::DeliverTriggerExit(Collider& a, Collider& b) {
+  Ref<Collider> ra(&a), rb(&b);
+  DeliverToObject(*this, a.gameObject(), b, "OnTriggerExit", [](Component& c, Collider& o) { c.OnTriggerExit(o); });
+  if (ra && rb)
+    DeliverToObject(*this, b.gameObject(), a, "OnTriggerExit", [](Component& c, Collider& o) { c.OnTriggerExit(o); });
+}
+
+// ---- errors --------------------------------------------------------------------------------------
+
+void World::ReportError(const Component* component, std::string_view callback, const std::exception& e) noexcept {
+  try {
+    if (component)
+      Log::Error(fmt::format("{} ({}.{} on '{}')", DescribeError(e), component->typeName(), callback,
+                             component->gameObject().name()));
+    else
+      Log::Error(fmt::format("{} ({})", DescribeError(e), callback));
+  } catch (...) {
+  }
+}
+
+void World::ReportUnknownError(const Component* component, std::string_view callback) noexcept {
+  try {
+    if (component)
+      Log::Error(fmt::format("Unknown error ({}.{} on '{}')", component->typeName(), callback,
+                             component->gameObject().name()));
+    else
+      Log::Error(fmt::format("Unknown error ({})", callback));
+  } catch (...) {
+  }
+}
+
+}  // namespace engine

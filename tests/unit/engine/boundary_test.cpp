@@ -1,0 +1,61 @@
+// Nothing game code does wrong crashes the process: every callback is an error boundary.
+#include <gtest/gtest.h>
+
+#include "probe.h"
+
+using namespace engine;
+
+namespace {
+
+class Faulty : public Component {
+ public:
+  Ref<GameObject> missing;
+  std::vector<int> shortList{1, 2};
+  int updates = 0;
+  void Start() override { missing->SetActive(true); }
+  void Update() override {
+    ++updates;
+    if (updates == 2) At(shortList, 5) = 3;
+  }
+};
+
+}  // namespace
+
+TEST(ErrorBoundary, FaultsInCallbacksAreLoggedAndTheFrameGoesOn) {
+  enginetest::LogCapture log;
+  World world;
+  Ref<Faulty> faulty;
+  Ref<enginetest::Probe> bystander;
+  world.SetBuildList({{"Test", [&](World& w) {
+                         faulty = w.CreateObject("Broken")->AddComponent<Faulty>();
+                         bystander = w.CreateObject("Fine")->AddComponent<enginetest::Probe>();
+                       }}});
+  world.Launch();
+  enginetest::Calls().clear();
+  for (int i = 0; i < 3; ++i) world.Tick(1.0 / 60);
+  EXPECT_EQ(faulty->updates, 3);
+  ASSERT_EQ(log.errors.size(), 2u);
+  EXPECT_NE(log.errors[0].find("NullReferenceException"), std::string::npos);
+  EXPECT_NE(log.errors[0].find(".Start on 'Broken'"), std::string::npos);
+  EXPECT_NE(log.errors[1].find("IndexOutOfRangeException"), std::string::npos);
+  EXPECT_NE(log.errors[1].find(".Update on 'Broken'"), std::string::npos);
+  int bystanderUpdates = 0;
+  for (auto& c : enginetest::Calls()) bystanderUpdates += c == "probe.Update";
+  EXPECT_EQ(bystanderUpdates, 3);
+}
+
+TEST(ErrorBoundary, PostedCallbacksRunAtTheNextFrameBoundaryNeverInsideThePost) {
+  World world;
+  world.Launch();
+  world.Tick(1.0 / 60);
+  std::vector<std::string> order;
+  world.Post("first", [&] { order.push_back("posted"); });
+  world.PostAfterRealtime(0.5, "later", [&] { order.push_back("after 0.5 s"); });
+  EXPECT_TRUE(order.empty());
+  world.Tick(1.0 / 60);
+  EXPECT_EQ(order, std::vector<std::string>{"posted"});
+  for (int i = 0; i < 29; ++i) world.Tick(1.0 / 60);
+  EXPECT_EQ(order.size(), 1u);
+  world.Tick(1.0 / 60);
+  EXPECT_EQ(order.back(), "after 0.5 s");
+}
