@@ -1,8 +1,19 @@
 // Registers this folder's component types; one Register function per component, beside it.
+#include "game/levels/CheckPoints.h"
+#include "game/levels/Gamemanager.h"
+#include "game/levels/Gameplay.h"
+#include "game/levels/coins.h"
+#include "game/levels/csDestroyEffect.h"
 #include "game/register.h"
 
 namespace game {
 
-void RegisterLevels(engine::reflect::Registry& /*registry*/) {}
+void RegisterLevels(engine::reflect::Registry& registry) {
+  RegisterGamemanager(registry);
+  RegisterGameplay(registry);
+  RegisterCheckPoints(registry);
+  RegisterCsDestroyEffect(registry);
+  RegisterCoins(registry);
+}
 
 }  // namespace game
