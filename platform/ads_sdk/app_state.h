@@ -1,0 +1,24 @@
+// The SDK's app-state notifier: tells subscribers when the application moves between the
+// background and the foreground, at the next frame boundary.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace ads_sdk {
+
+enum class AppState { Background, Foreground };
+// "Background" or "Foreground".
+const char* AppStateName(AppState state);
+
+class AppStateNotifier {
+ public:
+  using Handler = std::function<void(AppState)>;
+  // Returns a token for Unsubscribe.
+  static int Subscribe(Handler handler);
+  static void Unsubscribe(int token);
+  // The platform's side: the application changed state (the scenario command `app`).
+  static void Notify(AppState state);
+};
+
+}  // namespace ads_sdk
