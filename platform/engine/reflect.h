@@ -108,8 +108,8 @@ struct Field {
   bool isStatic = false;
   // Fields behind accessors (a transform's Euler angles) have no address: `read` copies the
   // current value into a value of the field's type, `write` hands one back. `locate` is empty then.
-  std::function<void(void* owner, void* value)> read;
-  std::function<void(void* owner, const void* value)> write;
+  std::function<void(void* owner, void* value)> read = nullptr;
+  std::function<void(void* owner, const void* value)> write = nullptr;
 };
 
 struct Method {
@@ -491,6 +491,10 @@ Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string
 void InvokeMethod(const TypeInfo& info, engine::Component* component, std::string_view method,
                   std::span<const std::string> args);
 
+// The operation a binding calls: the one-argument overload when it has an argument; for an event
+// that carries a value (a slider's), the one-argument overload that receives it; else the one
+// without arguments. nullptr when there is none.
+const Method* BindingTarget(const TypeInfo& info, const Binding& binding, bool carriesValue);
 // Whether `text` reads as an argument of that kind; the problem when not (empty when fine).
 std::string CheckArgument(Kind kind, const std::string& text);
 // The path of names from the root object down to `object` ("Canvas/Menu/Play").

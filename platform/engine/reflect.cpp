@@ -1,0 +1,789 @@
+// The reflection registry and the value types it describes fields with: how each kind of value
+// is read from a scene's JSON, written back, and printed for the scenario language.
+#include "reflect.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "game_object.h"
+
+namespace engine::reflect {
+
+namespace {
+
+std::string EscapePointer(std::string_view segment) {
+  std::string out;
+  for (char c : segment) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+
+// Numbers keep three decimals in print, and a tiny negative value does not print as "-0.000".
+std::string PrintNumber(double value) {
+  std::string text = fmt::format("{:.3f}", value);
+  if (text == "-0.000") text = "0.000";
+  return text;
+}
+
+// A float as JSON with its shortest decimal form (0.1f reads back as 0.1, not 0.10000000149).
+Json FloatJson(float value) {
+  std::string text = fmt::format("{}", value);
+  double shortest = 0;
+  std::from_chars(text.data(), text.data() + text.size(), shortest);
+  return shortest;
+}
+
+std::string Got(const Json& value) { return std::string("got ") + value.type_name(); }
+
+long long ReadInteger(const Json& value, long long low, long long high) {
+  long long result = 0;
+  if (value.is_number_unsigned()) {
+    auto u = value.get<unsigned long long>();
+    if (u > static_cast<unsigned long long>(high)) throw ValueError(fmt::format("{} is out of range", u));
+    result = static_cast<long long>(u);
+  } else if (value.is_number_integer()) {
+    result = value.get<long long>();
+  } else if (value.is_number_float()) {
+    double d = value.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d)) throw ValueError(fmt::format("expected an integer, got {}", d));
+    if (d < static_cast<double>(low) || d > static_cast<double>(high))
+      throw ValueError(fmt::format("{} is out of range", d));
+    result = static_cast<long long>(d);
+  } else {
+    throw ValueError("expected an integer, " + Got(value));
+  }
+  if (result < low || result > high) throw ValueError(fmt::format("{} is out of range", result));
+  return result;
+}
+
+double ReadNumber(const Json& value, double limit) {
+  if (!value.is_number()) throw ValueError("expected a number, " + Got(value));
+  double d = value.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > limit) throw ValueError(fmt::format("{} is out of range", d));
+  return d;
+}
+
+// The printed form inside a list or record: JSON, with references as their object's name.
+Json PrintJson(const Type& type, const void* slot) {
+  switch (type.kind()) {
+    case Kind::Object:
+    case Kind::ComponentRef: {
+      GameObject* object = type.Referent(slot);
+      return object ? Json(object->name()) : Json(nullptr);
+    }
+    case Kind::List: {
+      Json out = Json::array();
+      void* list = const_cast<void*>(slot);
+      for (std::size_t i = 0; i < type.Size(slot); ++i) out.push_back(PrintJson(*type.ElementType(), type.Element(list, i)));
+      return out;
+    }
+    case Kind::Record: {
+      Json out = Json::object();
+      void* record = const_cast<void*>(slot);
+      for (const Field& f : *type.Fields()) out[f.name] = PrintJson(*f.type, f.locate(record));
+      return out;
+    }
+    default:
+      return type.Get(slot);
+  }
+}
+
+template <class T>
+class ValueType : public Type {
+ public:
+  using Type::Type;
+  std::shared_ptr<void> NewValue() const override { return std::make_shared<T>(); }
+
+ protected:
+  static T& Of(void* slot) { return *static_cast<T*>(slot); }
+  static const T& Of(const void* slot) { return *static_cast<const T*>(slot); }
+};
+
+class IntValue final : public ValueType<int> {
+ public:
+  IntValue() : ValueType(Kind::Int, "int") {}
+  void Set(void* slot, const Json& value, const Resolver*) const override {
+    Of(slot) = static_cast<int>(ReadInteger(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  }
+  Json Get(const void* slot) const override { return Of(slot); }
+  std::string Print(const void* slot) const override { return std::to_string(Of(slot)); }
+};
+
+class FloatValue final : public ValueType<float> {
+ public:
+  FloatValue() : ValueType(Kind::Float, "float") {}
+  void Set(void* slot, const Json& value, const Resolver*) const override {
+    Of(slot) = static_cast<float>(ReadNumber(value, std::numeric_limits<float>::max()));
+  }
+  Json Get(const void* slot) const override { return FloatJson(Of(slot)); }
+  std::string Print(const void* slot) const override { return PrintNumber(Of(slot)); }
+};
+
+class DoubleValue final : public ValueType<double> {
+ public:
+  DoubleValue() : ValueType(Kind::Double, "double") {}
+  void Set(void* slot, const Json& value, const Resolver*) const override {
+    Of(slot) = ReadNumber(value, std::numeric_limits<double>::max());
+  }
+  Json Get(const void* slot) const override { return Of(slot); }
+  std::string Print(const void* slot) const override { return PrintNumber(Of(slot)); }
+};
+
+class BoolValue final : public ValueType<bool> {
+ public:
+  BoolValue() : ValueType(Kind::Bool, "bool") {}
+  void Set(void* slot, const Json& value, const Resolver*) const override {
+    if (!value.is_boolean()) throw ValueError("expected true or false, " + Got(value));
+    Of(slot) = value.get<bool>();
+  }
+  Json Get(const void* slot) const override { return Of(slot); }
+  std::string Print(const void* slot) const override { return Of(slot) ? "true" : "false"; }
+};
+
+class StringValue final : public ValueType<std::string> {
+ public:
+  StringValue() : ValueType(Kind::String, "string") {}
+  void Set(void* slot, const Json& value, const Resolver*) const override {
+    if (!value.is_string()) throw ValueError("expected text, " + Got(value));
+    Of(slot) = value.get<std::string>();
+  }
+  Json Get(const void* slot) const override { return Of(slot); }
+  std::string Print(const void* slot) const override { return Of(slot); }
+};
+
+template <int N, Kind K>
+class VecValue final : public ValueType<glm::vec<N, float>> {
+  using V = glm::vec<N, float>;
+  using Base = ValueType<V>;
+
+ public:
+  VecValue() : Base(K, "vec" + std::to_string(N)) {}
+  void Set(void* slot, const Json& value, const Resolver*) const override {
+    if (!value.is_array() || value.size() != N)
+      throw ValueError(fmt::format("expected a list of {} numbers, {}", N,
+                                   value.is_array() ? fmt::format("got {} elements", value.size()) : Got(value)));
+    V v;
+    for (int i = 0; i < N; ++i) {
+      try {
+        v[i] = static_cast<float>(ReadNumber(value[i], std::numeric_limits<float>::max()));
+      } catch (const ValueError& e) {
+        throw e.Within(std::to_string(i));
+      }
+    }
+    Base::Of(slot) = v;
+  }
+  Json Get(const void* slot) const override {
+    Json out = Json::array();
+    for (int i = 0; i < N; ++i) out.push_back(FloatJson(Base::Of(slot)[i]));
+    return out;
+  }
+  std::string Print(const void* slot) const override {
+    std::string out;
+    for (int i = 0; i < N; ++i) out += (i ? " " : "") + PrintNumber(Base::Of(slot)[i]);
+    return out;
+  }
+};
+
+std::string ReadPath(const Json& value) {
+  if (!value.is_string()) throw ValueError("expected a path of object names or null, " + Got(value));
+  std::string path = value.get<std::string>();
+  if (path.empty()) throw ValueError("an empty path (write null for no object)");
+  return path;
+}
+
+void NeedResolver(const Resolver* resolver, const std::string& path) {
+  if (!resolver) throw ValueError(fmt::format("the reference '{}' needs a scene to be resolved in", path));
+}
+
+class ObjectRefValue final : public ValueType<Ref<GameObject>> {
+ public:
+  ObjectRefValue() : ValueType(Kind::Object, "object") {}
+  void Set(void* slot, const Json& value, const Resolver* resolver) const override {
+    if (value.is_null()) {
+      Of(slot).reset();
+      return;
+    }
+    std::string path = ReadPath(value);
+    NeedResolver(resolver, path);
+    if (resolver->checking()) {
+      if (auto problem = resolver->Check(path, nullptr); !problem.empty()) throw ValueError(problem);
+      return;
+    }
+    Ref<GameObject> object = resolver->ResolveObject(path);
+    if (!object) throw ValueError(fmt::format("no object at '{}'", path));
+    Of(slot) = object;
+  }
+  Json Get(const void* slot) const override {
+    GameObject* object = Of(slot).get();
+    return object ? Json(PathOf(*object)) : Json(nullptr);
+  }
+  std::string Print(const void* slot) const override {
+    GameObject* object = Of(slot).get();
+    return object ? object->name() : "none";
+  }
+  GameObject* Referent(const void* slot) const override { return Of(slot).get(); }
+};
+
+class ComponentRefValue final : public Type {
+ public:
+  ComponentRefValue(std::type_index type, std::function<Ref<engine::Component>(GameObject&)> find,
+                    std::function<engine::Component*(const void*)> read,
+                    std::function<void(void*, const Ref<engine::Component>&)> write,
+                    std::function<std::shared_ptr<void>()> make)
+      : Type(Kind::ComponentRef, "component"),
+        type_(type),
+        find_(std::move(find)),
+        read_(std::move(read)),
+        write_(std::move(write)),
+        make_(std::move(make)) {}
+
+  void Set(void* slot, const Json& value, const Resolver* resolver) const override {
+    if (value.is_null()) {
+      write_(slot, {});
+      return;
+    }
+    std::string path = ReadPath(value);
+    const TypeInfo* info = Registry::Global().Find(type_);
+    if (!info) throw ValueError(fmt::format("a reference to an unregistered component type ({})", type_.name()));
+    NeedResolver(resolver, path);
+    if (resolver->checking()) {
+      if (auto problem = resolver->Check(path, info); !problem.empty()) throw ValueError(problem);
+      return;
+    }
+    Ref<GameObject> object = resolver->ResolveObject(path);
+    if (!object) throw ValueError(fmt::format("no object at '{}'", path));
+    Ref<engine::Component> component = find_(*object);
+    if (!component) throw ValueError(fmt::format("'{}' has no {} component", path, info->name));
+    write_(slot, component);
+  }
+  Json Get(const void* slot) const override {
+    GameObject* object = Referent(slot);
+    return object ? Json(PathOf(*object)) : Json(nullptr);
+  }
+  std::string Print(const void* slot) const override {
+    GameObject* object = Referent(slot);
+    return object ? object->name() : "none";
+  }
+  GameObject* Referent(const void* slot) const override {
+    engine::Component* component = read_(slot);
+    return component ? &component->gameObject() : nullptr;
+  }
+  std::shared_ptr<void> NewValue() const override { return make_(); }
+
+ private:
+  std::type_index type_;
+  std::function<Ref<engine::Component>(GameObject&)> find_;
+  std::function<engine::Component*(const void*)> read_;
+  std::function<void(void*, const Ref<engine::Component>&)> write_;
+  std::function<std::shared_ptr<void>()> make_;
+};
+
+// Clips are named ("engine_loop") or given with a length in seconds ({"name": "end", "length": 1.5}).
+class ClipValue final : public ValueType<ClipRef> {
+ public:
+  ClipValue() : ValueType(Kind::Clip, "clip") {}
+  void Set(void* slot, const Json& value, const Resolver*) const override {
+    if (value.is_null()) {
+      Of(slot).reset();
+    } else if (value.is_string()) {
+      Of(slot) = AudioClip::Named(value.get<std::string>());
+    } else if (value.is_object()) {
+      std::string name;
+      float length = 0;
+      for (auto& [key, item] : value.items()) {
+        try {
+          if (key == "name") {
+            if (!item.is_string()) throw ValueError("expected text, " + Got(item));
+            name = item.get<std::string>();
+          } else if (key == "length") {
+            length = static_cast<float>(ReadNumber(item, std::numeric_limits<float>::max()));
+          } else {
+            throw ValueError(fmt::format("unknown key '{}' (a clip has name and length)", key));
+          }
+        } catch (const ValueError& e) {
+          throw e.Within(key);
+        }
+      }
+      if (name.empty()) throw ValueError("a clip needs a name");
+      Of(slot) = AudioClip::Named(name, length);
+    } else {
+      throw ValueError("expected a clip name or null, " + Got(value));
+    }
+  }
+  Json Get(const void* slot) const override { return Of(slot) ? Json(Of(slot)->name) : Json(nullptr); }
+  std::string Print(const void* slot) const override { return Of(slot) ? Of(slot)->name : "none"; }
+};
+
+// Bindings: [{"object": "Canvas/Play", "component": "Mainmanu", "operation": "LevelFnction", "argument": 2}].
+// `carriesValue`: a slider's event, whose bindings without an argument may receive the new value.
+std::vector<Binding> ReadBindings(const Json& value, const Resolver* resolver, bool carriesValue) {
+  if (!value.is_array()) throw ValueError("expected a list of bindings, " + Got(value));
+  std::vector<Binding> bindings;
+  bindings.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const Json& entry = value[i];
+    try {
+      if (!entry.is_object())
+        throw ValueError("expected a binding {\"object\", \"component\", \"operation\", \"argument\"}, " + Got(entry));
+      Binding binding;
+      for (auto& [key, item] : entry.items()) {
+        try {
+          if (key == "object" || key == "component" || key == "operation") {
+            if (!item.is_string() || item.get_ref<const std::string&>().empty())
+              throw ValueError("expected a non-empty text, " + Got(item));
+            std::string text = item.get<std::string>();
+            if (key == "object") binding.objectPath = std::move(text);
+            else if (key == "component") binding.component = std::move(text);
+            else binding.operation = std::move(text);
+          } else if (key == "argument") {
+            if (item.is_boolean()) binding.argument = item.get<bool>() ? "true" : "false";
+            else if (item.is_number_integer()) binding.argument = item.dump();
+            else if (item.is_number_float()) binding.argument = fmt::format("{}", item.get<double>());
+            else if (item.is_string()) binding.argument = item.get<std::string>();
+            else throw ValueError("an argument is a number, true or false, or text, not " + std::string(item.type_name()));
+          } else {
+            throw ValueError(fmt::format("unknown key '{}' (a binding has object, component, operation and argument)", key));
+          }
+        } catch (const ValueError& e) {
+          throw e.Within(key);
+        }
+      }
+      for (auto [key, text] : {std::pair{"object", &binding.objectPath}, {"component", &binding.component},
+                               {"operation", &binding.operation}})
+        if (text->empty()) throw ValueError(fmt::format("a binding needs '{}'", key));
+
+      const TypeInfo* info = Registry::Global().Find(binding.component);
+      if (!info) throw ValueError(fmt::format("unknown component type '{}'", binding.component)).Within("component");
+      const Method* method = BindingTarget(*info, binding, carriesValue);
+      if (method && binding.argument) {
+        if (auto problem = CheckArgument(method->parameters[0], *binding.argument); !problem.empty())
+          throw ValueError(fmt::format("{}.{}: {}", info->name, binding.operation, problem)).Within("argument");
+      }
+      if (!method && carriesValue && !binding.argument && info->FindMethod(binding.operation, 1))
+        throw ValueError(fmt::format("{}.{} takes true or false; the event passes a number", info->name,
+                                     binding.operation))
+            .Within("operation");
+      if (!method) {
+        std::string problem =
+            info->HasMethod(binding.operation)
+                ? fmt::format("{}.{} does not take {}", info->name, binding.operation,
+                              binding.argument ? "one argument" : "zero arguments")
+                : fmt::format("{} has no operation '{}'", info->name, binding.operation);
+        throw ValueError(problem).Within("operation");
+      }
+
+      NeedResolver(resolver, binding.objectPath);
+      if (auto problem = resolver->Check(binding.objectPath, info); !problem.empty())
+        throw ValueError(problem).Within("object");
+      if (!resolver->checking()) binding.object = resolver->ResolveObject(binding.objectPath);
+      bindings.push_back(std::move(binding));
+    } catch (const ValueError& e) {
+      throw e.Within(std::to_string(i));
+    }
+  }
+  return bindings;
+}
+
+Json WriteBindings(const std::vector<Binding>& bindings) {
+  Json out = Json::array();
+  for (const Binding& b : bindings) {
+    Json entry = {{"object", b.objectPath}, {"component", b.component}, {"operation", b.operation}};
+    if (b.argument) entry["argument"] = *b.argument;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+template <class E, bool CarriesValue>
+class EventValue final : public ValueType<E> {
+  using Base = ValueType<E>;
+
+ public:
+  EventValue() : Base(Kind::Event, CarriesValue ? "float event" : "event") {}
+  void Set(void* slot, const Json& value, const Resolver* resolver) const override {
+    auto bindings = ReadBindings(value, resolver, CarriesValue);
+    Base::Of(slot).bindings = std::move(bindings);
+  }
+  Json Get(const void* slot) const override { return WriteBindings(Base::Of(slot).bindings); }
+};
+
+const Method* FindOwnMethod(const TypeInfo& info, std::string_view name, std::size_t argc) {
+  for (const Method& m : info.methods)
+    if (m.name == name && m.parameters.size() == argc) return &m;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- errors and resolvers ----------------------------------------------------------------------
+
+ValueError::ValueError(const std::string& problem, std::string pointer)
+    : std::runtime_error(pointer.empty() ? problem : "at " + pointer + ": " + problem),
+      problem_(problem),
+      pointer_(std::move(pointer)) {}
+
+ValueError ValueError::Within(std::string_view segment) const {
+  return ValueError(problem_, "/" + EscapePointer(segment) + pointer_);
+}
+
+std::string Resolver::Check(std::string_view path, const TypeInfo* component) const {
+  Ref<GameObject> object = ResolveObject(path);
+  if (!object) return fmt::format("no object at '{}'", path);
+  if (component && !FindComponent(*object, *component)) return fmt::format("'{}' has no {} component", path, component->name);
+  return {};
+}
+
+// ---- types ---------------------------------------------------------------------------------------
+
+std::string Type::Print(const void* slot) const {
+  if (kind_ == Kind::List || kind_ == Kind::Record) return PrintJson(*this, slot).dump();
+  Json value = Get(slot);
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_null()) return "none";
+  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  if (value.is_number_float()) return PrintNumber(value.get<double>());
+  return value.dump();
+}
+
+const Type* IntType() {
+  static IntValue type;
+  return &type;
+}
+const Type* FloatType() {
+  static FloatValue type;
+  return &type;
+}
+const Type* DoubleType() {
+  static DoubleValue type;
+  return &type;
+}
+const Type* BoolType() {
+  static BoolValue type;
+  return &type;
+}
+const Type* StringType() {
+  static StringValue type;
+  return &type;
+}
+const Type* Vec2Type() {
+  static VecValue<2, Kind::Vec2> type;
+  return &type;
+}
+const Type* Vec3Type() {
+  static VecValue<3, Kind::Vec3> type;
+  return &type;
+}
+const Type* Vec4Type() {
+  static VecValue<4, Kind::Vec4> type;
+  return &type;
+}
+const Type* ObjectRefType() {
+  static ObjectRefValue type;
+  return &type;
+}
+const Type* ClipType() {
+  static ClipValue type;
+  return &type;
+}
+const Type* EventType() {
+  static EventValue<engine::Event, false> type;
+  return &type;
+}
+const Type* FloatEventType() {
+  static EventValue<engine::FloatEvent, true> type;
+  return &type;
+}
+
+const Type* ComponentRefType(std::type_index type, std::function<Ref<engine::Component>(GameObject&)> find,
+                             std::function<engine::Component*(const void*)> read,
+                             std::function<void(void*, const Ref<engine::Component>&)> write,
+                             std::function<std::shared_ptr<void>()> make) {
+  // One per component type for the program's life, like the other value types.
+  return new ComponentRefValue(type, std::move(find), std::move(read), std::move(write), std::move(make));
+}
+
+long long EnumTypeBase::Parse(const Json& value) const {
+  if (value.is_string()) {
+    for (auto& [name, number] : members)
+      if (name == value.get_ref<const std::string&>()) return number;
+    std::string known;
+    for (auto& member : members) known += (known.empty() ? "" : ", ") + member.first;
+    throw ValueError(fmt::format("'{}' is not one of {} ({})", value.get<std::string>(), this->name(), known));
+  }
+  if (value.is_number()) {
+    long long number = ReadInteger(value, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
+    for (auto& member : members)
+      if (member.second == number) return number;
+    throw ValueError(fmt::format("{} is not a value of {}", number, this->name()));
+  }
+  throw ValueError(fmt::format("expected a member name of {}, {}", this->name(), Got(value)));
+}
+
+std::string EnumTypeBase::NameOf(long long value) const {
+  for (auto& [name, number] : members)
+    if (number == value) return name;
+  return std::to_string(value);
+}
+
+void RecordTypeBase::Set(void* slot, const Json& value, const Resolver* resolver) const {
+  if (!value.is_object()) throw ValueError(fmt::format("expected a record {} {{...}}, {}", name(), Got(value)));
+  for (auto& [key, item] : value.items()) {
+    const Field* field = FindField(key);
+    try {
+      if (!field) throw ValueError(fmt::format("{} has no field '{}'", name(), key));
+      field->type->Set(field->locate(slot), item, resolver);
+    } catch (const ValueError& e) {
+      throw e.Within(key);
+    }
+  }
+}
+
+Json RecordTypeBase::Get(const void* slot) const {
+  Json out = Json::object();
+  for (const Field& f : fields) out[f.name] = f.type->Get(f.locate(const_cast<void*>(slot)));
+  return out;
+}
+
+const Field* RecordTypeBase::FindField(std::string_view name) const {
+  for (const Field& f : fields)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+// ---- registered component types ------------------------------------------------------------------
+
+const Field* TypeInfo::FindField(std::string_view fieldName) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const Field& f : t->fields)
+      if (f.name == fieldName) return &f;
+  return nullptr;
+}
+
+const Method* TypeInfo::FindMethod(std::string_view methodName, std::size_t argc) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    if (const Method* m = FindOwnMethod(*t, methodName, argc)) return m;
+  return nullptr;
+}
+
+bool TypeInfo::HasMethod(std::string_view methodName) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const Method& m : t->methods)
+      if (m.name == methodName) return true;
+  return false;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    if (t == &other) return true;
+  return false;
+}
+
+void PutField(std::vector<Field>& fields, Field field) {
+  for (Field& existing : fields)
+    if (existing.name == field.name) {
+      existing = std::move(field);
+      return;
+    }
+  fields.push_back(std::move(field));
+}
+
+void PutMethod(std::vector<Method>& methods, Method method) {
+  for (Method& existing : methods)
+    if (existing.name == method.name && existing.parameters.size() == method.parameters.size()) {
+      existing = std::move(method);
+      return;
+    }
+  methods.push_back(std::move(method));
+}
+
+Registry& Registry::Global() {
+  static Registry registry;
+  return registry;
+}
+
+TypeInfo& Registry::Add(std::string name, std::type_index type) {
+  if (auto it = byName_.find(name); it != byName_.end()) {
+    if (it->second->type != type)
+      throw std::logic_error(fmt::format("two component types registered under the name '{}'", name));
+    return *it->second;
+  }
+  if (byType_.count(type))
+    throw std::logic_error(fmt::format("'{}' is already registered as '{}'", name, byType_.at(type)->name));
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  info->type = type;
+  TypeInfo& added = *info;
+  types_.push_back(std::move(info));
+  byName_.emplace(std::move(name), &added);
+  byType_.emplace(type, &added);
+  return added;
+}
+
+const TypeInfo* Registry::Find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::Find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::Of(const engine::Component& component) const {
+  if (const TypeInfo* exact = Find(std::type_index(typeid(component)))) return exact;
+  // An unregistered type derived from registered ones: the most specific of those.
+  const TypeInfo* best = nullptr;
+  int bestDepth = -1;
+  for (auto& info : types_) {
+    if (!info->is || !info->is(component)) continue;
+    int depth = 0;
+    for (const TypeInfo* t = info->base; t; t = t->base) ++depth;
+    if (depth > bestDepth) {
+      best = info.get();
+      bestDepth = depth;
+    }
+  }
+  return best;
+}
+
+Ref<engine::Component> FindComponent(const GameObject& object, const TypeInfo& type) {
+  for (auto& component : object.components())
+    if (IsAlive(component.get()) && type.is && type.is(*component)) return Ref<engine::Component>(component);
+  return {};
+}
+
+std::string PathOf(const GameObject& object) {
+  std::string path = object.name();
+  for (Ref<GameObject> up = object.parent(); up; up = up->parent()) path = up->name() + "/" + path;
+  return path;
+}
+
+// ---- paths and operations --------------------------------------------------------------------------
+
+Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string_view path) {
+  auto isNameChar = [](char c) { return c != '.' && c != '['; };
+  std::size_t pos = 0;
+  while (pos < path.size() && isNameChar(path[pos])) ++pos;
+  std::string_view first = path.substr(0, pos);
+  if (first.empty()) throw ValueError(fmt::format("'{}' does not start with a field name", path));
+  const Field* field = info.FindField(first);
+  if (!field) throw ValueError(fmt::format("{} has no field '{}'", info.name, first));
+  if (!field->isStatic && !component) throw ValueError(fmt::format("{}.{} is not static", info.name, first));
+
+  Slot slot;
+  slot.type = field->type;
+  void* owner = field->isStatic ? nullptr : component;
+  if (field->locate) {
+    slot.address = field->locate(owner);
+  } else {
+    slot.copy = field->type->NewValue();
+    field->read(owner, slot.copy.get());
+    slot.address = slot.copy.get();
+    slot.writeBack = [write = field->write, owner, copy = slot.copy] { write(owner, copy.get()); };
+  }
+
+  while (pos < path.size()) {
+    std::string_view sofar = path.substr(0, pos);
+    if (path[pos] == '.') {
+      std::size_t start = ++pos;
+      while (pos < path.size() && isNameChar(path[pos])) ++pos;
+      std::string_view name = path.substr(start, pos - start);
+      if (name.empty()) throw ValueError(fmt::format("'{}' has an empty field name", path));
+      if (slot.type->kind() != Kind::Record) throw ValueError(fmt::format("'{}' is not a record", sofar));
+      const Field* inner = slot.type->FindField(name);
+      if (!inner) throw ValueError(fmt::format("'{}' has no field '{}'", sofar, name));
+      slot.address = inner->locate(slot.address);
+      slot.type = inner->type;
+    } else {  // '['
+      std::size_t close = path.find(']', pos);
+      if (close == std::string_view::npos) throw ValueError(fmt::format("'{}' misses a ']'", path));
+      std::string_view digits = path.substr(pos + 1, close - pos - 1);
+      std::size_t index = 0;
+      auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+      if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+        throw ValueError(fmt::format("'{}' is not an index in '{}'", digits, path));
+      if (slot.type->kind() != Kind::List) throw ValueError(fmt::format("'{}' is not a list", sofar));
+      std::size_t size = slot.type->Size(slot.address);
+      if (index >= size)
+        throw ValueError(fmt::format("index {} is outside '{}' ({} elements)", index, sofar, size));
+      slot.address = slot.type->Element(slot.address, index);
+      slot.type = slot.type->ElementType();
+      pos = close + 1;
+    }
+  }
+  return slot;
+}
+
+const Method* BindingTarget(const TypeInfo& info, const Binding& binding, bool carriesValue) {
+  if (binding.argument) return info.FindMethod(binding.operation, 1);
+  if (carriesValue)
+    if (const Method* withValue = info.FindMethod(binding.operation, 1); withValue && withValue->parameters[0] != Kind::Bool)
+      return withValue;
+  return info.FindMethod(binding.operation, 0);
+}
+
+void InvokeMethod(const TypeInfo& info, engine::Component* component, std::string_view method,
+                  std::span<const std::string> args) {
+  const Method* m = info.FindMethod(method, args.size());
+  if (!m) {
+    if (!info.HasMethod(method)) throw ValueError(fmt::format("{} has no operation '{}'", info.name, method));
+    std::string counts;
+    for (const TypeInfo* t = &info; t; t = t->base)
+      for (const Method& candidate : t->methods)
+        if (candidate.name == method) counts += (counts.empty() ? "" : " or ") + std::to_string(candidate.parameters.size());
+    throw ValueError(fmt::format("{}.{} takes {} arguments, not {}", info.name, method, counts, args.size()));
+  }
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (auto problem = CheckArgument(m->parameters[i], args[i]); !problem.empty())
+      throw ValueError(fmt::format("argument {} of {}.{}: {}", i + 1, info.name, method, problem));
+  if (!m->isStatic && !component) throw ValueError(fmt::format("{}.{} needs a component to run on", info.name, method));
+  m->invoke(component, args);
+}
+
+int ParseIntArgument(const std::string& text) {
+  int value = 0;
+  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
+  auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    throw ValueError(fmt::format("'{}' is not an integer", text));
+  return value;
+}
+
+float ParseFloatArgument(const std::string& text) {
+  float value = 0;
+  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
+  auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    throw ValueError(fmt::format("'{}' is not a number", text));
+  return value;
+}
+
+bool ParseBoolArgument(const std::string& text) {
+  if (text == "true") return true;
+  if (text == "false") return false;
+  throw ValueError(fmt::format("'{}' is not true or false", text));
+}
+
+std::string CheckArgument(Kind kind, const std::string& text) {
+  try {
+    switch (kind) {
+      case Kind::Int: ParseIntArgument(text); break;
+      case Kind::Float:
+      case Kind::Double: ParseFloatArgument(text); break;
+      case Kind::Bool: ParseBoolArgument(text); break;
+      case Kind::String: break;
+      default: return "operations take int, float, bool or string arguments";
+    }
+  } catch (const ValueError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+}  // namespace engine::reflect
