@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/world.h"
@@ -12,6 +13,8 @@
 namespace engine::scene {
 
 // What is wrong, and where: the file, the line, the JSON path ("/objects/3/components/0/fields/levels").
+// what() reads "FILE:LINE: PATH: PROBLEM" (the line is left out when there is none, as for a
+// missing file, and so is an empty path).
 class SceneError : public std::runtime_error {
  public:
   SceneError(std::string file, int line, std::string jsonPath, std::string problem);
@@ -29,7 +32,10 @@ class SceneError : public std::runtime_error {
 
 // Reads the build list and every scene it names; throws SceneError on the first problem.
 std::vector<SceneDefinition> LoadBuildList(const std::string& buildListPath);
-// Reads and checks one scene file; its populate() creates the objects.
+// Reads and checks one scene file; its populate() creates the objects. The scene is named after
+// the file ("scenes/Mainmanu.json" is "Mainmanu").
 SceneDefinition LoadSceneFile(const std::string& path);
+// The same for scene text already in memory; `file` is the name error messages give it.
+SceneDefinition LoadSceneText(std::string_view text, const std::string& file, std::string sceneName);
 
 }  // namespace engine::scene

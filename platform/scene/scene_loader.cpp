@@ -1,0 +1,104 @@
+#include "platform/scene/scene_loader.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "platform/scene/json_lines.h"
+#include "platform/scene/scene_plan.h"
+
+namespace engine::scene {
+
+namespace {
+
+std::string Describe(const std::string& file, int line, const std::string& jsonPath, const std::string& problem) {
+  std::string out = file;
+  if (line > 0) out += ":" + std::to_string(line);
+  out += ": ";
+  if (!jsonPath.empty()) out += jsonPath + ": ";
+  return out + problem;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw SceneError(path, 0, "", "is a folder, not a file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SceneError(path, 0, "", fmt::format("cannot read the file: {}", std::strerror(errno)));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::move(text).str();
+}
+
+// A scene name from the build list becomes a file name beside it: nothing that leads elsewhere.
+std::string CheckSceneName(const std::string& name) {
+  if (name.empty()) return "a scene name is a non-empty text";
+  if (name.front() == '.' || name.front() == ' ') return fmt::format("the scene name '{}' may not start with '{}'", name, name.front());
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '.'))
+      return fmt::format("the scene name '{}' holds '{}'; use letters, digits, blanks, '_', '-' and '.'", name, c);
+  return {};
+}
+
+}  // namespace
+
+SceneError::SceneError(std::string file, int line, std::string jsonPath, std::string problem)
+    : std::runtime_error(Describe(file, line, jsonPath, problem)),
+      file_(std::move(file)),
+      line_(line),
+      jsonPath_(std::move(jsonPath)),
+      problem_(std::move(problem)) {}
+
+SceneDefinition LoadSceneText(std::string_view text, const std::string& file, std::string sceneName) {
+  auto plan = std::make_shared<const ScenePlan>(CheckScene(text, file));
+  SceneDefinition definition;
+  definition.name = std::move(sceneName);
+  definition.populate = [plan](World& world) { BuildScene(*plan, world); };
+  return definition;
+}
+
+SceneDefinition LoadSceneFile(const std::string& path) {
+  std::string text = ReadFile(path);
+  return LoadSceneText(text, path, std::filesystem::path(path).stem().string());
+}
+
+// {"scenes": ["Start", "Splash", "Loading", "Mainmanu", "GamePlay"]}: scene N is the file
+// "<name>.json" beside the build list, and build index N.
+std::vector<SceneDefinition> LoadBuildList(const std::string& buildListPath) {
+  std::string text = ReadFile(buildListPath);
+  reflect::Json doc = ParseJson(text, buildListPath);
+  auto fail = [&](const std::string& pointer, const std::string& problem) {
+    return SceneError(buildListPath, LineOfPointer(text, pointer), pointer, problem);
+  };
+  if (!doc.is_object()) throw fail("", "a build list is an object {\"scenes\": [...]}");
+  for (auto& [key, value] : doc.items())
+    if (key != "scenes") throw fail("/" + key, fmt::format("unknown key '{}' (a build list has scenes)", key));
+  auto scenes = doc.find("scenes");
+  if (scenes == doc.end()) throw fail("", "a build list needs scenes");
+  if (!scenes->is_array() || scenes->empty()) throw fail("/scenes", "scenes is a list of at least one scene name");
+
+  std::filesystem::path folder = std::filesystem::path(buildListPath).parent_path();
+  std::vector<SceneDefinition> definitions;
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < scenes->size(); ++i) {
+    std::string pointer = "/scenes/" + std::to_string(i);
+    const auto& entry = (*scenes)[i];
+    if (!entry.is_string()) throw fail(pointer, std::string("a scene name is a text, got ") + entry.type_name());
+    std::string name = entry.get<std::string>();
+    if (auto problem = CheckSceneName(name); !problem.empty()) throw fail(pointer, problem);
+    if (!seen.insert(name).second) throw fail(pointer, fmt::format("the scene '{}' is listed twice", name));
+    std::string file = (folder / (name + ".json")).string();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw fail(pointer, fmt::format("no scene file {}", file));
+    definitions.push_back(LoadSceneFile(file));
+  }
+  return definitions;
+}
+
+}  // namespace engine::scene

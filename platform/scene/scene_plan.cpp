@@ -1,0 +1,318 @@
+#include "platform/scene/scene_plan.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/engine/transform.h"
+#include "platform/engine/widgets.h"
+#include "platform/scene/json_lines.h"
+#include "platform/scene/scene_loader.h"
+
+namespace engine::scene {
+
+namespace {
+
+using reflect::Json;
+using reflect::TypeInfo;
+
+// Deeper hierarchies are taken for a mistake (or hostile input) rather than a scene.
+constexpr int kMaxDepth = 100;
+
+std::string Key(const std::string& pointer, std::string_view key) {
+  std::string out = pointer + "/";
+  for (char c : key) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+std::string Key(const std::string& pointer, std::size_t index) { return pointer + "/" + std::to_string(index); }
+
+std::string Got(const Json& value) { return std::string("got ") + value.type_name(); }
+
+const TypeInfo& EngineType(std::string_view name) {
+  reflect::RegisterEngineComponents();
+  return *reflect::Registry::Global().Find(name);
+}
+
+class Checker final : public reflect::Resolver {
+ public:
+  Checker(std::string_view text, const std::string& file)
+      : text_(text), file_(file), transform_(EngineType("Transform")), rect_(EngineType("RectTransform")) {}
+
+  SceneError Fail(const std::string& pointer, const std::string& problem) const {
+    return SceneError(file_, LineOfPointer(text_, pointer), pointer, problem);
+  }
+
+  std::vector<ObjectPlan> ReadScene(Json& doc) {
+    if (!doc.is_object()) throw Fail("", "a scene is an object {\"objects\": [...]}, " + Got(doc));
+    std::vector<ObjectPlan> roots;
+    for (auto& [key, value] : doc.items()) {
+      if (key != "objects") throw Fail(Key("", key), fmt::format("unknown key '{}' (a scene has objects)", key));
+      roots = ReadObjects(value, "/objects", "", 1);
+    }
+    return roots;
+  }
+
+  // Every value, once all objects and their components are known.
+  void CheckValues(const std::vector<ObjectPlan>& roots) {
+    Index(roots);
+    Visit(roots, [&](const ObjectPlan& object) {
+      CheckComponent(object.transform);
+      for (const ComponentPlan& c : object.components) CheckComponent(c);
+    });
+  }
+
+  // ---- Resolver, answering from the file ----
+  Ref<GameObject> ResolveObject(std::string_view) const override { return {}; }
+  bool checking() const override { return true; }
+  std::string Check(std::string_view path, const TypeInfo* component) const override {
+    auto it = byPath_.find(std::string(path));
+    if (it == byPath_.end())
+      return fmt::format("no object at '{}' (a path starts at a root object of this scene)", path);
+    if (it->second.size() > 1)
+      return fmt::format("'{}' names {} objects; give them different names", path, it->second.size());
+    const ObjectPlan& object = *it->second.front();
+    if (!component || object.transform.info->IsA(*component)) return {};
+    for (const ComponentPlan& c : object.components)
+      if (c.info->IsA(*component)) return {};
+    return fmt::format("'{}' has no {} component", path, component->name);
+  }
+
+ private:
+  template <class Fn>
+  static void Visit(const std::vector<ObjectPlan>& objects, Fn&& fn) {
+    for (const ObjectPlan& o : objects) {
+      fn(o);
+      Visit(o.children, fn);
+    }
+  }
+
+  void Index(const std::vector<ObjectPlan>& roots) {
+    Visit(roots, [&](const ObjectPlan& o) { byPath_[o.path].push_back(&o); });
+  }
+
+  std::vector<ObjectPlan> ReadObjects(Json& list, const std::string& pointer, const std::string& parentPath, int depth) {
+    if (!list.is_array()) throw Fail(pointer, "expected a list of objects, " + Got(list));
+    if (depth > kMaxDepth) throw Fail(pointer, fmt::format("objects nested deeper than {} levels", kMaxDepth));
+    std::vector<ObjectPlan> objects;
+    objects.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) objects.push_back(ReadObject(list[i], Key(pointer, i), parentPath, depth));
+    return objects;
+  }
+
+  ObjectPlan ReadObject(Json& json, const std::string& pointer, const std::string& parentPath, int depth) {
+    if (!json.is_object()) throw Fail(pointer, "expected an object {\"name\": ...}, " + Got(json));
+    ObjectPlan object;
+    object.transform.info = &transform_;
+    Json* children = nullptr;
+    std::vector<FieldValue> pose;
+    for (auto& [key, value] : json.items()) {
+      std::string at = Key(pointer, key);
+      if (key == "name") {
+        if (!value.is_string() || value.get_ref<const std::string&>().empty())
+          throw Fail(at, "a name is a non-empty text, " + (value.is_string() ? std::string("got \"\"") : Got(value)));
+        object.name = value.get<std::string>();
+        if (object.name.find('/') != std::string::npos)
+          throw Fail(at, fmt::format("the name '{}' holds a '/', which paths use between names", object.name));
+      } else if (key == "tag") {
+        if (!value.is_string()) throw Fail(at, "a tag is a text, " + Got(value));
+        object.tag = value.get<std::string>();
+      } else if (key == "active") {
+        if (!value.is_boolean()) throw Fail(at, "active is true or false, " + Got(value));
+        object.active = value.get<bool>();
+      } else if (key == "position" || key == "euler" || key == "scale") {
+        const char* field = key == "position" ? "localPosition" : key == "euler" ? "localEulerAngles" : "localScale";
+        pose.push_back({transform_.FindField(field), std::move(value), at});
+      } else if (key == "rect") {
+        object.components.insert(object.components.begin(), ReadComponentFields(rect_, value, at));
+      } else if (key == "components") {
+        if (!value.is_array()) throw Fail(at, "expected a list of components, " + Got(value));
+        for (std::size_t i = 0; i < value.size(); ++i) object.components.push_back(ReadComponent(value[i], Key(at, i)));
+      } else if (key == "children") {
+        children = &value;
+      } else {
+        throw Fail(at, fmt::format("unknown key '{}' (an object has name, tag, active, position, euler, scale, "
+                                   "rect, components and children)",
+                                   key));
+      }
+    }
+    if (object.name.empty()) throw Fail(pointer, "an object needs a name");
+    object.transform.values = Ordered(transform_, std::move(pose));
+    object.path = parentPath.empty() ? object.name : parentPath + "/" + object.name;
+    if (children) object.children = ReadObjects(*children, Key(pointer, "children"), object.path, depth + 1);
+    return object;
+  }
+
+  ComponentPlan ReadComponent(Json& json, const std::string& pointer) {
+    if (!json.is_object()) throw Fail(pointer, "expected a component {\"type\": ...}, " + Got(json));
+    auto type = json.find("type");
+    if (type == json.end()) throw Fail(pointer, "a component needs a type");
+    if (!type->is_string()) throw Fail(Key(pointer, "type"), "a type is a text, " + Got(*type));
+    const std::string& name = type->get_ref<const std::string&>();
+    const TypeInfo* info = reflect::Registry::Global().Find(name);
+    std::string at = Key(pointer, "type");
+    if (!info) throw Fail(at, fmt::format("unknown component type '{}'", name));
+    if (info == &transform_) throw Fail(at, "every object has its Transform: give position, euler and scale on the object");
+    if (info == &rect_) throw Fail(at, "give the object's rectangle as its rect");
+    if (!info->add) throw Fail(at, fmt::format("{} cannot be added to an object; add a type derived from it", name));
+
+    ComponentPlan plan;
+    plan.info = info;
+    for (auto& [key, value] : json.items()) {
+      std::string here = Key(pointer, key);
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (!value.is_boolean()) throw Fail(here, "enabled is true or false, " + Got(value));
+        plan.enabled = value.get<bool>();
+      } else if (key == "fields") {
+        plan.values = ReadComponentFields(*info, value, here).values;
+      } else {
+        throw Fail(here, fmt::format("unknown key '{}' (a component has type, enabled and fields)", key));
+      }
+    }
+    return plan;
+  }
+
+  ComponentPlan ReadComponentFields(const TypeInfo& info, Json& json, const std::string& pointer) {
+    if (!json.is_object()) throw Fail(pointer, fmt::format("expected the fields of {} {{...}}, {}", info.name, Got(json)));
+    ComponentPlan plan;
+    plan.info = &info;
+    std::vector<FieldValue> values;
+    for (auto& [key, value] : json.items()) {
+      std::string at = Key(pointer, key);
+      const reflect::Field* field = info.FindField(key);
+      if (!field) throw Fail(at, fmt::format("{} has no field '{}'", info.name, key));
+      if (field->isStatic)
+        throw Fail(at, fmt::format("{}.{} is static: it belongs to no object and is not set by a scene", info.name, key));
+      values.push_back({field, std::move(value), at});
+    }
+    plan.values = Ordered(info, std::move(values));
+    return plan;
+  }
+
+  // Values in the order the type registers its fields (base type first), so a setter can rely
+  // on the fields registered before it (a slider's range before its value).
+  static std::vector<FieldValue> Ordered(const TypeInfo& info, std::vector<FieldValue> values) {
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = &info; t; t = t->base) chain.insert(chain.begin(), t);
+    auto rank = [&](const reflect::Field* field) {
+      std::size_t offset = 0;
+      for (const TypeInfo* t : chain) {
+        for (std::size_t i = 0; i < t->fields.size(); ++i)
+          if (&t->fields[i] == field) return offset + i;
+        offset += t->fields.size();
+      }
+      return offset;
+    };
+    std::stable_sort(values.begin(), values.end(),
+                     [&](const FieldValue& a, const FieldValue& b) { return rank(a.field) < rank(b.field); });
+    return values;
+  }
+
+  void CheckComponent(const ComponentPlan& component) const {
+    for (const FieldValue& v : component.values) {
+      auto scratch = v.field->type->NewValue();
+      try {
+        v.field->type->Set(scratch.get(), v.value, this);
+      } catch (const reflect::ValueError& e) {
+        throw Fail(v.pointer + e.pointer(), fmt::format("{}.{}: {}", component.info->name, v.field->name, e.problem()));
+      }
+    }
+  }
+
+  std::string_view text_;
+  const std::string& file_;
+  const TypeInfo& transform_;
+  const TypeInfo& rect_;
+  std::unordered_map<std::string, std::vector<const ObjectPlan*>> byPath_;
+};
+
+// Resolves paths among the objects just created for the scene.
+class Builder final : public reflect::Resolver {
+ public:
+  Builder(const ScenePlan& plan, World& world) : plan_(plan), world_(world) {}
+
+  void Build() {
+    for (const ObjectPlan& root : plan_.roots) Create(root, nullptr);
+    for (auto& [component, plan] : pending_) SetValues(*component, *plan);
+  }
+
+  Ref<GameObject> ResolveObject(std::string_view path) const override {
+    auto it = objects_.find(std::string(path));
+    return it == objects_.end() ? Ref<GameObject>() : it->second;
+  }
+
+ private:
+  void Create(const ObjectPlan& plan, GameObject* parent) {
+    Ref<GameObject> object = world_.CreateObject(plan.name, parent);
+    object->SetTag(plan.tag);
+    if (!plan.active) object->SetActive(false);
+    objects_.emplace(plan.path, object);
+    pending_.emplace_back(&object->transform(), &plan.transform);
+    for (const ComponentPlan& c : plan.components) {
+      Ref<Component> component = c.info->add(*object);
+      if (!c.enabled) component->SetEnabled(false);
+      pending_.emplace_back(component.get(), &c);
+    }
+    for (const ObjectPlan& child : plan.children) Create(child, object.get());
+  }
+
+  void SetValues(Component& component, const ComponentPlan& plan) {
+    for (const FieldValue& v : plan.values) {
+      try {
+        const reflect::Field& field = *v.field;
+        if (field.locate) {
+          field.type->Set(field.locate(&component), v.value, this);
+        } else {
+          auto copy = field.type->NewValue();
+          field.read(&component, copy.get());
+          field.type->Set(copy.get(), v.value, this);
+          field.write(&component, copy.get());
+        }
+      } catch (const reflect::ValueError& e) {
+        std::string pointer = v.pointer + e.pointer();
+        throw SceneError(plan_.file, LineOfPointer(plan_.text, pointer), pointer,
+                         fmt::format("{}.{}: {}", plan.info->name, v.field->name, e.problem()));
+      }
+    }
+  }
+
+  const ScenePlan& plan_;
+  World& world_;
+  std::unordered_map<std::string, Ref<GameObject>> objects_;  // the first object of each path
+  std::vector<std::pair<Component*, const ComponentPlan*>> pending_;
+};
+
+}  // namespace
+
+Json ParseJson(std::string_view text, const std::string& file) {
+  try {
+    return Json::parse(text.begin(), text.end(), nullptr, true, true);
+  } catch (const Json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..." → the part after the place.
+    std::string problem = e.what();
+    if (auto column = problem.find("column "); column != std::string::npos)
+      if (auto colon = problem.find(": ", column); colon != std::string::npos) problem = problem.substr(colon + 2);
+    throw SceneError(file, LineAtOffset(text, e.byte == 0 ? 0 : e.byte - 1), "", "invalid JSON: " + problem);
+  }
+}
+
+ScenePlan CheckScene(std::string_view text, const std::string& file) {
+  Json doc = ParseJson(text, file);
+  Checker checker(text, file);
+  ScenePlan plan;
+  plan.file = file;
+  plan.roots = checker.ReadScene(doc);
+  checker.CheckValues(plan.roots);
+  plan.text = std::string(text);
+  return plan;
+}
+
+void BuildScene(const ScenePlan& plan, World& world) { Builder(plan, world).Build(); }
+
+}  // namespace engine::scene
