@@ -14,36 +14,40 @@ struct Ticker : engine::Component {
   void Update() override { benchmark::DoNotOptimize(++ticks); }
 };
 
-struct PlainTicker {
-  virtual ~PlainTicker() = default;
-  int ticks = 0;
-  virtual void Update() { benchmark::DoNotOptimize(++ticks); }
-};
-
 struct Waiter : engine::Component {
   engine::Routine Wait() { co_await engine::WaitForSeconds(1e9); }
 };
 
+// A world with 10,000 tickers and 1,000 waiting routines; time scale 0 so that no physics
+// step runs and the frame loop alone is measured.
+struct BenchWorld {
+  engine::World world;
+  std::vector<engine::Component*> tickers;
+  BenchWorld() {
+    engine::Log::SetSink(nullptr);
+    world.SetBuildList({{"Bench", [this](engine::World& w) {
+                           for (int i = 0; i < 10000; ++i)
+                             tickers.push_back(w.CreateObject("Ticker")->AddComponent<Ticker>().get());
+                         }}});
+    world.Launch();
+    world.Tick(1.0 / 60);
+    auto holder = world.CreateObject("Waiters")->AddComponent<Waiter>();
+    for (int i = 0; i < 1000; ++i) holder->StartCoroutine("Wait", holder->Wait());
+    world.SetTimeScale(0);
+  }
+};
+
+// The baseline: the same components' virtual Update called over a plain vector.
 void BM_PlainVirtualLoop(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainTicker>> tickers;
-  for (int i = 0; i < 10000; ++i) tickers.push_back(std::make_unique<PlainTicker>());
+  BenchWorld bench;
   for (auto _ : state)
-    for (auto& t : tickers) t->Update();
+    for (auto* t : bench.tickers) t->Update();
 }
 BENCHMARK(BM_PlainVirtualLoop);
 
 void BM_WorldFrame(benchmark::State& state) {
-  engine::Log::SetSink(nullptr);
-  engine::World world;
-  world.SetBuildList({{"Bench", [](engine::World& w) {
-                         for (int i = 0; i < 10000; ++i) w.CreateObject("Ticker")->AddComponent<Ticker>();
-                       }}});
-  world.Launch();
-  world.Tick(1.0 / 60);
-  auto holder = world.CreateObject("Waiters")->AddComponent<Waiter>();
-  for (int i = 0; i < 1000; ++i) holder->StartCoroutine("Wait", holder->Wait());
-  world.SetTimeScale(0);  // the frame loop alone: no physics steps to compare against
-  for (auto _ : state) world.Tick(1.0 / 60);
+  BenchWorld bench;
+  for (auto _ : state) bench.world.Tick(1.0 / 60);
 }
 BENCHMARK(BM_WorldFrame);
 

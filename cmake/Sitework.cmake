@@ -21,7 +21,15 @@ function(sitework_unit_tests dir)
     return()
   endif()
   add_executable(${area}_tests ${sources})
-  target_link_libraries(${area}_tests PRIVATE sitework_all GTest::gtest GTest::gtest_main GTest::gmock)
+  # An area may link less than the whole program: set <area>_TEST_LIBS before calling.
+  set(libs sitework_all)
+  if(DEFINED ${area}_TEST_LIBS)
+    set(libs ${${area}_TEST_LIBS})
+  endif()
+  target_link_libraries(${area}_tests PRIVATE ${libs} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(libs STREQUAL "sitework_all")
+    add_dependencies(${area}_tests sitework)  # its tests may run the program
+  endif()
   target_compile_definitions(${area}_tests PRIVATE
     SITEWORK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SITEWORK_BINARY="$<TARGET_FILE:sitework>")

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "game_object.h"
@@ -57,6 +58,10 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+  // Which per-frame callbacks a type overrides, known when it is added: the frame loop calls
+  // only those, so an object without an Update costs nothing per frame.
+  enum Callback : unsigned { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
   bool destroyed() const { return destroyed_; }
@@ -74,7 +79,18 @@ class Component : public std::enable_shared_from_this<Component> {
   bool startQueued_ = false;
   bool destroyRequested_ = false;
   bool destroyed_ = false;
+  bool live_ = false;  // started, enabled, not destroyed, object active: gets per-frame calls
+  unsigned callbacks_ = 0;
   std::vector<std::shared_ptr<RoutineState>> routines_;
 };
+
+template <class T>
+constexpr unsigned CallbacksOf() {
+  unsigned mask = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= Component::kUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= Component::kLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= Component::kFixedUpdate;
+  return mask;
+}
 
 }  // namespace engine

@@ -54,6 +54,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   world_.OnActiveChanged(*this);
 }
 
+void GameObject::SetCallbacks(Component& component, unsigned callbacks) { component.callbacks_ = callbacks; }
+
 void GameObject::Attach(std::shared_ptr<Component> component) {
   component->object_ = this;
   components_.push_back(component);

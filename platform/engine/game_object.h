@@ -14,6 +14,8 @@ namespace engine {
 class Component;
 class Transform;
 class World;
+template <class T>
+constexpr unsigned CallbacksOf();  // in component.h
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
  public:
@@ -66,6 +68,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Ref<T> AddComponent(Args&&... args) {
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
     T* raw = component.get();
+    SetCallbacks(*raw, CallbacksOf<T>());
     Attach(std::move(component));
     return Ref<T>(raw);
   }
@@ -91,6 +94,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class World;
   friend class Component;
   void Attach(std::shared_ptr<Component> component);
+  static void SetCallbacks(Component& component, unsigned callbacks);
   void RefreshActive(bool parentActive);
 
   World& world_;

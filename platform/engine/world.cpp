@@ -94,9 +94,9 @@ void World::Tick(double dt) {
   RunPendingStarts();
   RunPhysicsSteps();
   RunPendingStarts();
-  ForEachBehaviour([this](Component& c) { Guard(&c, "Update", [&] { c.Update(); }); });
+  ForEachLive(updaters_, [this](Component& c) { Guard(&c, "Update", [&] { c.Update(); }); });
   ResumeDueRoutines();
-  ForEachBehaviour([this](Component& c) { Guard(&c, "LateUpdate", [&] { c.LateUpdate(); }); });
+  ForEachLive(lateUpdaters_, [this](Component& c) { Guard(&c, "LateUpdate", [&] { c.LateUpdate(); }); });
   SweepDestroyed();
   if (pendingScene_) {
     int index = *pendingScene_;
@@ -106,12 +106,16 @@ void World::Tick(double dt) {
 }
 
 template <class Callback>
-void World::ForEachBehaviour(Callback&& callback) {
+void World::ForEachLive(std::vector<Component*>& list, Callback&& callback) {
   // Index-based: callbacks may add components (appended, not yet started) while this runs.
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Component* c = behaviours_[i];
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) callback(*c);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c->live_) callback(*c);
   }
+}
+
+void World::RefreshLive(Component& c) {
+  c.live_ = c.started_ && c.enabled_ && !c.destroyed_ && c.object_->activeInHierarchy_;
 }
 
 void World::RunPosted() {
@@ -139,6 +143,7 @@ void World::RunPendingStarts() {
       c->startQueued_ = false;
       if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
+      RefreshLive(*c);
       Guard(c, "Start", [&] { c->Start(); });
     }
   }
@@ -152,7 +157,7 @@ void World::RunPhysicsSteps() {
       break;
     }
     inFixedStep_ = true;
-    ForEachBehaviour([this](Component& c) { Guard(&c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+    ForEachLive(fixedUpdaters_, [this](Component& c) { Guard(&c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
     if (physics_) Guard(nullptr, "PhysicsStep", [&] { physics_->Step(*this, fixedDeltaTime_); });
     inFixedStep_ = false;
     physicsAccumulator_ -= fixedDeltaTime_;
@@ -335,7 +340,9 @@ void World::ForEachObject(const std::function<bool(GameObject&)>& visit) const {
 }
 
 void World::OnComponentAttached(Component& component) {
-  behaviours_.push_back(&component);
+  if (component.callbacks_ & Component::kUpdate) updaters_.push_back(&component);
+  if (component.callbacks_ & Component::kLateUpdate) lateUpdaters_.push_back(&component);
+  if (component.callbacks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(&component);
   GameObject& object = component.gameObject();
   if (!populating_ && object.activeInHierarchy_) {
     Awaken(component);
@@ -367,6 +374,7 @@ void World::DisableComponent(Component& component) {
 }
 
 void World::OnEnabledChanged(Component& component) {
+  RefreshLive(component);
   if (populating_ || !component.object_->activeInHierarchy_) return;
   if (component.enabled_) {
     Awaken(component);
@@ -390,6 +398,7 @@ void GameObject::RefreshActive(bool parentActive) {
   auto components = components_;
   for (auto& c : components) {
     if (c.get() == transform_ || c->destroyed_) continue;
+    World::RefreshLive(*c);
     if (nowActive) {
       world_.Awaken(*c);
       if (c->enabled_ && activeInHierarchy_) world_.EnableComponent(*c);
@@ -453,6 +462,8 @@ void World::DestroyComponentNow(Component& c) {
   if (c.awoken_) Guard(&c, "OnDestroy", [&] { c.OnDestroy(); });
   c.StopAllCoroutines();
   c.destroyed_ = true;
+  c.live_ = false;
+  componentsDestroyed_ = true;
   if (auto* collider = dynamic_cast<Collider*>(&c); collider && physics_) physics_->ColliderChanged(*collider, false);
 }
 
@@ -495,9 +506,12 @@ void World::SweepDestroyed() {
       objects.push_back(std::move(self));
     }
   }
-  // Also catch objects marked destroyed by a scene unload or the world's end.
-  std::erase_if(behaviours_, [](Component* c) { return c->destroyed_; });
-  std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
+  // Also catches components destroyed by a scene unload or the world's end.
+  if (componentsDestroyed_) {
+    componentsDestroyed_ = false;
+    for (auto* list : {&updaters_, &lateUpdaters_, &fixedUpdaters_, &startQueue_})
+      std::erase_if(*list, [](Component* c) { return c->destroyed_; });
+  }
 }
 
 // ---- scenes ------------------------------------------------------------------------------------
@@ -531,6 +545,7 @@ void World::CarryOutSceneLoad(int index) {
   const auto& definition = buildList_[static_cast<std::size_t>(index)];
   // Build the new scene first: one that fails to build leaves the current scene in place.
   std::vector<std::shared_ptr<GameObject>> newRoots;
+  std::size_t keptBefore = keptRoots_.size();  // roots kept by the build itself are new objects too
   populateTarget_ = &newRoots;
   populating_ = true;
   bool built = Guard(nullptr, "LoadScene " + definition.name, [&] {
@@ -539,6 +554,8 @@ void World::CarryOutSceneLoad(int index) {
   populating_ = false;
   populateTarget_ = nullptr;
   if (!built) {
+    for (std::size_t i = keptBefore; i < keptRoots_.size(); ++i) newRoots.push_back(keptRoots_[i]);
+    keptRoots_.resize(keptBefore);
     for (auto& root : newRoots) DestroyNow(*root);
     SweepDestroyed();
     return;
@@ -552,6 +569,7 @@ void World::CarryOutSceneLoad(int index) {
 
   activeScene_ = index;
   sceneRoots_ = newRoots;
+  newRoots.insert(newRoots.end(), keptRoots_.begin() + static_cast<long>(keptBefore), keptRoots_.end());
   ActivateNewObjects(newRoots);
 }
 

@@ -176,7 +176,8 @@ class World {
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   template <class Callback>
-  void ForEachBehaviour(Callback&& callback);
+  void ForEachLive(std::vector<Component*>& list, Callback&& callback);
+  static void RefreshLive(Component& component);
 
   std::vector<SceneDefinition> buildList_;
   std::unique_ptr<Store> store_;
@@ -190,8 +191,9 @@ class World {
   std::vector<std::shared_ptr<GameObject>> keptRoots_;
   std::vector<std::shared_ptr<GameObject>>* populateTarget_ = nullptr;
   bool populating_ = false;
-  std::vector<Component*> behaviours_;  // every component but transforms, in creation order
-  bool behavioursDirty_ = false;
+  // Components that override a per-frame callback, in creation order.
+  std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
+  bool componentsDestroyed_ = false;  // the lists above hold destroyed components to drop
   std::vector<Component*> startQueue_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;

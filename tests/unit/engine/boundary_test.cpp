@@ -54,7 +54,7 @@ TEST(ErrorBoundary, PostedCallbacksRunAtTheNextFrameBoundaryNeverInsideThePost) 
   EXPECT_TRUE(order.empty());
   world.Tick(1.0 / 60);
   EXPECT_EQ(order, std::vector<std::string>{"posted"});
-  for (int i = 0; i < 29; ++i) world.Tick(1.0 / 60);
+  for (int i = 0; i < 28; ++i) world.Tick(1.0 / 60);  // posted at 1/60 s: due at 31/60 s
   EXPECT_EQ(order.size(), 1u);
   world.Tick(1.0 / 60);
   EXPECT_EQ(order.back(), "after 0.5 s");

@@ -44,7 +44,7 @@ class Scripted : public Component {
     co_await NextFrame();
     Mark("frame 2");
   }
-  Routine Holding(Counted counted) {
+  Routine Holding(Counted /*counted*/) {
     Counted local;
     co_await WaitForSeconds(100);
     Mark("never");
