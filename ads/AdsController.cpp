@@ -1,6 +1,15 @@
-// The ads facade. This first cut carries the switches, the diagnostics and the networks that
-// are not part of this build; routing to the AdMob client follows with the client.
+// The ads facade: the ads-removed switch, the rewarded fallbacks, the walk over adPriority,
+// the loading countdowns and the networks that are not part of this build.
 #include "ads/AdsController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "ads/AdmobManager.h"
+#include "platform/engine/errors.h"
+#include "platform/engine/time.h"
 
 #include "platform/engine/device.h"
 #include "platform/engine/game_object.h"
@@ -14,6 +23,7 @@ namespace {
 constexpr const char* kAdsRemovedKey = "AdsRemoved";
 constexpr const char* kAdsRemovedLine = "Ads Removed Through RemoveAds Function";
 constexpr const char* kMaxRemovedLine = "Max SDK is removed from project, Please Add";
+constexpr const char* kNoNetworkLine = "No Ad Network is available";
 }  // namespace
 
 engine::Ref<AdsController> AdsController::Instance;
@@ -25,6 +35,7 @@ void AdsController::Awake() {
   } else {
     engine::GameObject::Destroy(engine::Ref<engine::GameObject>(&gameObject()));
   }
+  _admobManager->_TestMode = TestMode;
   if (engine::Prefs::HasKey(kAdsRemovedKey)) {
     _adsRemoved = engine::Prefs::GetInt(kAdsRemovedKey) == 1;
   } else {
@@ -86,15 +97,41 @@ void AdsController::ShowRewardedInterstitial_Loading_Admob(Action _reward, Actio
 
 // ---- every network -------------------------------------------------------------------------
 
-void AdsController::HideAllBanners_ALL() { HideAllBanners_Admob(); }
+void AdsController::HideAllBanners_ALL() {
+  if (_admobManager) HideAllBanners_Admob();
+}
 void AdsController::ShowInterstitialAd_All() {
   if (_adsRemoved) return PrintStatus(kAdsRemovedLine, false);
+  auto priority = adPriority;  // a show may run code that changes the list
+  for (AdNetwork network : priority) {
+    if (network != AdNetwork::AdMob) {
+      PrintStatus(kNoNetworkLine, false);
+      continue;
+    }
+    if (InterstitialLoaded(0)) {
+      ShowInterstitialAd_Admob();
+      return;
+    }
+  }
 }
 void AdsController::ShowInterstitialAd_Loading_All() {
   if (_adsRemoved) return PrintStatus(kAdsRemovedLine, false);
+  StartCoroutine("CountdownInterstitial_All", CountdownInterstitial_All());
 }
-void AdsController::ShowRewardedAd_All(Action /*reward*/, Action /*failed*/) {}
-void AdsController::ShowRewardedAd_Loading_All(Action /*_reward*/, Action /*_failed*/) {}
+void AdsController::ShowRewardedAd_All(Action reward, Action failed) {
+  auto priority = adPriority;
+  for (AdNetwork network : priority) {
+    if (network != AdNetwork::AdMob) {
+      PrintStatus(kNoNetworkLine, false);
+      continue;
+    }
+    if (RewardedLoaded(0)) return ShowRewardedAd_Admob(0, reward, failed);
+    if (RewardedInterstitialLoaded(0)) return ShowRewardedInterstitialAd_Admob(0, reward, failed);
+  }
+}
+void AdsController::ShowRewardedAd_Loading_All(Action _reward, Action _failed) {
+  StartCoroutine("CountdownRewarded_All", CountdownRewarded_All(std::move(_reward), std::move(_failed)));
+}
 
 void AdsController::RemoveAds() {
   engine::Prefs::SetInt(kAdsRemovedKey, 1);
@@ -199,34 +236,234 @@ void AdsController::PrintStatus(const std::string& _string, bool /*errorLog*/) {
   if (Instance && Instance->DebugMode) engine::Log::Info(_string);
 }
 
-// ---- AdMob layer (routing to the client arrives with the client) ---------------------------
+// ---- AdMob layer -------------------------------------------------------------------------------
 
-void AdsController::ShowBanner_Admob(int) {}
-void AdsController::HideBanner_Admob(int) {}
-void AdsController::DestroyBanner_Admob(int) {}
-void AdsController::ShowInterstitial_Admob(int) {}
-void AdsController::ShowInterstitial_Loading_Admob(int) {}
-void AdsController::ShowRewardedAd_Admob(int, Action, Action) {}
-void AdsController::ShowRewarded_Loading_Admob(int, Action, Action) {}
-void AdsController::ShowRewardedInterstitialAd_Admob(int, Action, Action) {}
-void AdsController::ShowRewardedInterstitial_Loading_Admob(int, Action, Action) {}
+void AdsController::ShowBanner_Admob(int index) { _admobManager->Show_BannerAd(index); }
+void AdsController::HideBanner_Admob(int index) { _admobManager->Hide_BannerAd(index); }
+void AdsController::DestroyBanner_Admob(int index) { _admobManager->Destroy_BannerAd(index); }
+void AdsController::ShowInterstitial_Admob(int index) { _admobManager->ShowInterstitialAd(index); }
+void AdsController::ShowInterstitial_Loading_Admob(int index) {
+  StartCoroutine("Countdown_Admob", Countdown_Admob(index));
+}
 
-bool AdsController::InterstitialLoaded(int) const { return false; }
-bool AdsController::RewardedLoaded(int) const { return false; }
-bool AdsController::RewardedInterstitialLoaded(int) const { return false; }
-std::size_t AdsController::BannerUnitCount() const { return 0; }
-bool AdsController::RewardedUnitsEmpty() const { return true; }
-bool AdsController::RewardedInterstitialUnitsEmpty() const { return true; }
+void AdsController::ShowRewardedAd_Admob(int index, Action _reward, Action _failed) {
+  if (RewardedUnitsEmpty()) return PrintStatus("_RewardedAdUnit is Null", false);
+  if (RewardedLoaded(index)) return _admobManager->ShowRewardedAd(index, std::move(_reward), std::move(_failed));
+  if (!RewardedInterstitialUnitsEmpty() && RewardedInterstitialLoaded(index)) {
+    _admobManager->RequestAndLoadRewardedAd(index);  // refill the kind that was missing
+    return _admobManager->ShowRewardedInterstitalAd(index, std::move(_reward), std::move(_failed));
+  }
+  if (_failed) _failed();
+  _admobManager->RequestAndLoadRewarded_InterstitalAd(index);
+}
 
-void AdsController::LoadingType() {}
-engine::Routine AdsController::Countdown_Admob(int) { co_return; }
-engine::Routine AdsController::Countdown_Admob(int, Action, Action) { co_return; }
-engine::Routine AdsController::Countdown_Admob_RewardedInterstitial(int, Action, Action) { co_return; }
-engine::Routine AdsController::CountdownInterstitial_All() { co_return; }
-engine::Routine AdsController::CountdownRewarded_All(Action, Action) { co_return; }
-engine::Routine AdsController::UpdateLoadingBar() { co_return; }
-void AdsController::BeginCountdownTimeScale() {}
-void AdsController::EndCountdownTimeScale(bool, float) {}
+void AdsController::ShowRewarded_Loading_Admob(int index, Action _reward, Action _failed) {
+  if (RewardedUnitsEmpty()) return PrintStatus("_RewardedAdUnit is Null", false);
+  StartCoroutine("Countdown_Admob", Countdown_Admob(index, std::move(_reward), std::move(_failed)));
+}
+
+void AdsController::ShowRewardedInterstitialAd_Admob(int index, Action _reward, Action _failed) {
+  if (RewardedInterstitialLoaded(index))
+    return _admobManager->ShowRewardedInterstitalAd(index, std::move(_reward), std::move(_failed));
+  if (_failed) _failed();
+  _admobManager->RequestAndLoadRewarded_InterstitalAd(index);
+}
+
+void AdsController::ShowRewardedInterstitial_Loading_Admob(int index, Action _reward, Action _failed) {
+  if (RewardedInterstitialUnitsEmpty()) return PrintStatus("_RewardedInterstitalAdUnit is Null", false);
+  StartCoroutine("Countdown_Admob_RewardedInterstitial",
+                 Countdown_Admob_RewardedInterstitial(index, std::move(_reward), std::move(_failed)));
+}
+
+// A slot list that does not exist yet, or is shorter than the slot asked for, reads as not loaded.
+namespace {
+template <class T>
+bool Filled(const std::vector<std::shared_ptr<T>>& slots, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < slots.size() && slots[static_cast<std::size_t>(index)];
+}
+}  // namespace
+
+bool AdsController::InterstitialLoaded(int index) const { return Filled(_admobManager->_interstitialAd, index); }
+bool AdsController::RewardedLoaded(int index) const { return Filled(_admobManager->_rewardedAd, index); }
+bool AdsController::RewardedInterstitialLoaded(int index) const {
+  return Filled(_admobManager->_rewardedInterstitialAd, index);
+}
+std::size_t AdsController::BannerUnitCount() const { return _admobManager->_BannerAdUnit.size(); }
+bool AdsController::RewardedUnitsEmpty() const { return _admobManager->_RewardedAdUnit.empty(); }
+bool AdsController::RewardedInterstitialUnitsEmpty() const {
+  return _admobManager->_RewardedInterstitalAdUnit.empty();
+}
+
+// ---- loading countdowns ----------------------------------------------------------------------------
+
+void AdsController::LoadingType() {
+  if (_LoadingAdStuff.ShowLoadingBar) {
+    _LoadingAdStuff.LoadingType_Integer->SetActive(false);
+    _LoadingAdStuff.LoadingType_Bar->SetActive(true);
+    StartCoroutine("UpdateLoadingBar", UpdateLoadingBar());
+  } else {
+    _LoadingAdStuff.LoadingType_Integer->SetActive(true);
+    _LoadingAdStuff.LoadingType_Bar->SetActive(false);
+  }
+}
+
+engine::Routine AdsController::UpdateLoadingBar() {
+  float elapsed = 0;
+  const float total = static_cast<float>(_LoadingAdStuff._CountdownTime);
+  while (true) {
+    if (!(elapsed < total)) {
+      _LoadingAdStuff.Loading_Bar->SetValue(1.0f);
+      co_return;
+    }
+    elapsed += engine::Time::unscaledDeltaTime();
+    _LoadingAdStuff.Loading_Bar->SetValue(std::clamp(elapsed / total, 0.0f, 1.0f));
+    co_await engine::NextFrame{};
+  }
+}
+
+namespace {
+std::string Whole(float seconds) { return fmt::format("{}", static_cast<long long>(std::lround(seconds))); }
+}  // namespace
+
+// Countdowns that overlap share one time scale: the last to end puts back what the first found.
+struct AdsController::CountdownScope {
+  AdsController& owner;
+  bool open = true;
+  CountdownScope(AdsController& c, float found) : owner(c) {
+    if (owner.runningCountdowns_ == 0) {
+      owner.firstFoundTimeScale_ = found;
+      owner.overlapped_ = false;
+    } else {
+      owner.overlapped_ = true;
+    }
+    owner.runningCountdowns_++;
+  }
+  // The per-network end: time scale 1 unless the scale found at the start was 0.
+  void EndPerNetwork(float remembered) {
+    Close();
+    if (owner.overlapped_) {
+      if (owner.runningCountdowns_ > 0) return;  // another countdown still holds the pause
+      owner.overlapped_ = false;
+      remembered = owner.firstFoundTimeScale_;
+    }
+    if (remembered != 0) engine::Time::SetTimeScale(1);
+  }
+  void EndAll() {
+    Close();
+    if (owner.runningCountdowns_ == 0) owner.overlapped_ = false;
+    engine::Time::SetTimeScale(1);
+  }
+  void Close() {
+    if (open) owner.runningCountdowns_--, open = false;
+  }
+  ~CountdownScope() { Close(); }  // a countdown ended by an error or a destroyed object
+};
+
+float AdsController::BeginCountdown() {
+  LoadingType();
+  _LoadingAdStuff._Timer_Panel->SetActive(true);
+  _LoadingAdStuff._BackGround->SetActive(_LoadingAdStuff.ShowBackground);
+  float found = engine::Time::timeScale();
+  engine::Time::SetTimeScale(_LoadingAdStuff.PauseTimeScale ? 0.0f : 1.0f);
+  return found;
+}
+
+void AdsController::EndCountdownDisplay() {
+  _LoadingAdStuff._CountdownDisplay->text = "0";
+  _LoadingAdStuff._Timer_Panel->SetActive(false);
+}
+
+engine::Routine AdsController::Countdown_Admob(int index) {
+  float remembered = BeginCountdown();
+  CountdownScope scope(*this, remembered);
+  if (!InterstitialLoaded(index)) {
+    _admobManager->RequestAndLoadInterstitialAd(index);
+    PrintStatus("RequestAndLoadInterstitialAd in loading", false);
+  }
+  const bool early = _LoadingAdStuff.ShowWhenLoaded;
+  float remaining = early && InterstitialLoaded(index) ? 0.0f : static_cast<float>(_LoadingAdStuff._CountdownTime);
+  while (remaining > 0) {
+    _LoadingAdStuff._CountdownDisplay->text = Whole(remaining);
+    co_await engine::WaitForSecondsRealtime(1);
+    remaining = _LoadingAdStuff.ShowWhenLoaded && InterstitialLoaded(index) ? 0.0f : remaining - 1;
+  }
+  EndCountdownDisplay();
+  scope.EndPerNetwork(remembered);
+  _admobManager->ShowInterstitialAd(index);
+}
+
+engine::Routine AdsController::Countdown_Admob(int index, Action _reward, Action _failed) {
+  float remembered = BeginCountdown();
+  CountdownScope scope(*this, remembered);
+  if (!RewardedLoaded(index))
+    _admobManager->RequestAndLoadRewardedAd(index);
+  else if (!RewardedInterstitialLoaded(index))
+    _admobManager->RequestAndLoadRewarded_InterstitalAd(index);
+  auto ready = [this, index] { return RewardedLoaded(index) || RewardedInterstitialLoaded(index); };
+  float remaining = _LoadingAdStuff.ShowWhenLoaded && ready() ? 0.0f : static_cast<float>(_LoadingAdStuff._CountdownTime);
+  while (remaining > 0) {
+    _LoadingAdStuff._CountdownDisplay->text = Whole(remaining);
+    co_await engine::WaitForSecondsRealtime(1);
+    remaining = _LoadingAdStuff.ShowWhenLoaded && ready() ? 0.0f : remaining - 1;
+  }
+  EndCountdownDisplay();
+  scope.EndPerNetwork(remembered);
+  ShowRewardedAd_Admob(index, std::move(_reward), std::move(_failed));
+}
+
+engine::Routine AdsController::Countdown_Admob_RewardedInterstitial(int index, Action _reward, Action _failed) {
+  float remembered = BeginCountdown();
+  CountdownScope scope(*this, remembered);
+  if (!RewardedInterstitialLoaded(index)) _admobManager->RequestAndLoadRewarded_InterstitalAd(index);
+  // No early end before the first tick, even with the ad already loaded.
+  float remaining = static_cast<float>(_LoadingAdStuff._CountdownTime);
+  while (remaining > 0) {
+    _LoadingAdStuff._CountdownDisplay->text = Whole(remaining);
+    co_await engine::WaitForSecondsRealtime(1);
+    remaining = _LoadingAdStuff.ShowWhenLoaded && RewardedInterstitialLoaded(index) ? 0.0f : remaining - 1;
+  }
+  EndCountdownDisplay();
+  scope.EndPerNetwork(remembered);
+  ShowRewardedInterstitialAd_Admob(index, std::move(_reward), std::move(_failed));
+}
+
+engine::Routine AdsController::CountdownInterstitial_All() {
+  CountdownScope scope(*this, BeginCountdown());
+  if (!InterstitialLoaded(0)) _admobManager->RequestAndLoadInterstitialAd(0);
+  float remaining =
+      _LoadingAdStuff.ShowWhenLoaded && InterstitialLoaded(0) ? 0.0f : static_cast<float>(_LoadingAdStuff._CountdownTime);
+  while (remaining > 0) {
+    _LoadingAdStuff._CountdownDisplay->text = Whole(remaining);
+    bool wasLoaded = InterstitialLoaded(0);  // taken before the wait: an arrival counts one tick late
+    co_await engine::WaitForSecondsRealtime(1);
+    remaining = _LoadingAdStuff.ShowWhenLoaded && wasLoaded ? 0.0f : remaining - 1;
+  }
+  EndCountdownDisplay();
+  scope.EndAll();
+  ShowInterstitialAd_All();
+}
+
+engine::Routine AdsController::CountdownRewarded_All(Action _reward, Action _failed) {
+  CountdownScope scope(*this, BeginCountdown());
+  if (!RewardedLoaded(0)) _admobManager->RequestAndLoadRewardedAd(0);
+  if (!RewardedInterstitialLoaded(0)) _admobManager->RequestAndLoadRewarded_InterstitalAd(0);
+  // Flags per network and kind; the other networks are not part of this build and stay false.
+  bool admobRewarded = RewardedLoaded(0), admobRewardedInterstitial = RewardedInterstitialLoaded(0);
+  const bool maxRewarded = false, unityRewarded = false;
+  auto any = [&] { return admobRewarded || admobRewardedInterstitial || maxRewarded || unityRewarded; };
+  float remaining = _LoadingAdStuff.ShowWhenLoaded && any() ? 0.0f : static_cast<float>(_LoadingAdStuff._CountdownTime);
+  while (remaining > 0) {
+    _LoadingAdStuff._CountdownDisplay->text = Whole(remaining);
+    admobRewarded = RewardedLoaded(0);
+    admobRewardedInterstitial = RewardedInterstitialLoaded(0);
+    bool wasReady = any();
+    co_await engine::WaitForSecondsRealtime(1);
+    remaining = _LoadingAdStuff.ShowWhenLoaded && wasReady ? 0.0f : remaining - 1;
+  }
+  EndCountdownDisplay();
+  scope.EndAll();
+  ShowRewardedAd_All(std::move(_reward), std::move(_failed));
+}
 
 // ---- registration --------------------------------------------------------------------------
 
@@ -248,6 +485,7 @@ void RegisterAdsController(engine::reflect::Registry& r) {
       .StaticField("Instance", &AdsController::Instance)
       .Field("TestMode", &AdsController::TestMode)
       .Field("DebugMode", &AdsController::DebugMode)
+      .Field("_admobManager", &AdsController::_admobManager)
       .Field("isAdMobActive", &AdsController::isAdMobActive)
       .Field("isUnityAdsActive", &AdsController::isUnityAdsActive)
       .Field("isMaxActive", &AdsController::isMaxActive)

@@ -173,11 +173,13 @@ class AdsController : public engine::Component {
   bool RewardedUnitsEmpty() const;
   bool RewardedInterstitialUnitsEmpty() const;
 
-  // Time scale bookkeeping shared by overlapping countdowns.
-  void BeginCountdownTimeScale();
-  void EndCountdownTimeScale(bool perNetwork, float remembered);
+  // The start and end steps every countdown shares; BeginCountdown returns the time scale found.
+  float BeginCountdown();
+  void EndCountdownDisplay();
+  struct CountdownScope;
   int runningCountdowns_ = 0;
   float firstFoundTimeScale_ = 1.0f;
+  bool overlapped_ = false;
 };
 
 void RegisterAdsController(engine::reflect::Registry& registry);

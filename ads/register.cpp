@@ -1,9 +1,15 @@
 // Registers this folder's component types; one Register function per component, beside it.
+#include "ads/AdmobManager.h"
 #include "ads/AdsController.h"
+#include "ads/NetworkStubs.h"
 #include "game/register.h"
 
 namespace game {
 
-void RegisterAds(engine::reflect::Registry& registry) { RegisterAdsController(registry); }
+void RegisterAds(engine::reflect::Registry& registry) {
+  RegisterAdsController(registry);
+  RegisterAdmobManager(registry);
+  RegisterNetworkStubs(registry);
+}
 
 }  // namespace game

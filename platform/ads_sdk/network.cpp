@@ -367,18 +367,18 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
 void Network::ApplyConfigJson(const std::string& text, const std::string& fileName) {
   Json root;
   try {
-    root = Json::parse(text);
+    root = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
   } catch (const Json::parse_error& e) {
     auto upto = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
     int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upto), '\n'));
-    throw ConfigError(fmt::format("{}: line {}: not valid JSON", fileName, line));
+    throw ConfigError(fmt::format("{}:{}: not valid JSON", fileName, line));
   }
   NetworkConfig updated = config;  // all or nothing
   try {
     ApplyJson(updated, root);
   } catch (const Fault& fault) {
     std::string where = Joined(fault.path);
-    throw ConfigError(fmt::format("{}: line {}: {}{}", fileName, LineOf(text, fault.path), where.empty() ? "" : where + ": ",
+    throw ConfigError(fmt::format("{}:{}: {}{}", fileName, LineOf(text, fault.path), where.empty() ? "" : where + ": ",
                                   fault.what));
   }
   config = std::move(updated);
@@ -386,7 +386,7 @@ void Network::ApplyConfigJson(const std::string& text, const std::string& fileNa
 
 void Network::LoadConfigFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ConfigError(fmt::format("{}: line 0: cannot be read", path));
+  if (!in) throw ConfigError(fmt::format("{}: cannot read the file", path));
   std::stringstream buffer;
   buffer << in.rdbuf();
   ApplyConfigJson(buffer.str(), path);
@@ -427,7 +427,9 @@ std::string Usage(const std::vector<std::string>& t) {
 
 }  // namespace
 
-bool Network::Command(const std::vector<std::string>& t) {
+bool Network::Command(const std::vector<std::string>& tokens) { return ApplyCommand(config, tokens); }
+
+bool ApplyCommand(NetworkConfig& config, const std::vector<std::string>& t) {
   if (t.empty()) return false;
   const std::string line = Usage(t);
   auto need = [&](std::size_t n) {

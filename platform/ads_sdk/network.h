@@ -86,6 +86,9 @@ struct NetworkRecord {
   std::optional<bool> eventsOnMainThread;
 };
 
+// Applies a scenario command to a configuration (see Network::Command).
+bool ApplyCommand(NetworkConfig& config, const std::vector<std::string>& tokens);
+
 class Network {
  public:
   static Network& Instance();

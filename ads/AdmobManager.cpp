@@ -1,0 +1,859 @@
+// The AdMob client: start-up, consent, initialisation, the banner slots, the three
+// full-screen formats and app-open ads. Every SDK answer comes back on the main thread at a
+// frame boundary; handlers hold a checked reference to this component, so an answer that
+// arrives after it is gone only releases what it carries.
+#include "ads/AdmobManager.h"
+
+#include <fmt/format.h>
+
+#include "platform/engine/errors.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/device.h"
+#include "platform/engine/time.h"
+
+// How the client's SDK values read through the registry: handles and times print, none of them
+// can be set from a scene or a scenario.
+namespace engine::reflect {
+
+template <class T>
+class ReadOnlyType final : public Type {
+ public:
+  using Reader = std::function<Json(const T&)>;
+  ReadOnlyType(std::string name, Reader reader) : Type(Kind::String, std::move(name)), reader_(std::move(reader)) {}
+  void Set(void*, const Json&, const Resolver*) const override { throw ValueError(name() + " values cannot be set"); }
+  Json Get(const void* slot) const override { return reader_(*static_cast<const T*>(slot)); }
+  std::shared_ptr<void> NewValue() const override { return std::make_shared<T>(); }
+
+ private:
+  Reader reader_;
+};
+
+template <class H>
+struct Describe<std::shared_ptr<H>, std::enable_if_t<std::is_base_of_v<ads_sdk::Handle, H>>> {
+  static const Type* Get() {
+    // A held handle prints as its unit id, an empty slot as none.
+    static ReadOnlyType<std::shared_ptr<H>> type("handle", [](const std::shared_ptr<H>& h) {
+      return h ? Json(h->unitId()) : Json(nullptr);
+    });
+    return &type;
+  }
+};
+
+template <>
+struct Describe<game::Flag> {
+  static const Type* Get() { return BoolType(); }  // a Flag is laid out as its one bool
+};
+
+template <>
+struct Describe<ads_sdk::AdSize> {
+  static const Type* Get() {
+    static ReadOnlyType<ads_sdk::AdSize> type("AdSize", [](const ads_sdk::AdSize& s) { return Json(s.ToString()); });
+    return &type;
+  }
+};
+
+template <>
+struct Describe<game::DateTime> {
+  static const Type* Get() {
+    static ReadOnlyType<game::DateTime> type("DateTime", [](const game::DateTime& t) {
+      if (t == game::DateTime{}) return Json(nullptr);
+      return Json(fmt::format("{}", std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count()));
+    });
+    return &type;
+  }
+};
+
+template <>
+struct Describe<game::TimeSpan> {
+  static const Type* Get() {
+    static ReadOnlyType<game::TimeSpan> type("TimeSpan", [](const game::TimeSpan& span) {
+      auto s = span.count();
+      return Json(fmt::format("{:02}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60));
+    });
+    return &type;
+  }
+};
+
+}  // namespace engine::reflect
+
+namespace game {
+
+namespace {
+
+constexpr const char* kSampleBanner = "ca-app-pub-3940256099942544/6300978111";
+constexpr const char* kSampleInterstitial = "ca-app-pub-3940256099942544/1033173712";
+constexpr const char* kSampleRewarded = "ca-app-pub-3940256099942544/5224354917";
+constexpr const char* kSampleRewardedInterstitial = "ca-app-pub-3940256099942544/5354046379";
+constexpr const char* kSampleAppOpen = "ca-app-pub-3940256099942544/9257395921";
+constexpr const char* kLowRamLine = "LowRAM so returning without destroy banner";
+
+std::string Trim(const std::string& text) {
+  const char* blanks = " \t\r\n\v\f";
+  auto first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  auto last = text.find_last_not_of(blanks);
+  return text.substr(first, last - first + 1);
+}
+
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+// Local date and time, advancing with the platform's real-time clock (virtual in headless runs).
+DateTime LocalNow() {
+  static const DateTime launch = std::chrono::system_clock::now();
+  return launch + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                      std::chrono::duration<double>(engine::Time::unscaledTime()));
+}
+
+template <class T>
+std::shared_ptr<T>& Slot(std::vector<std::shared_ptr<T>>& list, int index) {
+  return engine::At(list, index);
+}
+
+}  // namespace
+
+AdmobManager::AdmobManager() = default;
+
+void AdmobManager::PrintStatus(const std::string& _string, bool /*errorLog*/) const {
+  if (AdsController::Instance && AdsController::Instance->DebugMode) engine::Log::Info(_string);
+}
+
+void AdmobManager::ExtraErrorLines(const ads_sdk::AdError& error) const {
+  if (!_ExtraErrorLogs) return;
+  engine::Log::Info("Load error string: " + error.ToString());
+  engine::Log::Info("Response info: " + error.responseInfo().ToString());
+}
+
+bool AdmobManager::ConsentRefuses(const char* what) {
+  if (ads_sdk::ConsentInformation::CanRequestAds()) return false;
+  PrintStatus(fmt::format("Consent does not allow ad requests, {} load not sent", what), false);
+  return true;
+}
+
+// ---- start-up ----------------------------------------------------------------------------------
+
+void AdmobManager::Start() { StartFunctions(); }
+
+void AdmobManager::StartFunctions() {
+  ads_sdk::MobileAds::SetPauseAppOnBackground(true);
+  ads_sdk::MobileAds::SetRaiseEventsOnMainThread(true);
+  StartStuff();
+  InitiliazeStuff();
+  StartCoroutine("ShowAppOpenAtStart", ShowAppOpenAtStart());
+}
+
+void AdmobManager::StartStuff() {
+  Start_Banner();
+  Start_Interstitial();
+  Start_Rewarded();
+  Start_RewardedInterstitial();
+  Start_AppOpen();
+}
+
+void AdmobManager::InitiliazeStuff() {
+  deviceRam = static_cast<float>(engine::SystemInfo::systemMemorySize());
+  if (StopShowingAdsOnLowEndDevices && deviceRam < static_cast<float>(minRamSize_GB) * 1024.0f) {
+    lowRam = true;
+    return;
+  }
+  Start_UserConsent();
+}
+
+void AdmobManager::Start_UserConsent() {
+  if (ads_sdk::ConsentInformation::CanRequestAds())
+    InitializeGoogleMobileAds();
+  else
+    InitializeGoogleMobileAdsConsent();
+  PrintStatus(fmt::format("Consent CanRequestAds is {}", TrueFalse(ads_sdk::ConsentInformation::CanRequestAds())), false);
+}
+
+void AdmobManager::InitializeGoogleMobileAdsConsent() {
+  GatherConsent();
+  PrintStatus("InitializeGoogleMobileAdsConsent  Called", false);
+}
+
+void AdmobManager::GatherConsent() {
+  PrintStatus("Gathering consent.", false);
+  ads_sdk::ConsentDebugSettings debugSettings;
+  debugSettings.geography = ads_sdk::DebugGeography::EEA;
+  ads_sdk::ConsentRequestParameters parameters;
+  parameters.tagForUnderAgeOfConsent = false;
+  // Without the controller there is no test switch to read: ask as a release build would.
+  if (AdsController::Instance && AdsController::Instance->TestMode) parameters.debugSettings = debugSettings;
+  engine::Ref<AdmobManager> self(this);
+  ads_sdk::ConsentInformation::Update(parameters, [self](std::optional<ads_sdk::FormError> error) {
+    if (self) self->OnConsentInfoUpdated(error);
+  });
+}
+
+void AdmobManager::OnConsentInfoUpdated(const std::optional<ads_sdk::FormError>& error) {
+  if (error) {
+    InitializeGoogleMobileAds();
+    PrintStatus("Consent information update failed: " + error->message, false);
+    return;
+  }
+  PrintStatus("Consent information updated successfully.", false);
+  engine::Ref<AdmobManager> self(this);
+  ads_sdk::ConsentForm::LoadAndShowIfRequired([self](std::optional<ads_sdk::FormError> formError) {
+    if (self) self->OnConsentFormHandled(formError);
+  });
+}
+
+void AdmobManager::OnConsentFormHandled(const std::optional<ads_sdk::FormError>& error) {
+  if (error) {
+    InitializeGoogleMobileAds();
+    PrintStatus("Consent form handling failed:  " + error->message, false);
+    return;
+  }
+  PrintStatus("Consent form handled successfully.", false);
+  bool canRequest = ads_sdk::ConsentInformation::CanRequestAds();
+  InitializeGoogleMobileAds();
+  PrintStatus(canRequest ? "Consent obtained. Initializing ads..." : "Consent not obtained. Ads cannot be requested.", false);
+}
+
+void AdmobManager::InitializeGoogleMobileAds() {
+  engine::Ref<AdmobManager> self(this);
+  ads_sdk::MobileAds::Initialize([self](std::optional<ads_sdk::InitializationStatus> status) {
+    if (self) self->OnInitializationComplete(status);
+  });
+  if (!_TestMode) {
+    ads_sdk::RequestConfiguration configuration;
+    configuration.childDirectedTreatment = false;
+    configuration.underAgeOfConsent = false;
+    ads_sdk::MobileAds::SetRequestConfiguration(configuration);
+  }
+}
+
+void AdmobManager::OnInitializationComplete(const std::optional<ads_sdk::InitializationStatus>& status) {
+  if (_UseMediation && status) {
+    for (auto& [name, adapter] : status->adapters()) {
+      if (adapter.state == ads_sdk::AdapterState::NotReady)
+        PrintStatus("Adapter: " + name + " not ready.", false);
+      else if (adapter.state == ads_sdk::AdapterState::Ready)
+        PrintStatus("Adapter: " + name + " is initialized.", false);
+    }
+  }
+  PrintStatus(status ? "Google Mobile Ads initialization complete." : "Google Mobile Ads initialization failed.", false);
+  StartCoroutine("InitiliazeAdUnits", InitiliazeAdUnits());
+}
+
+engine::Routine AdmobManager::InitiliazeAdUnits() {
+  for (std::size_t i = 0; i < _InterstitialAdUnit.size(); ++i) {
+    RequestAndLoadInterstitialAd(static_cast<int>(i));
+    co_await engine::WaitForSecondsRealtime(2);
+  }
+  for (std::size_t i = 0; i < _RewardedAdUnit.size(); ++i) {
+    RequestAndLoadRewardedAd(static_cast<int>(i));
+    co_await engine::WaitForSecondsRealtime(2);
+  }
+  for (std::size_t i = 0; i < _RewardedInterstitalAdUnit.size(); ++i) {
+    RequestAndLoadRewarded_InterstitalAd(static_cast<int>(i));
+    co_await engine::WaitForSecondsRealtime(2);
+  }
+}
+
+engine::Routine AdmobManager::ShowAppOpenAtStart() {
+  co_await engine::WaitForSeconds(1);
+  while (!_appOpenAd) co_await engine::WaitForSeconds(1);
+  if (CanShowAppOpenAtStartup && engine::SceneManager::activeSceneIndex() == 0) ShowAppOpenAdIfAvailable();
+  CanShowAppOpenAtStartup = false;
+}
+
+void AdmobManager::OpenPrivacyOptions() {
+  engine::Ref<AdmobManager> self(this);
+  ads_sdk::ConsentForm::ShowPrivacyOptions([self](std::optional<ads_sdk::FormError> error) {
+    if (!self) return;
+    if (error)
+      self->PrintStatus("Failed to show consent privacy form with error: " + error->message, false);
+    else
+      self->PrintStatus("Privacy form opened successfully.", false);
+  });
+}
+
+void AdmobManager::ResetConsentInformation() {
+  ads_sdk::ConsentInformation::Reset();
+  GatherConsent();
+}
+
+void AdmobManager::RemoteConfigUpdate() { PrintStatus("Import Firebase RemoteConfig Or Check if TextMode is Active", false); }
+void AdmobManager::JsonDataUpdate() { PrintStatus("Import Firebase RemoteConfig", false); }
+
+void AdmobManager::OnDestroy() {
+  ads_sdk::AppStateNotifier::Unsubscribe(appStateToken_);
+  appStateToken_ = 0;
+  // The handles are ours: none may outlive the client.
+  for (std::size_t i = 0; i < _bannerViews.size(); ++i)
+    if (_bannerViews[i]) _bannerViews[i]->Destroy(), _bannerViews[i].reset();
+  for (auto& ad : _interstitialAd)
+    if (ad) ad->Destroy(), ad.reset();
+  for (auto& ad : _rewardedAd)
+    if (ad) ad->Destroy(), ad.reset();
+  for (auto& ad : _rewardedInterstitialAd)
+    if (ad) ad->Destroy(), ad.reset();
+  if (_appOpenAd) _appOpenAd->Destroy(), _appOpenAd.reset();
+}
+
+// ---- banners -------------------------------------------------------------------------------------
+
+void AdmobManager::Start_Banner() {
+  _BannerAdId.assign(_BannerAdUnit.size(), "");
+  for (std::size_t i = 0; i < _BannerAdUnit.size(); ++i)
+    _BannerAdId[i] = _TestMode ? std::string(kSampleBanner) : Trim(_BannerAdUnit[i].ANDROID);
+  _bannerViews.assign(_BannerAdUnit.size(), nullptr);
+  _bannerLoaded.assign(_BannerAdUnit.size(), Flag{});
+  _bannerShowing.assign(_BannerAdUnit.size(), Flag{});
+}
+
+void AdmobManager::Show_BannerAd(int index) {
+  if (lowRam) return;
+  if (engine::At(_bannerShowing, index)) {
+    PrintStatus(fmt::format("Already bannerShowing [{0}] because _bannerShowing[{1}]==true", index, index), false);
+    return;
+  }
+  engine::At(_bannerShowing, index) = true;
+  PrintStatus(fmt::format("_bannerLoaded[index] at index {0} is {1}", index, TrueFalse(engine::At(_bannerLoaded, index))),
+              false);
+  if (auto& view = Slot(_bannerViews, index)) {
+    view->Show();
+    PrintStatus(fmt::format("Banner showb at index {}", index), false);
+    return;
+  }
+  if (engine::At(_bannerLoaded, index)) return;
+  LoadAndShow_BannerAd(index);
+  PrintStatus(fmt::format("Banner Not Loaded at index {} so loading to Show", index), false);
+}
+
+void AdmobManager::LoadAndShow_BannerAd(int index) {
+  PrintStatus("_Banner LoadAndShow called ", false);
+  if (lowRam) {
+    PrintStatus("LowRAM", false);
+    return;
+  }
+  if (ConsentRefuses("Banner")) {
+    // Nothing is on its way to the screen, so the slot may be asked for again.
+    engine::At(_bannerShowing, index) = false;
+    return;
+  }
+  if (Slot(_bannerViews, index)) {
+    Destroy_BannerAd(index);
+    PrintStatus("returning Because _bannerViews[index] is not null", false);
+  }
+  _bannerAd& unit = engine::At(_BannerAdUnit, index);
+  unit._adsize = SizeOf(unit.adSize);
+  auto view = ads_sdk::BannerView::Create(engine::At(_BannerAdId, index), unit._adsize, unit._AdPosition);
+  Slot(_bannerViews, index) = view;
+  engine::Ref<AdmobManager> self(this);
+  view->OnLoaded += [self, index] {
+    if (self) self->OnBannerAdLoaded(index);
+  };
+  view->OnLoadFailed += [self, index](const ads_sdk::AdError& error) {
+    if (self) self->OnBannerAdLoadFailed(index, error);
+  };
+  view->LoadAd(ads_sdk::AdRequest{});
+}
+
+ads_sdk::AdSize AdmobManager::SizeOf(BannerAdSize size) const {
+  switch (size) {
+    case BannerAdSize::MediumRectangle: return ads_sdk::AdSize::MediumRectangle();
+    case BannerAdSize::IABBanner: return ads_sdk::AdSize::IABBanner();
+    case BannerAdSize::Leaderboard: return ads_sdk::AdSize::Leaderboard();
+    case BannerAdSize::adaptiveSize: return ads_sdk::AdSize::AnchoredAdaptive(ads_sdk::AdSize::FullWidth);
+    case BannerAdSize::adaptiveCustomSize_500: return ads_sdk::AdSize::AnchoredAdaptive(500);
+    case BannerAdSize::Banner:
+    case BannerAdSize::collapsible: break;
+  }
+  return ads_sdk::AdSize::Banner();
+}
+
+void AdmobManager::OnBannerAdLoaded(int index) {
+  engine::At(_bannerLoaded, index) = true;
+  if (!engine::At(_bannerShowing, index)) Hide_BannerAd(index);
+  PrintStatus("OnBannerAdLoaded", false);
+}
+
+void AdmobManager::OnBannerAdLoadFailed(int index, const ads_sdk::AdError& error) {
+  engine::At(_bannerLoaded, index) = false;
+  PrintStatus(fmt::format("_bannerViews {} Banner ad failed to load with error: {}", index, error.ToString()), false);
+  ExtraErrorLines(error);
+}
+
+void AdmobManager::Hide_BannerAd(int index) {
+  engine::At(_bannerShowing, index) = false;
+  if (auto& view = Slot(_bannerViews, index)) {
+    view->Hide();
+    PrintStatus(fmt::format("Banner Hidden at index {}", index), false);
+  }
+}
+
+void AdmobManager::Destroy_BannerAd(int index) {
+  if (auto& view = Slot(_bannerViews, index)) {
+    view->Destroy();
+    view.reset();
+    PrintStatus("Destroying Banner at ", false);  // the emptied slot prints as nothing
+  }
+  engine::At(_bannerLoaded, index) = false;
+  engine::At(_bannerShowing, index) = false;
+}
+
+// ---- interstitials ---------------------------------------------------------------------------------
+
+void AdmobManager::Start_Interstitial() {
+  InterstitialAdId.assign(_InterstitialAdUnit.size(), "");
+  for (std::size_t i = 0; i < _InterstitialAdUnit.size(); ++i)
+    InterstitialAdId[i] = _TestMode ? std::string(kSampleInterstitial) : Trim(_InterstitialAdUnit[i].ANDROID);
+  _interstitialAd.assign(_InterstitialAdUnit.size(), nullptr);
+}
+
+void AdmobManager::RequestAndLoadInterstitialAd(int index) {
+  if (lowRam) return PrintStatus(kLowRamLine, false);
+  if (ConsentRefuses("Interstitial")) return;
+  if (isLoadingInterstitialAd) return PrintStatus("_Already Loading Interstitial", false);
+  const std::string& unitId = engine::At(InterstitialAdId, index);
+  isLoadingInterstitialAd = true;
+  DestroyInterstitialAd(index);
+  engine::Ref<AdmobManager> self(this);
+  ads_sdk::InterstitialAd::Load(unitId, ads_sdk::AdRequest{},
+                                [self, index](std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError> error) {
+                                  if (self) return self->OnInterstitialLoaded(index, std::move(ad), error);
+                                  if (ad) ad->Destroy();  // nobody left to hold it
+                                });
+}
+
+void AdmobManager::OnInterstitialLoaded(int index, std::shared_ptr<ads_sdk::InterstitialAd> ad,
+                                        const std::optional<ads_sdk::AdError>& error) {
+  if (error) {
+    isLoadingInterstitialAd = false;
+    PrintStatus(fmt::format("Interstitial ad {} failed to load an ad with error : {}", index, error->ToString()), false);
+    ExtraErrorLines(*error);
+    return;
+  }
+  if (!ad) {
+    isLoadingInterstitialAd = false;
+    PrintStatus(fmt::format("Unexpected error: Interstitial ad  {} load event fired with null ad and null error.", index), false);
+    return;
+  }
+  DestroyInterstitialAd(index);
+  Slot(_interstitialAd, index) = ad;
+  isLoadingInterstitialAd = true;
+  RegisterInterstitialAdHandler(ad, index);
+}
+
+void AdmobManager::RegisterInterstitialAdHandler(const std::shared_ptr<ads_sdk::InterstitialAd>& ad, int index) {
+  engine::Ref<AdmobManager> self(this);
+  ad->OnOpened += [self] {
+    if (self) self->isLoadingInterstitialAd = false;
+  };
+  ad->OnClosed += [self, index] {
+    if (!self) return;
+    self->isLoadingInterstitialAd = false;
+    self->RequestAndLoadInterstitialAd(index);
+    self->PrintStatus(fmt::format("Interstitial ad {} full screen content closed. ", index), false);
+  };
+  ad->OnShowFailed += [self, index](const std::optional<ads_sdk::AdError>& error) {
+    if (!self) return;
+    self->isLoadingInterstitialAd = false;
+    self->RequestAndLoadInterstitialAd(index);
+    self->PrintStatus(fmt::format("Interstitial ad {} failed to open full screen content with error : {}", index,
+                                  ads_sdk::ErrorText(error)),
+                      false);
+  };
+}
+
+void AdmobManager::ShowInterstitialAd(int index) {
+  if (lowRam) return PrintStatus(kLowRamLine, false);
+  auto& held = Slot(_interstitialAd, index);
+  if (held && held->CanShow()) {
+    held->Show();
+    PrintStatus(fmt::format("Showing Interstitial Ad index {}", index), false);
+    return;
+  }
+  if (held) {
+    // A held ad that can no longer be shown would keep the format's flag set for good.
+    PrintStatus(fmt::format("Interstitial ad at index {} can no longer be shown, destroying it", index), false);
+    DestroyInterstitialAd(index);
+    isLoadingInterstitialAd = false;
+  }
+  RequestAndLoadInterstitialAd(index);
+  PrintStatus(fmt::format("Interstitial ad at index {} is not ready yet so Loading it", index), false);
+}
+
+void AdmobManager::DestroyInterstitialAd(int index) {
+  if (auto& held = Slot(_interstitialAd, index)) {
+    held->Destroy();
+    held.reset();
+  }
+}
+
+// ---- rewarded ---------------------------------------------------------------------------------------
+
+void AdmobManager::Start_Rewarded() {
+  RewardedAdId.assign(_RewardedAdUnit.size(), "");
+  for (std::size_t i = 0; i < _RewardedAdUnit.size(); ++i)
+    RewardedAdId[i] = _TestMode ? std::string(kSampleRewarded) : Trim(_RewardedAdUnit[i].ANDROID);
+  _rewardedAd.assign(_RewardedAdUnit.size(), nullptr);
+}
+
+void AdmobManager::RequestAndLoadRewardedAd(int index) {
+  if (lowRam) return PrintStatus(kLowRamLine, false);
+  if (ConsentRefuses("Rewarded")) return;
+  if (isLoadingRewardedAd) return PrintStatus("_RewardedAdUnit Already Loading", false);
+  const std::string& unitId = engine::At(RewardedAdId, index);
+  isLoadingRewardedAd = true;
+  DestroyRewardedlAd(index);
+  engine::Ref<AdmobManager> self(this);
+  ads_sdk::RewardedAd::Load(unitId, ads_sdk::AdRequest{},
+                            [self, index](std::shared_ptr<ads_sdk::RewardedAd> ad, std::optional<ads_sdk::AdError> error) {
+                              if (self) return self->OnRewardedLoaded(index, std::move(ad), error);
+                              if (ad) ad->Destroy();
+                            });
+}
+
+void AdmobManager::OnRewardedLoaded(int index, std::shared_ptr<ads_sdk::RewardedAd> ad,
+                                    const std::optional<ads_sdk::AdError>& error) {
+  if (error) {
+    isLoadingRewardedAd = false;
+    PrintStatus("Rewarded ad failed to load an ad with error : " + error->ToString(), false);
+    ExtraErrorLines(*error);
+    return;
+  }
+  if (!ad) {
+    isLoadingRewardedAd = false;
+    PrintStatus("Unexpected error: Rewarded load event fired with null ad and null error.", false);
+    return;
+  }
+  DestroyRewardedlAd(index);
+  Slot(_rewardedAd, index) = ad;
+  RegisterRewardedAdEventHandlers(ad, index);
+}
+
+void AdmobManager::RegisterRewardedAdEventHandlers(const std::shared_ptr<ads_sdk::RewardedAd>& ad, int index) {
+  engine::Ref<AdmobManager> self(this);
+  ad->OnClosed += [self, index] {
+    if (!self) return;
+    self->isLoadingRewardedAd = false;
+    self->RequestAndLoadRewardedAd(index);
+    self->PrintStatus("Rewarded ad full screen content closed.", false);
+  };
+  ad->OnShowFailed += [self, index](const std::optional<ads_sdk::AdError>& error) {
+    if (!self) return;
+    self->isLoadingRewardedAd = false;
+    self->RequestAndLoadRewardedAd(index);
+    self->PrintStatus("Rewarded ad failed to open full screen content with error : " + ads_sdk::ErrorText(error), false);
+  };
+}
+
+namespace {
+// The reward of one show request runs at most once, whatever the network reports.
+std::function<void(ads_sdk::Reward)> OnceReward(Action reward) {
+  auto pending = std::make_shared<Action>(std::move(reward));
+  return [pending](ads_sdk::Reward) {
+    Action run = std::exchange(*pending, nullptr);
+    if (run) run();
+  };
+}
+}  // namespace
+
+void AdmobManager::ShowRewardedAd(int index, Action _reward, Action _failed) {
+  if (lowRam) return PrintStatus(kLowRamLine, false);
+  auto& held = Slot(_rewardedAd, index);
+  if (held && held->CanShow()) {
+    held->Show(OnceReward(std::move(_reward)));
+    PrintStatus(fmt::format("Showing Rewarded Ad index {}", index), false);
+    return;
+  }
+  if (_failed) _failed();
+  if (auto& stale = Slot(_rewardedAd, index)) {
+    PrintStatus(fmt::format("Rewarded ad at index {} can no longer be shown, destroying it", index), false);
+    stale->Destroy();
+    stale.reset();
+    isLoadingRewardedAd = false;
+  }
+  RequestAndLoadRewardedAd(index);
+  PrintStatus(fmt::format("Rewarded ad at index {} is not ready yet so Loading it", index), false);
+}
+
+void AdmobManager::DestroyRewardedlAd(int index) {
+  if (auto& held = Slot(_rewardedAd, index)) {
+    held->Destroy();
+    held.reset();
+  }
+}
+
+// ---- rewarded interstitial ---------------------------------------------------------------------------
+
+void AdmobManager::Start_RewardedInterstitial() {
+  RewardedInterstitialAdId.assign(_RewardedInterstitalAdUnit.size(), "");
+  for (std::size_t i = 0; i < _RewardedInterstitalAdUnit.size(); ++i)
+    RewardedInterstitialAdId[i] =
+        _TestMode ? std::string(kSampleRewardedInterstitial) : Trim(_RewardedInterstitalAdUnit[i].ANDROID);
+  _rewardedInterstitialAd.assign(_RewardedInterstitalAdUnit.size(), nullptr);
+}
+
+void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
+  if (lowRam) return PrintStatus(kLowRamLine, false);
+  if (ConsentRefuses("RewardedInterstitial")) return;
+  if (isLoadingRewardedInterstitialAd) return PrintStatus("_RewardedInterstitalAdUnit is loading", false);
+  const std::string& unitId = engine::At(RewardedInterstitialAdId, index);
+  isLoadingRewardedInterstitialAd = true;
+  DestroyRewarded_InterstitalAd(index);
+  engine::Ref<AdmobManager> self(this);
+  ads_sdk::RewardedInterstitialAd::Load(
+      unitId, ads_sdk::AdRequest{},
+      [self, index](std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad, std::optional<ads_sdk::AdError> error) {
+        if (self) return self->OnRewardedInterstitialLoaded(index, std::move(ad), error);
+        if (ad) ad->Destroy();
+      });
+}
+
+void AdmobManager::OnRewardedInterstitialLoaded(int index, std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
+                                                const std::optional<ads_sdk::AdError>& error) {
+  if (error) {
+    isLoadingRewardedInterstitialAd = false;
+    PrintStatus("RewardedInterstital ad failed to load with error: " + error->message(), false);
+    ExtraErrorLines(*error);
+    return;
+  }
+  if (!ad) {
+    isLoadingRewardedInterstitialAd = false;
+    PrintStatus("RewardedInterstital ad failed to load.", false);
+    return;
+  }
+  if (auto& old = Slot(_rewardedInterstitialAd, index)) old->Destroy(), old.reset();
+  Slot(_rewardedInterstitialAd, index) = ad;
+  RegisterRewardedInterstitialEventHandlers(ad, index);
+}
+
+void AdmobManager::RegisterRewardedInterstitialEventHandlers(const std::shared_ptr<ads_sdk::RewardedInterstitialAd>& ad,
+                                                             int index) {
+  engine::Ref<AdmobManager> self(this);
+  ad->OnClosed += [self, index] {
+    if (!self) return;
+    self->isLoadingRewardedInterstitialAd = false;
+    self->RequestAndLoadRewarded_InterstitalAd(index);
+    self->PrintStatus("Rewarded interstitial ad full screen content closed.", false);
+  };
+  ad->OnShowFailed += [self, index](const std::optional<ads_sdk::AdError>& error) {
+    if (!self) return;
+    self->isLoadingRewardedInterstitialAd = false;
+    self->RequestAndLoadRewarded_InterstitalAd(index);
+    self->PrintStatus("Rewarded interstitial ad failed to open full screen content with error : " + ads_sdk::ErrorText(error),
+                      false);
+  };
+}
+
+void AdmobManager::ShowRewardedInterstitalAd(int index, Action _reward, Action _failed) {
+  if (lowRam) return PrintStatus(kLowRamLine, false);
+  if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null", false);
+  auto& held = Slot(_rewardedInterstitialAd, index);
+  if (held && held->CanShow()) {
+    held->Show(OnceReward(std::move(_reward)));
+    PrintStatus(fmt::format("Showing Rewarded Interstitial Ad index {}", index), false);
+    return;
+  }
+  if (_failed) _failed();
+  if (Slot(_rewardedInterstitialAd, index)) {
+    PrintStatus(fmt::format("Rewarded Interstitial ad at index {} can no longer be shown, destroying it", index), false);
+    DestroyRewarded_InterstitalAd(index);
+    isLoadingRewardedInterstitialAd = false;
+  }
+  RequestAndLoadRewarded_InterstitalAd(index);
+  PrintStatus(fmt::format("Rewarded Interstitial ad at index{} is not ready yet so Loading it", index), false);
+}
+
+void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
+  if (auto& held = Slot(_rewardedInterstitialAd, index)) {
+    held->Destroy();
+    held.reset();
+    PrintStatus("Destroying rewardedInterstitial Ad at ", false);  // the emptied slot prints as nothing
+  }
+}
+
+// ---- app-open ads --------------------------------------------------------------------------------------
+
+void AdmobManager::Start_AppOpen() {
+  engine::Ref<AdmobManager> self(this);
+  appStateToken_ = ads_sdk::AppStateNotifier::Subscribe([self](ads_sdk::AppState state) {
+    if (self) self->OnAppStateChanged(state);
+  });
+  _AppOpenAdId = _TestMode ? std::string(kSampleAppOpen) : Trim(_AppOpenAdUnit.ANDROID);
+  LoadAppOpenAd();
+}
+
+void AdmobManager::LoadAppOpenAd() {
+  PrintStatus("Loading app open ad.", false);
+  if (lowRam) return PrintStatus(kLowRamLine, false);
+  if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false", false);
+  if (ConsentRefuses("AppOpen")) return;
+  if (isLoadingAppopenAd) return PrintStatus("isLoadingAppopenAd = true", false);
+  isLoadingAppopenAd = true;
+  if (_appOpenAd) DestroyAppOpenAd();
+  engine::Ref<AdmobManager> self(this);
+  ads_sdk::AppOpenAd::Load(_AppOpenAdId, ads_sdk::AdRequest{},
+                           [self](std::shared_ptr<ads_sdk::AppOpenAd> ad, std::optional<ads_sdk::AdError> error) {
+                             if (self) return self->OnAppOpenLoaded(std::move(ad), error);
+                             if (ad) ad->Destroy();
+                           });
+}
+
+void AdmobManager::OnAppOpenLoaded(std::shared_ptr<ads_sdk::AppOpenAd> ad, const std::optional<ads_sdk::AdError>& error) {
+  if (error) {
+    isLoadingAppopenAd = false;
+    PrintStatus("App open ad failed to load an ad with error : " + error->ToString(), false);
+    ExtraErrorLines(*error);
+    return;
+  }
+  if (!ad) {
+    isLoadingAppopenAd = false;
+    PrintStatus("Unexpected error: App open ad load event fired with  null ad and null error.", false);
+    return;
+  }
+  if (_appOpenAd) _appOpenAd->Destroy();
+  _appOpenAd = ad;
+  _expireTime = LocalNow() + TIMEOUT;
+  RegisterEventHandlers(ad);
+  PrintStatus("App open ad loaded ", false);
+}
+
+void AdmobManager::RegisterEventHandlers(const std::shared_ptr<ads_sdk::AppOpenAd>& ad) {
+  engine::Ref<AdmobManager> self(this);
+  ad->OnOpened += [self] {
+    if (!self) return;
+    self->isShowingAppopen = true;
+    self->isLoadingAppopenAd = false;
+  };
+  ad->OnClosed += [self] {
+    if (!self) return;
+    self->isShowingAppopen = false;
+    self->isLoadingAppopenAd = false;
+    self->LoadAppOpenAd();
+    self->PrintStatus("App open ad full screen content closed.", false);
+  };
+  ad->OnShowFailed += [self](const std::optional<ads_sdk::AdError>& error) {
+    if (!self) return;
+    self->isShowingAppopen = false;
+    self->isLoadingAppopenAd = false;
+    self->LoadAppOpenAd();
+    self->PrintStatus("App open ad failed to open full screen content with error : " + ads_sdk::ErrorText(error), false);
+  };
+}
+
+void AdmobManager::ShowAppOpenAdIfAvailable() {
+  if (AdsController::Instance && AdsController::Instance->_adsRemoved)
+    return PrintStatus("Ads Removed Through RemoveAds Function", false);
+  if (lowRam) return PrintStatus(kLowRamLine, false);
+  if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false", false);
+  if (_appOpenAd && !isShowingAppopen) {
+    // A held ad past its lifetime, or one the network no longer serves, is replaced rather than
+    // left holding the loading flag.
+    bool expired = LocalNow() > _expireTime;
+    if (expired || !_appOpenAd->CanShow()) {
+      PrintStatus(expired ? "App open ad expired, destroying it" : "App open ad can no longer be shown, destroying it", false);
+      DestroyAppOpenAd();
+      isLoadingAppopenAd = false;
+    }
+  }
+  if (_appOpenAd && _appOpenAd->CanShow()) {
+    _appOpenAd->Show();
+    PrintStatus("Showing AppOpen Ad.", false);
+    return;
+  }
+  LoadAppOpenAd();
+  PrintStatus("Cant Showing AppOpen Ad.", false);
+}
+
+void AdmobManager::OnAppStateChanged(ads_sdk::AppState state) {
+  if (lowRam) return PrintStatus(kLowRamLine, false);
+  if (state == ads_sdk::AppState::Foreground && !isShowingAppopen) ShowAppOpenAdIfAvailable();
+  PrintStatus(std::string("App State changed to : ") + ads_sdk::AppStateName(state), false);
+}
+
+void AdmobManager::DestroyAppOpenAd() {
+  if (!_appOpenAd) return;
+  _appOpenAd->Destroy();
+  _appOpenAd.reset();
+  PrintStatus("Destroying app open ad.", false);
+}
+
+// ---- registration ----------------------------------------------------------------------------------
+
+void RegisterAdmobManager(engine::reflect::Registry& r) {
+  using M = AdmobManager;
+  r.Enum<BannerAdSize>("BannerAdSize", {{"Banner", 0},
+                                        {"MediumRectangle", 1},
+                                        {"IABBanner", 2},
+                                        {"Leaderboard", 3},
+                                        {"adaptiveSize", 4},
+                                        {"adaptiveCustomSize_500", 5},
+                                        {"collapsible", 6}});
+  r.Enum<ads_sdk::AdPosition>("AdPosition", {{"Top", 0},
+                                             {"Bottom", 1},
+                                             {"TopLeft", 2},
+                                             {"TopRight", 3},
+                                             {"BottomLeft", 4},
+                                             {"BottomRight", 5},
+                                             {"Center", 6}});
+  r.Record<_bannerAd>("_bannerAd")
+      .Field("ANDROID", &_bannerAd::ANDROID)
+      .Field("_AdPosition", &_bannerAd::_AdPosition)
+      .Field("adSize", &_bannerAd::adSize)
+      .Field("_adsize", &_bannerAd::_adsize);
+  r.Record<_InterstitialAd>("_InterstitialAd").Field("ANDROID", &_InterstitialAd::ANDROID);
+  r.Record<_RewardedAd>("_RewardedAd").Field("ANDROID", &_RewardedAd::ANDROID);
+  r.Record<_RewardedInterstitalAd>("_RewardedInterstitalAd").Field("ANDROID", &_RewardedInterstitalAd::ANDROID);
+  r.Record<_appOpen>("_appOpen").Field("ANDROID", &_appOpen::ANDROID);
+  r.Component<M>("AdmobManager")
+      .Field("_UseMediation", &M::_UseMediation)
+      .Field("_ExtraErrorLogs", &M::_ExtraErrorLogs)
+      .Field("_TestMode", &M::_TestMode)
+      .Field("StopShowingAdsOnLowEndDevices", &M::StopShowingAdsOnLowEndDevices)
+      .Field("minRamSize_GB", &M::minRamSize_GB)
+      .Field("deviceRam", &M::deviceRam)
+      .Field("lowRam", &M::lowRam)
+      .Field("_bannerViews", &M::_bannerViews)
+      .Field("_bannerLoaded", &M::_bannerLoaded)
+      .Field("_bannerShowing", &M::_bannerShowing)
+      .Field("_BannerAdId", &M::_BannerAdId)
+      .Field("_BannerAdUnit", &M::_BannerAdUnit)
+      .Field("_interstitialAd", &M::_interstitialAd)
+      .Field("InterstitialAdId", &M::InterstitialAdId)
+      .Field("isLoadingInterstitialAd", &M::isLoadingInterstitialAd)
+      .Field("_InterstitialAdUnit", &M::_InterstitialAdUnit)
+      .Field("_rewardedAd", &M::_rewardedAd)
+      .Field("RewardedAdId", &M::RewardedAdId)
+      .Field("isLoadingRewardedAd", &M::isLoadingRewardedAd)
+      .Field("_RewardedAdUnit", &M::_RewardedAdUnit)
+      .Field("_rewardedInterstitialAd", &M::_rewardedInterstitialAd)
+      .Field("RewardedInterstitialAdId", &M::RewardedInterstitialAdId)
+      .Field("isLoadingRewardedInterstitialAd", &M::isLoadingRewardedInterstitialAd)
+      .Field("_RewardedInterstitalAdUnit", &M::_RewardedInterstitalAdUnit)
+      .FieldAt<TimeSpan>("TIMEOUT", [](M& m) { return const_cast<TimeSpan*>(&m.TIMEOUT); })
+      .Field("_expireTime", &M::_expireTime)
+      .Field("_appOpenAd", &M::_appOpenAd)
+      .Field("_AppOpenAdId", &M::_AppOpenAdId)
+      .Field("isShowingAppopen", &M::isShowingAppopen)
+      .Field("isLoadingAppopenAd", &M::isLoadingAppopenAd)
+      .Field("CanShowAppOpen", &M::CanShowAppOpen)
+      .Field("CanShowAppOpenAtStartup", &M::CanShowAppOpenAtStartup)
+      .Field("_AppOpenAdUnit", &M::_AppOpenAdUnit)
+      .Method("GatherConsent", &M::GatherConsent)
+      .Method("OpenPrivacyOptions", &M::OpenPrivacyOptions)
+      .Method("ResetConsentInformation", &M::ResetConsentInformation)
+      .Method("RemoteConfigUpdate", &M::RemoteConfigUpdate)
+      .Method("JsonDataUpdate", &M::JsonDataUpdate)
+      .Method("Show_BannerAd", &M::Show_BannerAd)
+      .Method("Hide_BannerAd", &M::Hide_BannerAd)
+      .Method("Destroy_BannerAd", &M::Destroy_BannerAd)
+      .Method("LoadAndShow_BannerAd", &M::LoadAndShow_BannerAd)
+      .Method("RequestAndLoadInterstitialAd", &M::RequestAndLoadInterstitialAd)
+      .Method("ShowInterstitialAd", &M::ShowInterstitialAd)
+      .Method("DestroyInterstitialAd", &M::DestroyInterstitialAd)
+      .Method("RequestAndLoadRewardedAd", &M::RequestAndLoadRewardedAd)
+      .Method("DestroyRewardedlAd", &M::DestroyRewardedlAd)
+      .Method("RequestAndLoadRewarded_InterstitalAd", &M::RequestAndLoadRewarded_InterstitalAd)
+      .Method("DestroyRewarded_InterstitalAd", &M::DestroyRewarded_InterstitalAd)
+      .Method("LoadAppOpenAd", &M::LoadAppOpenAd)
+      .Method("ShowAppOpenAdIfAvailable", &M::ShowAppOpenAdIfAvailable)
+      .Method("DestroyAppOpenAd", &M::DestroyAppOpenAd);
+}
+
+}  // namespace game

@@ -1,0 +1,214 @@
+// The AdMob client: gathers consent, initialises the mobile ads SDK, and loads and shows
+// banners in numbered slots, interstitials, rewarded ads, rewarded interstitials and app-open
+// ads. It owns every SDK handle it keeps and destroys each one through the SDK.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads/AdsController.h"
+#include "platform/ads_sdk/app_state.h"
+#include "platform/ads_sdk/consent.h"
+#include "platform/ads_sdk/mobile_ads.h"
+#include "platform/engine/component.h"
+#include "platform/engine/reflect.h"
+#include "platform/engine/routine.h"
+
+namespace game {
+
+// The size choice of a banner slot.
+enum class BannerAdSize : std::int32_t {
+  Banner = 0,
+  MediumRectangle = 1,
+  IABBanner = 2,
+  Leaderboard = 3,
+  adaptiveSize = 4,
+  adaptiveCustomSize_500 = 5,
+  collapsible = 6,
+};
+
+// One entry of a per-slot flag list (a plain bool, readable and settable by path).
+struct Flag {
+  bool value = false;
+  operator bool() const { return value; }
+  Flag& operator=(bool v) {
+    value = v;
+    return *this;
+  }
+};
+
+// Unit records, one per configured slot, set in the scene.
+struct _bannerAd {
+  std::string ANDROID;
+  ads_sdk::AdPosition _AdPosition = ads_sdk::AdPosition::Bottom;
+  BannerAdSize adSize = BannerAdSize::Banner;
+  ads_sdk::AdSize _adsize;  // the size worked out at the last load
+};
+struct _InterstitialAd {
+  std::string ANDROID;
+};
+struct _RewardedAd {
+  std::string ANDROID;
+};
+struct _RewardedInterstitalAd {
+  std::string ANDROID;
+};
+struct _appOpen {
+  std::string ANDROID;
+};
+
+// The platform's local date and time.
+using DateTime = std::chrono::system_clock::time_point;
+using TimeSpan = std::chrono::seconds;
+
+class AdmobManager : public engine::Component {
+ public:
+  AdmobManager();
+
+  bool _UseMediation = false;
+  bool _ExtraErrorLogs = false;
+  bool _TestMode = true;
+
+ private:
+  bool StopShowingAdsOnLowEndDevices = false;
+  std::int32_t minRamSize_GB = 1;
+
+ public:
+  float deviceRam = 0;
+  bool lowRam = false;
+
+  std::vector<std::shared_ptr<ads_sdk::BannerView>> _bannerViews;
+  std::vector<Flag> _bannerLoaded;
+  std::vector<Flag> _bannerShowing;
+
+ private:
+  std::vector<std::string> _BannerAdId;
+
+ public:
+  std::vector<_bannerAd> _BannerAdUnit;
+
+  std::vector<std::shared_ptr<ads_sdk::InterstitialAd>> _interstitialAd;
+
+ private:
+  std::vector<std::string> InterstitialAdId;
+  bool isLoadingInterstitialAd = false;
+
+ public:
+  std::vector<_InterstitialAd> _InterstitialAdUnit;
+
+  std::vector<std::shared_ptr<ads_sdk::RewardedAd>> _rewardedAd;
+  std::vector<std::string> RewardedAdId;
+
+ private:
+  bool isLoadingRewardedAd = false;
+
+ public:
+  std::vector<_RewardedAd> _RewardedAdUnit;
+
+  std::vector<std::shared_ptr<ads_sdk::RewardedInterstitialAd>> _rewardedInterstitialAd;
+  std::vector<std::string> RewardedInterstitialAdId;
+
+ private:
+  bool isLoadingRewardedInterstitialAd = false;
+
+ public:
+  std::vector<_RewardedInterstitalAd> _RewardedInterstitalAdUnit;
+
+  const TimeSpan TIMEOUT{std::chrono::hours(4)};
+  DateTime _expireTime{};
+  std::shared_ptr<ads_sdk::AppOpenAd> _appOpenAd;
+  std::string _AppOpenAdId;
+
+ private:
+  bool isShowingAppopen = false;
+  bool isLoadingAppopenAd = false;
+  bool CanShowAppOpen = true;
+  bool CanShowAppOpenAtStartup = true;
+
+ public:
+  _appOpen _AppOpenAdUnit;
+
+  // Platform steps.
+  void Start() override;
+  void OnDestroy() override;
+
+  // Consent and remote configuration.
+  void GatherConsent();
+  void OpenPrivacyOptions();
+  void ResetConsentInformation();
+  void RemoteConfigUpdate();
+  void JsonDataUpdate();
+
+  // Banners.
+  void Show_BannerAd(int index);
+  void Hide_BannerAd(int index);
+  void Destroy_BannerAd(int index);
+  void LoadAndShow_BannerAd(int index);
+
+  // Full-screen formats.
+  void RequestAndLoadInterstitialAd(int index);
+  void ShowInterstitialAd(int index);
+  void DestroyInterstitialAd(int index);
+  void RequestAndLoadRewardedAd(int index);
+  void ShowRewardedAd(int index, Action _reward, Action _failed);
+  void DestroyRewardedlAd(int index);
+  void RequestAndLoadRewarded_InterstitalAd(int index);
+  void ShowRewardedInterstitalAd(int index, Action _reward, Action _failed);
+  void DestroyRewarded_InterstitalAd(int index);
+
+  // App-open ads.
+  void LoadAppOpenAd();
+  void ShowAppOpenAdIfAvailable();
+  void DestroyAppOpenAd();
+
+ private:
+  friend void RegisterAdmobManager(engine::reflect::Registry& registry);
+
+  // Start-up.
+  void StartFunctions();
+  void StartStuff();
+  void InitiliazeStuff();
+  void Start_UserConsent();
+  void InitializeGoogleMobileAdsConsent();
+  void OnConsentInfoUpdated(const std::optional<ads_sdk::FormError>& error);
+  void OnConsentFormHandled(const std::optional<ads_sdk::FormError>& error);
+  void InitializeGoogleMobileAds();
+  void OnInitializationComplete(const std::optional<ads_sdk::InitializationStatus>& status);
+  engine::Routine InitiliazeAdUnits();
+  engine::Routine ShowAppOpenAtStart();
+
+  void Start_Banner();
+  void Start_Interstitial();
+  void Start_Rewarded();
+  void Start_RewardedInterstitial();
+  void Start_AppOpen();
+
+  void RegisterInterstitialAdHandler(const std::shared_ptr<ads_sdk::InterstitialAd>& ad, int index);
+  void RegisterRewardedAdEventHandlers(const std::shared_ptr<ads_sdk::RewardedAd>& ad, int index);
+  void RegisterRewardedInterstitialEventHandlers(const std::shared_ptr<ads_sdk::RewardedInterstitialAd>& ad, int index);
+  void RegisterEventHandlers(const std::shared_ptr<ads_sdk::AppOpenAd>& ad);
+  void OnInterstitialLoaded(int index, std::shared_ptr<ads_sdk::InterstitialAd> ad, const std::optional<ads_sdk::AdError>& error);
+  void OnRewardedLoaded(int index, std::shared_ptr<ads_sdk::RewardedAd> ad, const std::optional<ads_sdk::AdError>& error);
+  void OnRewardedInterstitialLoaded(int index, std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
+                                    const std::optional<ads_sdk::AdError>& error);
+  void OnAppOpenLoaded(std::shared_ptr<ads_sdk::AppOpenAd> ad, const std::optional<ads_sdk::AdError>& error);
+  void OnAppStateChanged(ads_sdk::AppState state);
+
+  void OnBannerAdLoaded(int index);
+  void OnBannerAdLoadFailed(int index, const ads_sdk::AdError& error);
+  ads_sdk::AdSize SizeOf(BannerAdSize size) const;
+  void ExtraErrorLines(const ads_sdk::AdError& error) const;
+  // No load goes to the network while consent does not allow ad requests.
+  bool ConsentRefuses(const char* what);
+
+  void PrintStatus(const std::string& _string, bool errorLog) const;
+
+  int appStateToken_ = 0;
+};
+
+void RegisterAdmobManager(engine::reflect::Registry& registry);
+
+}  // namespace game
