@@ -1,9 +1,12 @@
 #include "game/register.h"
 
+#include "platform/vehicle/register_vehicle.h"
+
 namespace game {
 
 void RegisterAll(engine::reflect::Registry& registry) {
   engine::reflect::RegisterEngineComponents();
+  engine::vehicle::RegisterVehiclePackage(registry);
   RegisterShell(registry);
   RegisterLevels(registry);
   RegisterVehicles(registry);

@@ -2,8 +2,13 @@
 
 #include <array>
 
+#include "game/levels/Gamemanager.h"
+#include "platform/engine/errors.h"
 #include "platform/engine/log.h"
+#include "platform/vehicle/follow_camera.h"
 #include "platform/engine/time.h"
+#include "platform/engine/widgets.h"
+#include "platform/engine/effects.h"
 
 namespace game {
 
@@ -227,7 +232,68 @@ void RegisterExcivtorControllar(engine::reflect::Registry& r) {
       .Method("bucketCurlBtnTrue", &C::bucketCurlBtnTrue)
       .Method("bucketOpenBtnTrue", &C::bucketOpenBtnTrue)
       .Method("bucketBtnFalse", &C::bucketBtnFalse)
+      .Method("openbusket", &C::openbusket)
+      .Method("pick2_Call", &C::StartPick2_Call)
       .Method("FinalLoad", &C::StartFinalLoad);
 }
+
+}  // namespace game
+
+// ---- loading points and the hand-over to the dump truck ------------------------------------------
+
+namespace game {
+
+void ExcivtorControllar::OnTriggerEnter(engine::Collider& other) {
+  // By the object's name, not its tag.
+  const std::string& name = other.gameObject().name();
+  auto& lvl4 = Gamemanager::instance->scene_lvl_4;
+  if (name == "pick") {
+    engine::At(lvl4, 2)->SetActive(true);
+    engine::At(lvl4, 3)->SetActive(true);
+    engine::At(lvl4, 9)->SetActive(false);
+    engine::GameObject::Destroy(engine::Ref<engine::GameObject>(&other.gameObject()));
+  }
+  if (name == "pick2") {
+    engine::At(lvl4, 8)->GetComponent<engine::Animator>()->SetEnabled(true);
+    engine::At(lvl4, 8)->GetComponent<engine::Button>()->interactable = true;
+    engine::GameObject::Destroy(engine::Ref<engine::GameObject>(&other.gameObject()));
+  }
+}
+
+void ExcivtorControllar::openbusket() {
+  auto& gm = *Gamemanager::instance;
+  engine::At(gm.scene_lvl_4, 1)->SetActive(true);
+  engine::At(gm.scene_lvl_4, 4)->SetActive(true);
+  engine::At(gm.scene_lvl_4, 6)->SetActive(true);
+  gm.cranecontrol->SetActive(false);
+  engine::At(gm.scene_lvl_4, 7)->GetComponent<engine::Animator>()->SetEnabled(true);
+  StartCoroutine("pick2_Call", pick2_Call());
+}
+
+engine::Routine ExcivtorControllar::pick2_Call() {
+  co_await engine::WaitForSeconds(4);
+
+  Gamemanager::instance->blk_pnl->SetActive(true);
+  co_await engine::WaitForSeconds(0.5);
+
+  // The truck takes over: the fade hides the cut to its camera.
+  {
+    auto& gm = *Gamemanager::instance;
+    engine::At(gm.scene_lvl_4, 7)->SetActive(false);
+    gm.Dumper->SetActive(true);
+    gm.rcccam->SetActive(true);
+    gm.rcccam->GetComponent<engine::vehicle::FollowCamera>()->SetDistanceHeight(12.3f, 4.0f);
+  }
+  co_await engine::WaitForSeconds(0.5);
+
+  Gamemanager::instance->blk_pnl->SetActive(false);
+  Gamemanager::instance->Start_engine->SetActive(true);
+  co_await engine::WaitForSeconds(0.5);
+
+  engine::At(Gamemanager::instance->scene_lvl_4, 0)->SetActive(false);
+  engine::At(Gamemanager::instance->scene_lvl_4, 4)->SetActive(false);
+}
+
+void ExcivtorControllar::StartPick2_Call() { StartCoroutine("pick2_Call", pick2_Call()); }
 
 }  // namespace game

@@ -96,6 +96,7 @@ class ExcivtorControllar : public engine::Component {
   engine::Routine FinalLoad();
   // The routines started by their names, as a scene binding or a script would.
   void StartFinalLoad();
+  void StartPick2_Call();
   void BaseAudio();
   void HingeAudio();
 };

@@ -1,5 +1,8 @@
 #include "game/vehicles/wheel_loader.h"
 
+#include "game/levels/Gamemanager.h"
+#include "platform/engine/errors.h"
+
 namespace game {
 
 void wheelLoader::Start() {
@@ -32,7 +35,36 @@ void RegisterwheelLoader(engine::reflect::Registry& r) {
       .Field("animator", &wheelLoader::animator)
       .Field("audioSource", &wheelLoader::audioSource)
       .Field("maxVolume", &wheelLoader::maxVolume)
-      .Method("OnSliderValueChanged", &wheelLoader::OnSliderValueChanged);
+      .Method("comp", &wheelLoader::comp)
+      .Method("dumper", &wheelLoader::dumper)
+      .Method("dumper2", &wheelLoader::dumper2);
+}
+
+}  // namespace game
+
+// ---- stage buttons ----------------------------------------------------------------------------------
+
+namespace game {
+
+void wheelLoader::comp() {
+  if (!AtTop()) return;
+  auto& gm = *Gamemanager::instance;
+  gm.playerbtns->SetActive(true);
+  engine::At(gm.scene_lvl_3, 3)->SetActive(false);
+}
+
+void wheelLoader::dumper() {
+  if (!AtTop()) return;
+  auto& gm = *Gamemanager::instance;
+  gm.StartCoroutine("Grill_lvl2_Call", gm.Grill_lvl2_Call());
+  engine::At(gm.scene_lvl_4, 10)->SetActive(false);
+}
+
+void wheelLoader::dumper2() {
+  if (!AtTop()) return;
+  auto& gm = *Gamemanager::instance;
+  gm.StartCoroutine("Grill_lvl2_Call", gm.Grill_lvl2_Call());
+  engine::At(gm.scene_lvl_5, 3)->SetActive(false);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/engine/reflect.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace engine::vehicle {
@@ -18,6 +19,22 @@ class FollowCamera : public engine::Component {
     distance = newDistance;
     height = newHeight;
   }
+
+  // The vehicle being followed: `target`, else the first vehicle active in the scene.
+  Ref<VehicleController> followed() const;
+
+  // The scene's follow camera, whether its object is switched on or not (the active scene
+  // first, then kept objects); none when there is no follow camera.
+  static Ref<FollowCamera> Current();
+
+  // After the vehicles have moved: stands `distance` behind the vehicle and `height` above it,
+  // looking at it.
+  void LateUpdate() override;
+
+ private:
+  mutable Ref<VehicleController> found_;
 };
+
+void RegisterFollowCamera(engine::reflect::Registry& registry);
 
 }  // namespace engine::vehicle

@@ -1,9 +1,16 @@
 // The vehicle package's drivable vehicle: engine, brake and steering driven by the player's
 // controls (steering wheel, touch buttons or keyboard), and its engine sound.
+//
+// The controller turns inputs into a drive command on every physics step; the physics backend
+// runs the wheels (suspension, grip, drive and brake at each wheel) on the object's rigid body
+// and reports the speed back.
 #pragma once
+
+#include <glm/glm.hpp>
 
 #include "platform/engine/audio.h"
 #include "platform/engine/component.h"
+#include "platform/engine/reflect.h"
 
 namespace engine::vehicle {
 
@@ -11,12 +18,23 @@ class VehicleController : public engine::Component {
  public:
   // Set in the scene.
   float maxEngineTorque = 1500.0f;  // newtons of drive force at full throttle
-  float maxBrakeTorque = 3000.0f;
+  float maxBrakeTorque = 3000.0f;   // newtons of brake force at full brake
   float maxSteerAngle = 35.0f;      // degrees
   float maxSpeed = 60.0f;           // km/h
   float maxEngineSoundVolume = 1.0f;  // the engine sound's volume at full throttle
   Ref<engine::AudioSource> engineSound;
   bool canControl = true;
+
+  // Wheel layout in the vehicle's own frame (x right, y up, z forward), from the scene.
+  float wheelRadius = 0.45f;
+  float wheelBase = 2.6f;            // front axle to rear axle
+  float trackWidth = 1.7f;           // left wheel to right wheel
+  float wheelHeight = 0.0f;          // height of the suspension mounts above the object's origin
+  float suspensionRestLength = 0.4f;
+  float suspensionStiffness = 30.0f;
+  float suspensionDamping = 4.4f;
+  float suspensionCompression = 2.3f;
+  float wheelGrip = 3.0f;            // tyre friction: how much sideways force the wheels hold
 
   // The inputs of this frame, -1..1 (throttle 0..1, brake 0..1), from whichever control is
   // active; the autopilot and tests write them too.
@@ -25,10 +43,60 @@ class VehicleController : public engine::Component {
   float steerInput = 0.0f;
   bool externalInput = false;  // inputs come from an autopilot, not the player's controls
 
+  // Signed: negative while reversing.
   float speedKmh() const { return speedKmh_; }
+
+  // --- autopilot ---------------------------------------------------------------------------
+  // Steers and throttles through the inputs above towards the object's position until the
+  // vehicle is within `radius` metres of it (on the ground plane) or the object is gone, then
+  // brakes to a stop and hands the controls back.
+  void DriveTo(Ref<GameObject> target, float radius = 2.0f);
+  void StopAutopilot();
+  bool autopilotActive() const { return autopilot_.active; }
+  // True once the target was reached since the last DriveTo.
+  bool autopilotArrived() const { return autopilot_.arrived; }
+
+  // --- for the physics backend ---------------------------------------------------------------
+  // What the wheels do this step: drive force shared by the four wheels, brake force, the
+  // front wheels' angle (positive turns right).
+  struct DriveCommand {
+    float engineForce = 0.0f;
+    float brakeForce = 0.0f;
+    float steerDegrees = 0.0f;
+  };
+  const DriveCommand& command() const { return command_; }
+  void ReportMotion(float speedKmh, int wheelsOnGround) {
+    speedKmh_ = speedKmh;
+    wheelsOnGround_ = wheelsOnGround;
+  }
+  int wheelsOnGround() const { return wheelsOnGround_; }
+
+  void OnEnable() override;
+  void FixedUpdate() override;
+  void Update() override;
+  void OnDisable() override;
+
+  friend void RegisterVehicleController(engine::reflect::Registry& registry);
 
  protected:
   float speedKmh_ = 0.0f;
+
+ private:
+  struct Autopilot {
+    bool active = false;
+    bool arrived = false;
+    bool stopping = false;  // reached: braking to a stop before handing back
+    Ref<GameObject> target;
+    float radius = 2.0f;
+  };
+  void ReadPlayerControls();
+  void RunAutopilot();
+
+  DriveCommand command_;
+  Autopilot autopilot_;
+  int wheelsOnGround_ = 0;
 };
+
+void RegisterVehicleController(engine::reflect::Registry& registry);
 
 }  // namespace engine::vehicle

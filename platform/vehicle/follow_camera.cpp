@@ -1,0 +1,66 @@
+#include "platform/vehicle/follow_camera.h"
+
+#include <cmath>
+
+#include "platform/engine/transform.h"
+#include "platform/engine/world.h"
+
+namespace engine::vehicle {
+
+Ref<VehicleController> FollowCamera::followed() const {
+  if (auto* t = target.get(); t && t->isActiveAndEnabled()) return target;
+  if (auto* f = found_.get(); f && f->isActiveAndEnabled()) return found_;
+  found_ = {};
+  gameObject().world().ForEachObject([this](GameObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    if (auto v = o.GetComponent<VehicleController>(); v && v->enabled()) {
+      found_ = v;
+      return false;
+    }
+    return true;
+  });
+  return found_;
+}
+
+Ref<FollowCamera> FollowCamera::Current() {
+  auto* world = World::CurrentOrNull();
+  if (!world) return {};
+  Ref<FollowCamera> camera;
+  world->ForEachObject([&](GameObject& o) {
+    camera = o.GetComponent<FollowCamera>();
+    return !camera;
+  });
+  return camera;
+}
+
+void FollowCamera::LateUpdate() {
+  auto vehicle = followed();
+  if (!vehicle) return;
+  Transform& car = vehicle->transform();
+  glm::vec3 forward = car.forward();
+  forward.y = 0.0f;
+  float length = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+  forward = length > 1e-4f ? forward / length : glm::vec3(0, 0, 1);
+  glm::vec3 focus = car.position();
+  glm::vec3 eye = focus - forward * distance + glm::vec3(0, height, 0);
+  Transform& self = transform();
+  self.SetPosition(eye);
+  glm::vec3 look = focus - eye;
+  if (glm::dot(look, look) > 1e-8f) {
+    // Yaw towards the vehicle, then pitch down to it (the camera looks along its +z).
+    float yaw = std::atan2(look.x, look.z);
+    float pitch = -std::atan2(look.y, std::sqrt(look.x * look.x + look.z * look.z));
+    self.SetRotation(Transform::FromEuler(glm::degrees(glm::vec3(pitch, yaw, 0.0f))));
+  }
+}
+
+void RegisterFollowCamera(engine::reflect::Registry& r) {
+  using C = FollowCamera;
+  r.Component<C>("FollowCamera")
+      .Field("distance", &C::distance)
+      .Field("height", &C::height)
+      .Field("target", &C::target)
+      .Method("SetDistanceHeight", &C::SetDistanceHeight);
+}
+
+}  // namespace engine::vehicle

@@ -1,0 +1,60 @@
+#include "platform/vehicle/mobile_input.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine::vehicle {
+
+namespace {
+// Panels that are enabled, in the order they were enabled.
+std::vector<Ref<MobileDriveInput>>& Panels() {
+  static std::vector<Ref<MobileDriveInput>> panels;
+  return panels;
+}
+}  // namespace
+
+void MobileDriveInput::SteerWheel(float value) { wheel_ = std::clamp(value, -1.0f, 1.0f); }
+
+float MobileDriveInput::steer() const {
+  if (style == MobileControlStyle::SteeringWheel) return wheel_;
+  return (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
+}
+
+void MobileDriveInput::OnEnable() {
+  auto& panels = Panels();
+  std::erase_if(panels, [](const Ref<MobileDriveInput>& p) { return !p; });
+  panels.emplace_back(this);
+}
+
+void MobileDriveInput::OnDisable() {
+  // A hidden panel lets go of everything it held.
+  gas_ = brake_ = left_ = right_ = false;
+  wheel_ = 0.0f;
+  std::erase_if(Panels(), [this](const Ref<MobileDriveInput>& p) { return !p || p.get() == this; });
+}
+
+Ref<MobileDriveInput> MobileDriveInput::Active() {
+  MobileControlStyle chosen = VehicleSettings::mobileController();
+  for (auto& panel : Panels())
+    if (auto* p = panel.get(); p && p->style == chosen && p->isActiveAndEnabled()) return panel;
+  return {};
+}
+
+void RegisterMobileDriveInput(engine::reflect::Registry& r) {
+  using C = MobileDriveInput;
+  r.Enum<MobileControlStyle>("MobileControlStyle", {{"SteeringWheel", 0}, {"TouchButtons", 1}});
+  r.Component<C>("MobileDriveInput")
+      .Field("style", &C::style)
+      .Method("GasDown", &C::GasDown)
+      .Method("GasUp", &C::GasUp)
+      .Method("BrakeDown", &C::BrakeDown)
+      .Method("BrakeUp", &C::BrakeUp)
+      .Method("LeftDown", &C::LeftDown)
+      .Method("LeftUp", &C::LeftUp)
+      .Method("RightDown", &C::RightDown)
+      .Method("RightUp", &C::RightUp)
+      .Method("SteerWheel", &C::SteerWheel)
+      .Method("SteerRelease", &C::SteerRelease);
+}
+
+}  // namespace engine::vehicle

@@ -1,0 +1,15 @@
+#include "platform/vehicle/register_vehicle.h"
+
+#include "platform/vehicle/follow_camera.h"
+#include "platform/vehicle/mobile_input.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace engine::vehicle {
+
+void RegisterVehiclePackage(engine::reflect::Registry& registry) {
+  RegisterVehicleController(registry);
+  RegisterFollowCamera(registry);
+  RegisterMobileDriveInput(registry);
+}
+
+}  // namespace engine::vehicle
