@@ -13,6 +13,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -38,8 +39,8 @@ constexpr int kApplicationId = 0x53575354;
 // start the log afresh, which costs that one write a sync of the log's header; spacing
 // checkpoints this far apart keeps such writes out of the 99th percentile.
 constexpr std::uint32_t kCheckpointEvery = 1000;
-// A log this long (in pages) means writes arrive too fast for passive checkpoints to ever
-// catch up; a truncating one then holds writers back briefly so the file stays bounded.
+// A log this long (in pages) means writes arrive too fast for passive checkpoints ever to catch
+// up; a restarting one then holds writers back for a few milliseconds so the file stays bounded.
 constexpr int kMaxLogPages = 20000;
 
 constexpr char kCreateSchema[] =
@@ -120,6 +121,16 @@ bool SameValue(const StoredValue& a, const StoredValue& b) {
   return a == b;
 }
 
+// The busy handler of both connections. What holds the writer back is a restarting checkpoint
+// (or another process), over within milliseconds, and the checkpoint in turn waits out the
+// writer's brief transactions; short naps keep both waits close to that, where the default
+// handler's growing ones would oversleep by tens of milliseconds. Gives up after about 2 s.
+int WaitBriefly(void*, int attempt) {
+  if (attempt >= 10000) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(200));
+  return 1;
+}
+
 // Runs passive checkpoints on its own connection when the writer has added enough to the log,
 // and once at start for whatever an earlier run that was killed left there.
 class Checkpointer {
@@ -152,7 +163,9 @@ class Checkpointer {
     Db db(raw);
     // Without a checkpointer the log grows until the store is closed; writes stay safe.
     if (rc != SQLITE_OK) return;
-    sqlite3_busy_timeout(db.get(), 1000);
+    sqlite3_busy_handler(db.get(), WaitBriefly, nullptr);
+    // A connection only finds the log on its first read; until then a checkpoint does nothing.
+    if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     while (true) {
       {
         std::unique_lock lock(mutex_);
@@ -164,7 +177,7 @@ class Checkpointer {
       int copied = 0;
       rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
       if (rc == SQLITE_OK && logPages > kMaxLogPages) {
-        sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
       }
     }
   }
@@ -189,7 +202,7 @@ class SqliteStore final : public Store {
     if (rc != SQLITE_OK) Fail(db_.get(), rc);
     sqlite3* db = db_.get();
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_handler(db, WaitBriefly, nullptr);
     Exec(db, "PRAGMA page_size = 1024");  // small pages make small writes; only a new file takes it
     // Checked before anything is written, so a file that is moved aside is moved as it was found.
     if (std::string check = QueryText(db, "PRAGMA quick_check"); check != "ok") {
