@@ -1,6 +1,7 @@
 // The alert dialog: three forms over one panel, sized to its message.
 #include "ui/AlertMessage.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/engine/game_object.h"
@@ -115,28 +116,37 @@ engine::Routine AlertMessage::ShowAndHideAlert(float displayTime) {
   if (!showAlertCalled) HideAlert();
 }
 
-engine::Ref<engine::EventTrigger> AlertMessage::PanelTrigger() const {
+engine::Ref<engine::EventTrigger> AlertMessage::PanelTrigger() {
+  std::erase_if(removedTriggers_, [](const engine::Ref<engine::EventTrigger>& t) { return !t; });
   for (auto& found : alertPanel->GetComponents<engine::EventTrigger>())
-    if (found != removedTrigger_) return found;
+    if (std::find(removedTriggers_.begin(), removedTriggers_.end(), found) == removedTriggers_.end()) return found;
   return {};
 }
 
 void AlertMessage::RegisterCloseOnTap() {
   auto trigger = PanelTrigger();
   if (!trigger) trigger = alertPanel->AddComponent<engine::EventTrigger>();
+  trigger->triggers.push_back(HideOnClick());
+  // A trigger removed earlier in this frame stays attached, ahead of the new one, until the
+  // frame ends: it carries the entry too, so a tap before then still closes the dialog.
+  for (auto& removed : removedTriggers_) removed->triggers.push_back(HideOnClick());
+}
+
+engine::EventTrigger::Entry AlertMessage::HideOnClick() {
   engine::EventTrigger::Entry entry;
   entry.eventID = engine::EventTriggerType::PointerClick;
   engine::Ref<AlertMessage> self(this);
   entry.callback.AddListener([self] { self->HideAlert(); });
-  trigger->triggers.push_back(std::move(entry));
+  return entry;
 }
 
 void AlertMessage::UnregisterCloseOnTap() {
   auto trigger = PanelTrigger();
+  for (auto& removed : removedTriggers_) removed->triggers.clear();
   if (!trigger) return;
   trigger->triggers.clear();
   engine::GameObject::Destroy(engine::Ref<engine::Component>(trigger));
-  removedTrigger_ = trigger;
+  removedTriggers_.push_back(trigger);
 }
 
 void RegisterAlertMessage(engine::reflect::Registry& r) {

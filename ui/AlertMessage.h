@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/reflect.h"
@@ -56,14 +57,15 @@ class AlertMessage : public engine::Component {
   void ShowAlert(std::string title, std::string message);
   void SetUp(const std::string& title, const std::string& message, bool yesNo, bool ok);
   void ShowAlertPanel();
-  engine::Ref<engine::EventTrigger> PanelTrigger() const;
+  // The panel's trigger component that is not on its way out.
+  engine::Ref<engine::EventTrigger> PanelTrigger();
+  engine::EventTrigger::Entry HideOnClick();
   void RegisterCloseOnTap();
   void UnregisterCloseOnTap();
 
   bool showAlertCalled = false;  // a dialog that waits for the player is showing
-  // The trigger component taken off the panel this frame: it is still attached until the frame
-  // ends, so registering again must not append to it.
-  engine::Ref<engine::EventTrigger> removedTrigger_;
+  // Trigger components taken off the panel this frame: destroyed only when the frame ends.
+  std::vector<engine::Ref<engine::EventTrigger>> removedTriggers_;
 };
 
 void RegisterAlertMessage(engine::reflect::Registry& r);
