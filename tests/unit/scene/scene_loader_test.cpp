@@ -1,0 +1,424 @@
+// Scene files: a good one builds exactly the objects and values it describes; every kind of bad
+// one is refused whole, with the file, the line, the JSON path and what is wrong.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_loader.h"
+
+using namespace engine;
+using engine::scene::LoadBuildList;
+using engine::scene::LoadSceneFile;
+using engine::scene::LoadSceneText;
+using engine::scene::SceneError;
+
+namespace {
+
+enum class Phase { Intro, Play };
+
+struct Countdown {
+  float _CountdownTime = 3;
+  std::vector<int> steps;
+};
+
+class Director : public Component {
+ public:
+  int levelCount = 0;
+  float pace = 1;
+  bool hard = false;
+  std::string title;
+  Phase phase = Phase::Intro;
+  glm::vec2 offset{0.0f};
+  std::vector<Ref<GameObject>> scene_lvl_1;
+  Ref<Text> caption;
+  Ref<Transform> pivot;
+  Ref<Collider> zone;
+  Countdown _LoadingAdStuff;
+  std::vector<Countdown> stages;
+  ClipRef music;
+  Event onDone;
+  static int levelno;
+  static std::vector<std::string> calls;
+  void LevelFnction(int level) { calls.push_back("LevelFnction " + std::to_string(level)); }
+  void Home() { calls.push_back("Home"); }
+  void Volume(float v) { calls.push_back(fmt::format("Volume {}", v)); }
+};
+int Director::levelno = 0;
+std::vector<std::string> Director::calls;
+
+void RegisterDirector() {
+  reflect::RegisterEngineComponents();
+  auto& r = reflect::Registry::Global();
+  r.Enum<Phase>("Phase", {{"Intro", 0}, {"Play", 1}});
+  r.Record<Countdown>("Countdown").Field("_CountdownTime", &Countdown::_CountdownTime).Field("steps", &Countdown::steps);
+  r.Component<Director>("Director")
+      .Field("levelCount", &Director::levelCount)
+      .Field("pace", &Director::pace)
+      .Field("hard", &Director::hard)
+      .Field("title", &Director::title)
+      .Field("phase", &Director::phase)
+      .Field("offset", &Director::offset)
+      .Field("scene_lvl_1", &Director::scene_lvl_1)
+      .Field("caption", &Director::caption)
+      .Field("pivot", &Director::pivot)
+      .Field("zone", &Director::zone)
+      .Field("_LoadingAdStuff", &Director::_LoadingAdStuff)
+      .Field("stages", &Director::stages)
+      .Field("music", &Director::music)
+      .Field("onDone", &Director::onDone)
+      .StaticField("levelno", &Director::levelno)
+      .Method("LevelFnction", &Director::LevelFnction)
+      .Method("Home", &Director::Home)
+      .Method("Volume", &Director::Volume);
+}
+
+const char* kGoodScene = R"(// The menu, as a designer would write it.
+{
+  "objects": [
+    {
+      "name": "Canvas",
+      "components": [{"type": "Canvas"}],
+      "children": [
+        {
+          "name": "Title",
+          "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "sizeDelta": [0, 120]},
+          "components": [{"type": "Text", "fields": {"text": "Sitework", "alignment": "UpperCenter"}}]
+        },
+        {
+          "name": "Play", "tag": "MenuButton",
+          "components": [
+            {"type": "Image"},
+            {"type": "Button", "fields": {
+              "interactable": false,
+              "onClick": [
+                {"object": "Director", "component": "Director", "operation": "LevelFnction", "argument": 2},
+                {"object": "Director", "component": "Director", "operation": "Home"}
+              ]
+            }}
+          ]
+        },
+        {
+          "name": "Music",
+          "components": [{"type": "Slider", "fields": {
+            "maxValue": 2, "value": 1.5,
+            "onValueChanged": [{"object": "Director", "component": "Director", "operation": "Volume"}]
+          }}]
+        }
+      ]
+    },
+    {
+      "name": "Director",
+      "position": [1, 2, 3], "euler": [0, 90, 0], "scale": [2, 2, 2],
+      "components": [
+        {"type": "Director", "fields": {
+          "levelCount": 5, "pace": 0.25, "hard": true, "title": "Dig", "phase": "Play", "offset": [4, 5],
+          "scene_lvl_1": ["Canvas/Play", null, "Hidden/Marker"],
+          "caption": "Canvas/Title",
+          "pivot": "Hidden",
+          "zone": "Hidden/Marker",
+          "_LoadingAdStuff": {"_CountdownTime": 1.5},
+          "stages": [{"steps": [1, 2]}, {}],
+          "music": "menu_theme",
+          "onDone": [{"object": "Director", "component": "AudioSource", "operation": "Play"}]
+        }},
+        {"type": "AudioSource", "enabled": false, "fields": {"clip": {"name": "click", "length": 0.2}, "volume": 0.5}}
+      ]
+    },
+    /* kept hidden until the level needs it */
+    {"name": "Hidden", "active": false, "children": [
+      {"name": "Marker", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 1, 2]}}]}
+    ]}
+  ]
+}
+)";
+
+class SceneLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterDirector();
+    Director::calls.clear();
+  }
+  // Builds the scene into a launched world.
+  void Launch(const SceneDefinition& scene) {
+    world.SetBuildList({scene});
+    world.Launch();
+  }
+  World world;
+};
+
+Ref<GameObject> Child(const GameObject& parent, std::string_view name) { return parent.FindChild(name); }
+
+Ref<GameObject> Root(World& world, std::string_view name) {
+  for (auto& root : world.sceneRoots())
+    if (root->name() == name) return Ref<GameObject>(root);
+  return {};
+}
+
+}  // namespace
+
+TEST_F(SceneLoaderTest, AGoodSceneBuildsItsObjectsAndValues) {
+  Launch(LoadSceneText(kGoodScene, "menu.json", "Mainmanu"));
+  ASSERT_EQ(world.sceneRoots().size(), 3u);
+  auto canvas = Root(world, "Canvas");
+  auto director = Root(world, "Director");
+  auto hidden = Root(world, "Hidden");
+  ASSERT_TRUE(canvas && director && hidden);
+  auto play = Child(*canvas, "Play");
+  auto marker = Child(*hidden, "Marker");
+  EXPECT_EQ(play->tag(), "MenuButton");
+  EXPECT_FALSE(hidden->activeSelf());
+  EXPECT_FALSE(marker->activeInHierarchy());
+
+  auto title = Child(*canvas, "Title");
+  auto rect = title->GetComponent<RectTransform>();
+  ASSERT_TRUE(rect);
+  EXPECT_EQ(rect->anchorMin, glm::vec2(0, 1));
+  EXPECT_EQ(rect->sizeDelta, glm::vec2(0, 120));
+  EXPECT_EQ(title->GetComponent<Text>()->alignment, TextAnchor::UpperCenter);
+
+  Transform& pose = director->transform();
+  EXPECT_EQ(pose.localPosition(), glm::vec3(1, 2, 3));
+  EXPECT_NEAR(pose.localEulerAngles().y, 90.0f, 1e-3);
+  EXPECT_EQ(pose.localScale(), glm::vec3(2));
+
+  auto d = director->GetComponent<Director>();
+  EXPECT_EQ(d->levelCount, 5);
+  EXPECT_FLOAT_EQ(d->pace, 0.25f);
+  EXPECT_TRUE(d->hard);
+  EXPECT_EQ(d->title, "Dig");
+  EXPECT_EQ(d->phase, Phase::Play);
+  EXPECT_EQ(d->offset, glm::vec2(4, 5));
+  ASSERT_EQ(d->scene_lvl_1.size(), 3u);
+  EXPECT_EQ(d->scene_lvl_1[0].get(), play.get());
+  EXPECT_FALSE(d->scene_lvl_1[1]);
+  EXPECT_EQ(d->scene_lvl_1[2].get(), marker.get());
+  EXPECT_EQ(d->caption.get(), title->GetComponent<Text>().get());
+  EXPECT_EQ(d->pivot.get(), &hidden->transform());
+  EXPECT_EQ(d->zone.get(), marker->GetComponent<BoxCollider>().get());
+  EXPECT_FLOAT_EQ(d->_LoadingAdStuff._CountdownTime, 1.5f);
+  ASSERT_EQ(d->stages.size(), 2u);
+  EXPECT_EQ(d->stages[0].steps, (std::vector<int>{1, 2}));
+  EXPECT_FLOAT_EQ(d->stages[1]._CountdownTime, 3.0f);  // what the file leaves out keeps its default
+  EXPECT_EQ(d->music->name, "menu_theme");
+  auto source = director->GetComponent<AudioSource>();
+  EXPECT_FALSE(source->enabled());
+  EXPECT_EQ(source->clip->name, "click");
+  EXPECT_FLOAT_EQ(source->clip->length, 0.2f);
+  EXPECT_TRUE(marker->GetComponent<BoxCollider>()->isTrigger);
+
+  auto button = play->GetComponent<Button>();
+  EXPECT_FALSE(button->interactable);
+  button->onClick.Invoke();
+  auto slider = Child(*canvas, "Music")->GetComponent<Slider>();
+  EXPECT_FLOAT_EQ(slider->value(), 1.5f);
+  slider->SetValue(0.5f);
+  EXPECT_EQ(Director::calls, (std::vector<std::string>{"LevelFnction 2", "Home", "Volume 0.5"}));
+
+  // Values read back as the file wrote them.
+  const auto* info = reflect::Registry::Global().Find("Director");
+  EXPECT_EQ(reflect::ResolvePath(*info, d.get(), "scene_lvl_1").Get(),
+            reflect::Json::parse(R"(["Canvas/Play", null, "Hidden/Marker"])"));
+  EXPECT_EQ(reflect::ResolvePath(*info, d.get(), "onDone").Get(),
+            reflect::Json::parse(R"([{"object": "Director", "component": "AudioSource", "operation": "Play"}])"));
+}
+
+TEST_F(SceneLoaderTest, EveryKindOfBadSceneGetsItsClearError) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int line;
+    const char* path;
+    const char* problem;
+  } cases[] = {
+      {"invalid JSON", "{\n \"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}\n ]\n}", 4, "",
+       "invalid JSON: syntax error"},
+      {"not an object", "[1]", 1, "", "a scene is an object"},
+      {"unknown scene key", "{\"objects\": [], \"objets\": []}", 1, "/objets", "unknown key 'objets'"},
+      {"object without a name", "{\"objects\": [\n {\"tag\": \"x\"}\n]}", 2, "/objects/0", "an object needs a name"},
+      {"name with a slash", "{\"objects\": [{\"name\": \"a/b\"}]}", 1, "/objects/0/name", "holds a '/'"},
+      {"unknown object key", "{\"objects\": [{\"name\": \"A\",\n \"postion\": [0,0,0]}]}", 2, "/objects/0/postion",
+       "unknown key 'postion'"},
+      {"wrong pose", "{\"objects\": [{\"name\": \"A\", \"euler\": [0, 90]}]}", 1, "/objects/0/euler",
+       "Transform.localEulerAngles: expected a list of 3 numbers, got 2 elements"},
+      {"unknown component type", "{\"objects\": [{\"name\": \"A\",\n \"components\": [{\"type\": \"Dirctor\"}]}]}", 2,
+       "/objects/0/components/0/type", "unknown component type 'Dirctor'"},
+      {"component without type", "{\"objects\": [{\"name\": \"A\", \"components\": [{}]}]}", 1,
+       "/objects/0/components/0", "a component needs a type"},
+      {"a second transform", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Transform\"}]}]}", 1,
+       "/objects/0/components/0/type", "every object has its Transform"},
+      {"abstract type", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Collider\"}]}]}", 1,
+       "/objects/0/components/0/type", "Collider cannot be added"},
+      {"unknown field",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\n\n \"levels\": 5}}]}]}",
+       3, "/objects/0/components/0/fields/levels", "Director has no field 'levels'"},
+      {"static field",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"levelno\": 1}}]}]}", 1,
+       "/objects/0/components/0/fields/levelno", "Director.levelno is static"},
+      {"wrong value type",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"hard\": \"yes\"}}]}]}",
+       1, "/objects/0/components/0/fields/hard", "Director.hard: expected true or false, got string"},
+      {"wrong list element",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"stages\": [\n{},\n "
+       "{\"steps\": [1,\n \"two\"]}]}}]}]}",
+       4, "/objects/0/components/0/fields/stages/1/steps/1", "Director.stages: expected an integer, got string"},
+      {"bad enum member",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"phase\": \"Outro\"}}]}]}",
+       1, "/objects/0/components/0/fields/phase", "'Outro' is not one of Phase (Intro, Play)"},
+      {"unknown record field",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"_LoadingAdStuff\": "
+       "{\"time\": 1}}}]}]}",
+       1, "/objects/0/components/0/fields/_LoadingAdStuff/time", "Countdown has no field 'time'"},
+      {"reference to a missing object",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"scene_lvl_1\": "
+       "[\"A\", \"B\"]}}]}]}",
+       1, "/objects/0/components/0/fields/scene_lvl_1/1", "no object at 'B'"},
+      {"reference by a child's bare name",
+       "{\"objects\": [{\"name\": \"A\", \"children\": [{\"name\": \"B\"}], \"components\": [{\"type\": \"Director\", "
+       "\"fields\": {\"scene_lvl_1\": [\"B\"]}}]}]}",
+       1, "/objects/0/components/0/fields/scene_lvl_1/0", "no object at 'B'"},
+      {"ambiguous reference",
+       "{\"objects\": [{\"name\": \"B\"}, {\"name\": \"B\"}, {\"name\": \"A\", \"components\": [{\"type\": "
+       "\"Director\", \"fields\": {\"scene_lvl_1\": [\"B\"]}}]}]}",
+       1, "/objects/2/components/0/fields/scene_lvl_1/0", "'B' names 2 objects"},
+      {"component reference to an object without it",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"caption\": "
+       "\"A\"}}]}]}",
+       1, "/objects/0/components/0/fields/caption", "'A' has no Text component"},
+      {"binding to an unknown operation",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+       "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"Levels\"}]}}, {\"type\": \"Director\"}]}]}",
+       1, "/objects/0/components/0/fields/onClick/0/operation", "Director has no operation 'Levels'"},
+      {"binding with the wrong argument count",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+       "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"LevelFnction\"}]}}, {\"type\": "
+       "\"Director\"}]}]}",
+       1, "/objects/0/components/0/fields/onClick/0/operation", "Director.LevelFnction does not take zero arguments"},
+      {"binding with an argument of the wrong type",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+       "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"LevelFnction\", \"argument\": \"two\"}]}}, "
+       "{\"type\": \"Director\"}]}]}",
+       1, "/objects/0/components/0/fields/onClick/0/argument", "'two' is not an integer"},
+      {"binding to a missing object",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+       "[{\"object\": \"Menu\", \"component\": \"Director\", \"operation\": \"Home\"}]}}]}]}",
+       1, "/objects/0/components/0/fields/onClick/0/object", "no object at 'Menu'"},
+      {"binding to an object without the component",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+       "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"Home\"}]}}]}]}",
+       1, "/objects/0/components/0/fields/onClick/0/object", "'A' has no Director component"},
+      {"binding without an operation",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+       "[{\"object\": \"A\", \"component\": \"Director\"}]}}]}]}",
+       1, "/objects/0/components/0/fields/onClick/0", "a binding needs 'operation'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      LoadSceneText(c.text, "bad.json", "Bad");
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const SceneError& e) {
+      EXPECT_EQ(e.file(), "bad.json") << c.what;
+      EXPECT_EQ(e.line(), c.line) << c.what << ": " << e.what();
+      EXPECT_EQ(e.jsonPath(), c.path) << c.what << ": " << e.what();
+      EXPECT_NE(e.problem().find(c.problem), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+TEST_F(SceneLoaderTest, TheMessageNamesFileLinePathAndProblemInOneLine) {
+  try {
+    LoadSceneText("{\"objects\": [\n {\"name\": 3}]}", "scenes/Menu.json", "Menu");
+    FAIL();
+  } catch (const SceneError& e) {
+    EXPECT_STREQ(e.what(), "scenes/Menu.json:2: /objects/0/name: a name is a non-empty text, got number");
+  }
+}
+
+TEST_F(SceneLoaderTest, HierarchiesDeeperThanAHundredLevelsAreRefused) {
+  std::string text = "{\"objects\": [";
+  for (int i = 0; i < 150; ++i) text += "{\"name\": \"n\", \"children\": [";
+  for (int i = 0; i < 150; ++i) text += "]}";
+  text += "]}";
+  EXPECT_THROW(LoadSceneText(text, "deep.json", "Deep"), SceneError);
+}
+
+class SceneFilesTest : public SceneLoaderTest {
+ protected:
+  void SetUp() override {
+    SceneLoaderTest::SetUp();
+    folder = std::filesystem::temp_directory_path() /
+             ("sitework-scenes-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(folder / name) << text;
+    return (folder / name).string();
+  }
+  std::filesystem::path folder;
+};
+
+TEST_F(SceneFilesTest, TheBuildListNamesScenesInBuildOrder) {
+  Write("Start.json", "{\"objects\": [{\"name\": \"Boot\"}]}");
+  Write("Mainmanu.json", "{\"objects\": [{\"name\": \"Canvas\"}]}");
+  auto scenes = LoadBuildList(Write("build.json", "// build order\n{\"scenes\": [\"Start\", \"Mainmanu\"]}"));
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0].name, "Start");
+  EXPECT_EQ(scenes[1].name, "Mainmanu");
+  world.SetBuildList(scenes);
+  world.Launch();
+  world.LoadScene("Mainmanu");
+  world.Tick(0.016);
+  EXPECT_EQ(world.activeSceneName(), "Mainmanu");
+  EXPECT_TRUE(Root(world, "Canvas"));
+}
+
+TEST_F(SceneFilesTest, MissingAndBadFilesAreNamed) {
+  std::string missing = (folder / "Nowhere.json").string();
+  try {
+    LoadSceneFile(missing);
+    FAIL();
+  } catch (const SceneError& e) {
+    EXPECT_EQ(e.file(), missing);
+    EXPECT_EQ(e.line(), 0);
+    EXPECT_NE(e.problem().find("cannot read the file"), std::string::npos);
+  }
+
+  Write("Start.json", "{\"objects\": []}");
+  struct Case {
+    const char* list;
+    int line;
+    const char* problem;
+  } cases[] = {
+      {"{\"scenes\": [\"Start\",\n \"Splash\"]}", 2, "no scene file"},
+      {"{\"scenes\": [\"Start\", \"Start\"]}", 1, "listed twice"},
+      {"{\"scenes\": [\"../Start\"]}", 1, "may not start with '.'"},
+      {"{\"scenes\": [\"sub/Start\"]}", 1, "holds '/'"},
+      {"{\"scenes\": []}", 1, "at least one scene"},
+      {"{\"scene\": [\"Start\"]}", 1, "unknown key 'scene'"},
+      {"{\"scenes\": [\"Start\"]", 1, "invalid JSON"},
+  };
+  for (const Case& c : cases) {
+    std::string list = Write("build.json", c.list);
+    try {
+      LoadBuildList(list);
+      ADD_FAILURE() << c.list;
+    } catch (const SceneError& e) {
+      EXPECT_EQ(e.file(), list);
+      EXPECT_EQ(e.line(), c.line) << e.what();
+      EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
+    }
+  }
+
+  // A bad scene named by a good list is reported in its own file.
+  std::string broken = Write("Broken.json", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
+  try {
+    LoadBuildList(Write("build.json", "{\"scenes\": [\"Start\", \"Broken\"]}"));
+    FAIL();
+  } catch (const SceneError& e) {
+    EXPECT_EQ(e.file(), broken);
+  }
+}
