@@ -25,7 +25,8 @@ void RegisterEngineComponents() {
   r.Component<Transform>("Transform")
       .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
       .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
-      .Property("localScale", &Transform::localScale, &Transform::SetLocalScale);
+      .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
+      .Method("SetActive", &Transform::SetObjectActive);
   r.Component<RectTransform>("RectTransform")
       .Field("anchorMin", &RectTransform::anchorMin)
       .Field("anchorMax", &RectTransform::anchorMax)

@@ -44,6 +44,9 @@ class Transform : public Component {
   Ref<GameObject> parent() const { return gameObject().parent(); }
   std::size_t childCount() const { return gameObject().childCount(); }
   Ref<GameObject> GetChild(long long index) const { return gameObject().GetChild(index); }
+  // Switches this object on or off: what a scene binding "Transform.SetActive" does (a button
+  // that shows a marker or a panel), since every object has a transform to bind to.
+  void SetObjectActive(bool active) { gameObject().SetActive(active); }
 
   static glm::quat FromEuler(glm::vec3 degrees);
   static glm::vec3 ToEuler(glm::quat q);
