@@ -43,7 +43,7 @@ struct ViewerBehaviour {
 };
 
 struct ConsentBehaviour {
-  bool canRequest = false;  // what "can ads be requested" answers now
+  bool canRequest = true;  // what "can ads be requested" answers now (consent given earlier)
   bool updateOk = true;
   double updateAfter = 0.2;
   bool formOk = true;
