@@ -1,0 +1,122 @@
+#include "app/headless/command_line.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace runner {
+namespace {
+
+template <class T>
+T ParseWhole(std::string_view option, std::string_view text, T min, T max) {
+  T value{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+    throw UsageError(fmt::format("{} takes a whole number from {} to {}, got \"{}\"", option, min, max, text));
+  return value;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  CommandLine line;
+  bool headless = false, window = false, help = false, version = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view name = arg;
+    std::optional<std::string_view> inlineValue;
+    if (arg.starts_with("--"))
+      if (std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+        name = arg.substr(0, eq);
+        inlineValue = arg.substr(eq + 1);
+      }
+    auto value = [&]() -> std::string {
+      if (inlineValue) {
+        if (inlineValue->empty()) throw UsageError(fmt::format("{} needs a value", name));
+        return std::string(*inlineValue);
+      }
+      if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError(fmt::format("{} needs a value", name));
+      return std::string(args[++i]);
+    };
+    auto flag = [&](bool& set) {
+      if (inlineValue) throw UsageError(fmt::format("{} takes no value", name));
+      set = true;
+    };
+    if (name == "--headless") flag(headless);
+    else if (name == "--window") flag(window);
+    else if (name == "--help" || name == "-h") flag(help);
+    else if (name == "--version") flag(version);
+    else if (name == "--scenario") line.scenario = value();
+    else if (name == "--data-dir") line.dataDir = value();
+    else if (name == "--ads") line.adsFile = value();
+    else if (name == "--scenes") line.scenesDir = value();
+    else if (name == "--fps") line.fps = ParseWhole<int>(name, value(), 1, 10000);
+    else if (name == "--seed") line.seed = ParseWhole<std::uint64_t>(name, value(), 0, UINT64_MAX);
+    else if (arg.starts_with("-")) throw UsageError(fmt::format("unknown option {} (see --help)", name));
+    else throw UsageError(fmt::format("unexpected argument \"{}\" (see --help)", arg));
+  }
+  if (help) line.mode = CommandLine::Mode::Help;
+  else if (version) line.mode = CommandLine::Mode::Version;
+  else if (headless && window) throw UsageError("--headless and --window exclude each other");
+  else if (window && !line.scenario) throw UsageError("--window needs --scenario FILE");
+  else if (window) line.mode = CommandLine::Mode::Window;
+  else if (headless || line.scenario) line.mode = CommandLine::Mode::Headless;
+  else line.mode = CommandLine::Mode::Desktop;
+  return line;
+}
+
+std::string UsageText() {
+  return R"(usage: sitework [OPTIONS]
+  sitework                            the game in a desktop window (real clock)
+  sitework --headless                 the built-in demo scenario, without a window, on a virtual clock
+  sitework --scenario FILE            runs the scenario FILE headless
+  sitework --window --scenario FILE   runs FILE in a window, still on the virtual clock
+
+options:
+  --data-dir DIR   stored settings and every other file the game keeps
+                   (default $XDG_DATA_HOME/sitework, else ~/.local/share/sitework)
+  --ads FILE       behaviour of the simulated ad network and consent (JSON)
+  --scenes DIR     the scene files and their build.json (default: the scenes/ folder of the source tree)
+  --fps N          headless frame rate (default 60)
+  --seed N         seed of the run's random numbers (default 0)
+  --help           this text
+  --version        the program's version
+
+exit status: 0 the run ended and every expectation held; 1 an expectation failed or an `until`
+ran out of time; 2 bad arguments or a bad scenario, scene or config file.
+)";
+}
+
+std::string DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/sitework";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/share/sitework";
+  throw UsageError("no data folder: neither XDG_DATA_HOME nor HOME is an absolute path (use --data-dir DIR)");
+}
+
+void EnsureDataDir(const std::string& path) {
+  if (path.empty()) throw UsageError("--data-dir needs a folder");
+  // Every missing folder on the way is created private to the user, as the last one is.
+  std::vector<std::string> prefixes;
+  for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+    prefixes.push_back(path.substr(0, at));
+  prefixes.push_back(path);
+  for (const std::string& prefix : prefixes) {
+    struct stat info {};
+    if (stat(prefix.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) throw UsageError(fmt::format("{}: not a folder", prefix));
+      continue;
+    }
+    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+      throw UsageError(fmt::format("{}: cannot create the data folder ({})", prefix, std::strerror(errno)));
+  }
+}
+
+}  // namespace runner

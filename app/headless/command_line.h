@@ -1,0 +1,41 @@
+// The sitework command line: what to run and with which options.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace runner {
+
+struct CommandLine {
+  enum class Mode { Desktop, Headless, Window, Help, Version };
+  Mode mode = Mode::Desktop;
+  std::optional<std::string> scenario;
+  std::optional<std::string> dataDir;
+  std::optional<std::string> adsFile;
+  std::optional<std::string> scenesDir;
+  int fps = 60;
+  std::uint64_t seed = 0;
+};
+
+// Bad arguments: the message says which and why (sitework exits 2).
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// args excludes the program name. Options take their value as the next argument or after "=".
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+std::string UsageText();
+
+// $XDG_DATA_HOME/sitework when XDG_DATA_HOME is an absolute path, else ~/.local/share/sitework;
+// throws UsageError when neither can be found.
+std::string DefaultDataDir();
+// Creates the folder and any missing parents with mode 0700; throws UsageError when it cannot,
+// or when the path exists and is not a folder.
+void EnsureDataDir(const std::string& path);
+
+}  // namespace runner

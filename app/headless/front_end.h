@@ -1,0 +1,39 @@
+// The seam between the runner and a window. Headless runs have no front end; the desktop front
+// end implements this and the runner calls it around every frame, so it holds no game or
+// scenario logic of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace runner {
+
+struct FrontEndOptions {
+  bool scripted = false;  // a scenario drives the run on the virtual clock (--window --scenario)
+  int fps = 60;
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Once, when the world is set up and before the first scene loads (text metrics, openUrl...).
+  virtual void Attach(engine::World& world) = 0;
+  // Before each frame: window events and the player's input. False once the window is closed.
+  virtual bool BeginFrame(engine::World& world) = 0;
+  // After each frame: draws the world as it now stands.
+  virtual void Present(engine::World& world) = 0;
+  // Writes the frame last presented as a PNG file; false with *error set when it cannot.
+  virtual bool ScreenshotPng(const std::string& path, std::string* error) = 0;
+};
+
+// The desktop front end provides, in app/desktop/desktop_front_end.h:
+//   namespace desktop {
+//   std::unique_ptr<runner::FrontEnd> CreateFrontEnd(const runner::FrontEndOptions&, std::string* error);
+//   }
+// sitework picks it up when that header exists and the desktop library is built.
+
+}  // namespace runner

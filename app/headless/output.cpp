@@ -1,0 +1,18 @@
+#include "app/headless/output.h"
+
+#include <fmt/format.h>
+
+namespace runner {
+
+void Output::Record(double seconds, std::string_view kind, std::string_view text) {
+  fmt::format_to(std::back_inserter(buffer_), "{:.3f} {} {}\n", seconds, kind, text);
+}
+
+void Output::Flush() {
+  if (!file_ || buffer_.empty()) return;
+  std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  std::fflush(file_);
+  buffer_.clear();
+}
+
+}  // namespace runner

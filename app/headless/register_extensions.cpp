@@ -1,0 +1,30 @@
+// Every subsystem that adds to the scenario language registers here, one call each.
+#include "app/headless/extensions.h"
+#include "platform/engine/world.h"
+#include "platform/vehicle/follow_camera.h"
+
+namespace runner {
+namespace {
+
+// `camera`: the follow camera of the vehicle package, the first live one.
+void RegisterCamera(Extensions& extensions) {
+  extensions.SetCameraReader([](engine::World& world) -> std::optional<glm::vec2> {
+    std::optional<glm::vec2> found;
+    world.ForEachObject([&](engine::GameObject& object) {
+      if (auto camera = object.GetComponent<engine::vehicle::FollowCamera>()) {
+        found = glm::vec2(camera->distance, camera->height);
+        return false;
+      }
+      return true;
+    });
+    return found;
+  });
+}
+
+}  // namespace
+
+void RegisterAllExtensions(Extensions& extensions) {
+  RegisterCamera(extensions);
+}
+
+}  // namespace runner

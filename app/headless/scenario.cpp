@@ -1,0 +1,64 @@
+#include "app/headless/scenario.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "app/headless/args.h"
+#include "app/headless/tokens.h"
+
+namespace runner {
+
+ScenarioError::ScenarioError(const std::string& file, int line, const std::string& problem)
+    : std::runtime_error(line > 0 ? fmt::format("{}:{}: {}", file, line, problem) : fmt::format("{}: {}", file, problem)),
+      line_(line) {}
+
+Scenario ParseScenario(std::string_view text, const std::string& file, const Extensions& extensions) {
+  Scenario scenario;
+  scenario.file = file;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark some editors write
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    start = end + 1;
+    ++number;
+    try {
+      std::vector<Token> tokens = Tokenize(line);
+      if (tokens.empty()) continue;
+      const Token& keyword = tokens.front();
+      if (keyword.quoted) throw ArgError(fmt::format("a line starts with a command, not a quoted text \"{}\"", keyword.text));
+      const CommandSpec* spec = FindBuiltinCommand(keyword.text);
+      if (!spec) spec = extensions.FindCommand(keyword.text);
+      if (!spec) throw ArgError(fmt::format("unknown command \"{}\"", keyword.text));
+      ArgReader args(std::span<const Token>(tokens).subspan(1), line, extensions);
+      Step step;
+      step.line = number;
+      step.text = std::string(line.substr(keyword.begin, tokens.back().end - keyword.begin));
+      step.advancesTime = spec->advancesTime;
+      step.action = spec->parse(args);
+      args.End();
+      scenario.steps.push_back(std::move(step));
+    } catch (const ArgError& e) {
+      throw ScenarioError(file, number, e.what());
+    }
+  }
+  return scenario;
+}
+
+Scenario LoadScenarioFile(const std::string& path, const Extensions& extensions) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScenarioError(path, 0, fmt::format("cannot read the scenario ({})", std::strerror(errno)));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw ScenarioError(path, 0, "cannot read the scenario");
+  return ParseScenario(text.str(), path, extensions);
+}
+
+}  // namespace runner

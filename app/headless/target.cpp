@@ -1,0 +1,132 @@
+#include "app/headless/target.h"
+
+#include <fmt/format.h>
+
+#include "app/headless/fields.h"
+#include "app/headless/tokens.h"
+
+namespace runner {
+namespace {
+
+using engine::GameObject;
+
+GameObject* Walk(GameObject* object, const std::vector<std::string>& names, std::size_t index) {
+  if (index == names.size()) return object;
+  const std::string& name = names[index];
+  if (name == "..") {
+    GameObject* parent = object->parent().get();
+    return parent ? Walk(parent, names, index + 1) : nullptr;
+  }
+  for (auto& child : object->children())
+    if (engine::IsAlive(child.get()) && child->name() == name)
+      if (GameObject* found = Walk(child.get(), names, index + 1)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitPath(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t slash = path.find('/', start);
+    parts.emplace_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return parts;
+}
+
+GameObject* FindByPath(engine::World& world, const std::vector<std::string>& names) {
+  if (names.empty()) return nullptr;
+  for (auto* roots : {&world.sceneRoots(), &world.keptRoots()})
+    for (auto& root : *roots)
+      if (engine::IsAlive(root.get()) && root->name() == names[0])
+        if (GameObject* found = Walk(root.get(), names, 1)) return found;
+  return nullptr;
+}
+
+Target Target::Parse(std::string_view text) {
+  Target target;
+  target.text_ = std::string(text);
+  if (text.empty()) throw ArgError("missing target");
+  std::vector<std::string> parts = SplitPath(text);
+  for (auto& part : parts)
+    if (part.empty()) throw ArgError(fmt::format("target \"{}\" has an empty name between slashes", text));
+  const std::string& head = parts.front();
+  if (head.front() == '@') {
+    std::string_view spec = std::string_view(head).substr(1);
+    std::size_t dot = spec.find('.');
+    target.type_ = &FindComponentType(spec.substr(0, dot));
+    if (dot == std::string_view::npos) {
+      target.base_ = Base::Owner;
+    } else {
+      target.base_ = Base::Field;
+      target.field_ = std::string(spec.substr(dot + 1));
+      CheckedPath checked = CheckFieldPath(*target.type_, target.field_);
+      auto kind = checked.type->kind();
+      if (kind != engine::reflect::Kind::Object && kind != engine::reflect::Kind::ComponentRef)
+        throw ArgError(fmt::format("{} does not refer to an object", head));
+      target.staticField_ = checked.isStatic;
+    }
+    target.steps_.assign(parts.begin() + 1, parts.end());
+  } else if (head.front() == '#') {
+    if (head.size() == 1) throw ArgError("missing object name after #");
+    target.base_ = Base::Name;
+    target.name_ = head.substr(1);
+    target.steps_.assign(parts.begin() + 1, parts.end());
+  } else {
+    if (head == "..") throw ArgError(fmt::format("target \"{}\" must start at a root object", text));
+    target.base_ = Base::Path;
+    target.path_ = std::move(parts);
+  }
+  return target;
+}
+
+GameObject* Target::ResolveBase(engine::World& world, std::string* problem) const {
+  switch (base_) {
+    case Base::Path:
+      if (GameObject* found = FindByPath(world, path_)) return found;
+      *problem = text_ + ": no such object";
+      return nullptr;
+    case Base::Name:
+      if (GameObject* found = GameObject::Find(name_).get()) return found;
+      *problem = fmt::format("{}: no active object named \"{}\"", text_, name_);
+      return nullptr;
+    case Base::Owner:
+      if (engine::Component* c = FirstLiveComponent(world, *type_)) return &c->gameObject();
+      *problem = fmt::format("{}: no live {}", text_, type_->name);
+      return nullptr;
+    case Base::Field: {
+      std::string why;
+      engine::reflect::Slot slot = LocateField(world, *type_, field_, staticField_, &why);
+      if (!slot.address) {
+        *problem = text_ + ": " + why;
+        return nullptr;
+      }
+      GameObject* object = slot.type->Referent(slot.address);
+      if (!engine::IsAlive(object)) {
+        *problem = fmt::format("{}: {}.{} is none", text_, type_->name, field_);
+        return nullptr;
+      }
+      return object;
+    }
+  }
+  return nullptr;
+}
+
+GameObject* Target::Resolve(engine::World& world, std::string* problem) const {
+  GameObject* object = ResolveBase(world, problem);
+  for (std::size_t i = 0; object && i < steps_.size(); ++i) {
+    const std::string& step = steps_[i];
+    GameObject* next = step == ".." ? object->parent().get() : object->FindChild(step).get();
+    if (!next) {
+      *problem = step == ".." ? fmt::format("{}: \"{}\" has no parent", text_, object->name())
+                              : fmt::format("{}: \"{}\" has no child \"{}\"", text_, object->name(), step);
+    }
+    object = next;
+  }
+  return object;
+}
+
+}  // namespace runner
