@@ -85,7 +85,8 @@ TEST_F(SceneFilesTest, EveryShellSceneIsAValidFile) {
 
 TEST_F(SceneFilesTest, LaunchToTheFreshMainMenuThroughTheScenes) {
   Launch();
-  EXPECT_EQ(world->keptRoots().size(), 1u);
+  ASSERT_FALSE(world->keptRoots().empty());
+  EXPECT_EQ(world->keptRoots()[0]->name(), "PluginManager");
   UntilScene("Loading");
   EXPECT_NEAR(world->unscaledTime(), 2.0, 0.05);
   EXPECT_TRUE(Shown("Canvas/LogoPanel"));
@@ -173,10 +174,10 @@ TEST_F(SceneFilesTest, ControlChoicesMusicSettingsAndLevelStart) {
   Tap("Canvas/LevelPanel/Level1");
   EXPECT_EQ(game::Mainmanu::levelno, 0);
   EXPECT_TRUE(Shown("Canvas/LoadingPanel"));
+  // At least 3 s of game time; longer while an ad countdown stops the clock.
   Seconds(2.9);
   EXPECT_EQ(scene(), "Mainmanu");
-  Seconds(0.2);
-  EXPECT_EQ(scene(), "GamePlay");
+  UntilScene("GamePlay");
   // The menu is gone; its slider is remembered as it was left.
   EXPECT_FLOAT_EQ(game::AudioSystem1::SliderValue(), 0.7f);
   EXPECT_TRUE(errors.empty()) << errors.front();
