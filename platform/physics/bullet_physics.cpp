@@ -484,7 +484,7 @@ class BulletPhysics final : public PhysicsBackend {
     for (int i = 0; i < 4; ++i) {
       rig.vehicle->applyEngineForce(command.engineForce * 0.25f, i);
       rig.vehicle->setBrake(brake, i);
-      if (i < 2) rig.vehicle->setSteeringValue(-steer, i);
+      if (i < 2) rig.vehicle->setSteeringValue(steer, i);
     }
   }
 
