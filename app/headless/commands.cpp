@@ -231,7 +231,7 @@ Action Override(ArgReader& args) {
   const Token& token = args.Next("value");
   nlohmann::json value = OverrideValue(args, *field.checked.type, token);
   args.End();
-  std::string text = args.SourceText(0, args.tokens().size());
+  std::string text = "override " + args.SourceText(0, args.tokens().size());
   return [field, value, text](Run& run) { run.AddOverride({field.info, field.path, value, run.line(), text}); };
 }
 

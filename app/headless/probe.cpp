@@ -78,6 +78,10 @@ void ScenarioProbe::SetTimeScale(float scale) { engine::Time::SetTimeScale(scale
 
 void ScenarioProbe::Quit() { engine::Application::Quit(); }
 
+void ScenarioProbe::ReportMemory() {
+  engine::Log::Info(fmt::format("probe {} memory {} MB", name(), engine::SystemInfo::systemMemorySize()));
+}
+
 void ScenarioProbe::ResetTotal() {
   total = 0;
   engine::Log::Info("probe total reset");
@@ -129,6 +133,7 @@ void RegisterScenarioProbe(engine::reflect::Registry& r) {
       .Method("TickRealtime", &ScenarioProbe::TickRealtime)
       .Method("SetTimeScale", &ScenarioProbe::SetTimeScale)
       .Method("Quit", &ScenarioProbe::Quit)
+      .Method("ReportMemory", &ScenarioProbe::ReportMemory)
       .StaticMethod("ResetTotal", &ScenarioProbe::ResetTotal);
 }
 

@@ -53,6 +53,7 @@ class ScenarioProbe : public engine::Component {
   void TickRealtime();  // logs "real tick N" each second of unscaled time
   void SetTimeScale(float scale);
   void Quit();
+  void ReportMemory();  // logs the system memory the platform reports
   static void ResetTotal();
 
  private:

@@ -4,6 +4,9 @@
 #include "platform/vehicle/follow_camera.h"
 
 namespace runner {
+
+void RegisterAnalyticsExtensions(Extensions& extensions);  // analytics_extensions.cpp
+
 namespace {
 
 // `camera`: the follow camera of the vehicle package, the first live one.
@@ -25,6 +28,7 @@ void RegisterCamera(Extensions& extensions) {
 
 void RegisterAllExtensions(Extensions& extensions) {
   RegisterCamera(extensions);
+  RegisterAnalyticsExtensions(extensions);
 }
 
 }  // namespace runner

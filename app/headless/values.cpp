@@ -255,6 +255,7 @@ Condition ParseCondition(ArgReader& args) {
   for (std::size_t i = 0; i < at; ++i) args.Next("value");
   condition.op = *CompareOpFromToken(args.Next("comparison").text);
   condition.expected = args.Next(fmt::format("value to compare with after {}", CompareOpText(condition.op))).text;
+  condition.expectedAsWritten = args.SourceText(args.position() - 1, args.position());
   bool ordering = condition.op != CompareOp::Equal && condition.op != CompareOp::NotEqual;
   if (ordering && !ReadNumber(condition.expected))
     args.Fail(fmt::format("{} compares numbers; \"{}\" is not one", CompareOpText(condition.op), condition.expected));
@@ -264,7 +265,8 @@ Condition ParseCondition(ArgReader& args) {
 bool Condition::Holds(const Reading& reading) const { return reading.ok() && Compare(reading.text, op, expected); }
 
 std::string Condition::Failure(const Reading& reading) const {
-  std::string wanted = op == CompareOp::Equal ? expected : fmt::format("{} {}", CompareOpText(op), expected);
+  std::string wanted =
+      op == CompareOp::Equal ? expectedAsWritten : fmt::format("{} {}", CompareOpText(op), expectedAsWritten);
   if (!reading.ok()) return fmt::format("{}: expected {}, got nothing ({})", expression.text, wanted, reading.problem);
   return fmt::format("{}: expected {}, got {}", expression.text, wanted, reading.text);
 }

@@ -23,6 +23,7 @@ struct Condition {
   Expression expression;
   CompareOp op = CompareOp::Equal;
   std::string expected;
+  std::string expectedAsWritten;  // quotes included, for the failure
 
   bool Holds(const Reading& reading) const;
   // "EXPR: expected X, got Y" (or "got nothing (why)").
