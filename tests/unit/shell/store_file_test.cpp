@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -35,12 +36,12 @@ class StoreFileTest : public ShellTest {
     fs::remove_all(dir_);
   }
 
-  // Every row of the store as "key|type|storage class|value", floats to three decimals.
-  std::string ReadWithSqliteTool() const {
+  // The rows of a store file as "key|type|storage class|value", floats to three decimals.
+  static std::string ReadWithSqliteTool(const std::string& file, const std::string& where = "") {
     const std::string query =
         "SELECT key, type, typeof(value), CASE type WHEN 'float' THEN printf('%.3f', value) ELSE value END "
-        "FROM prefs ORDER BY key;";
-    const std::string command = "sqlite3 -readonly '" + (dir_ / "settings.db").string() + "' \"" + query + "\" 2>&1";
+        "FROM prefs " + where + " ORDER BY key;";
+    const std::string command = "sqlite3 -readonly '" + file + "' \"" + query + "\" 2>&1";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       std::array<char, 256> buffer;
@@ -86,7 +87,7 @@ TEST_F(StoreFileTest, ShellWritesAreOnDiskWithTheirNamesAndTypes) {
   Frames(1);
   complete->SetActive(true);  // level index 0 completed
 
-  EXPECT_EQ(ReadWithSqliteTool(),
+  EXPECT_EQ(ReadWithSqliteTool((dir_ / "settings.db").string()),
             "Age|string|text|12\n"
             "Music|float|real|0.300\n"
             "Music00|float|real|1.000\n"
@@ -97,6 +98,32 @@ TEST_F(StoreFileTest, ShellWritesAreOnDiskWithTheirNamesAndTypes) {
             "control|int|integer|1\n"
             "lock1|int|integer|1\n");
   EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// The whole game in its own process: the store file it leaves behind holds the first
+// session's writes, read by a third process.
+TEST_F(StoreFileTest, AScriptedSessionLeavesItsWritesInTheDataFolder) {
+  const std::string shell = std::string(SITEWORK_SOURCE_DIR) + "/tests/scenarios/shell";
+  const std::string data = (dir_ / "data").string();
+  const std::string command = "'" + std::string(SITEWORK_BINARY) + "' --scenario '" + shell + "/store_writes.scn' --scenes '" +
+                              shell + "/scenes' --data-dir '" + data + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(ReadWithSqliteTool(data + "/settings.db",
+                               "WHERE key IN ('Name', 'Age', 'PlayerIndex', 'Profile', 'control', 'Music', 'Music00', "
+                               "'coinss', 'lock1', 'lock2', 'lock3', 'lock4')"),
+            "Age|string|text|12\n"
+            "Music|float|real|0.300\n"
+            "Music00|float|real|1.000\n"
+            "Name|string|text|Ann\n"
+            "PlayerIndex|int|integer|2\n"
+            "Profile|int|integer|1\n"
+            "control|int|integer|1\n");
 }
 
 }  // namespace
