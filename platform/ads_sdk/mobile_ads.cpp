@@ -92,7 +92,8 @@ void BannerView::ClearHandlers() {
 FullScreenAd::FullScreenAd(Format format, std::string unitId) : Handle(format, std::move(unitId)) {}
 
 bool FullScreenAd::CanShow() const {
-  return !destroyed() && !shown_ && Network::Instance().config.of(format()).showable;
+  if (!Network::Instance().config.of(format()).showable) stale_ = true;
+  return !destroyed() && !shown_ && !stale_;
 }
 
 void FullScreenAd::ShowWithReward(std::function<void(Reward)> onReward) {

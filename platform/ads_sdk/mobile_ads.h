@@ -173,7 +173,8 @@ class FullScreenAd : public Handle, public std::enable_shared_from_this<FullScre
   Signal<> OnClosed;
   Signal<const std::optional<AdError>&> OnShowFailed;
 
-  // No for an ad that was shown already, destroyed, or that the network no longer serves.
+  // No for an ad that was shown already, destroyed, or that the network no longer serves; an ad
+  // found not servable stays so, as an expired ad does.
   bool CanShow() const;
   bool shown() const { return shown_; }
 
@@ -184,6 +185,7 @@ class FullScreenAd : public Handle, public std::enable_shared_from_this<FullScre
   friend class Network;
   void ClearHandlers() override;
   bool shown_ = false;
+  mutable bool stale_ = false;
   std::function<void(Reward)> onReward_;
 };
 
