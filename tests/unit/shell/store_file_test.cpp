@@ -111,8 +111,8 @@ namespace {
 TEST_F(StoreFileTest, AScriptedSessionLeavesItsWritesInTheDataFolder) {
   const std::string shell = std::string(SITEWORK_SOURCE_DIR) + "/tests/scenarios/shell";
   const std::string data = (dir_ / "data").string();
-  const std::string command = "'" + std::string(SITEWORK_BINARY) + "' --scenario '" + shell + "/store_writes.scn' --scenes '" +
-                              shell + "/scenes' --data-dir '" + data + "' > /dev/null 2>&1";
+  const std::string command = "'" + std::string(SITEWORK_BINARY) + "' --scenario '" + shell + "/store_writes.scn' --data-dir '" +
+                              data + "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(ReadWithSqliteTool(data + "/settings.db",
                                "WHERE key IN ('Name', 'Age', 'PlayerIndex', 'Profile', 'control', 'Music', 'Music00', "
