@@ -6,6 +6,7 @@
 namespace runner {
 
 void RegisterAnalyticsExtensions(Extensions& extensions);  // analytics_extensions.cpp
+void RegisterAdsExtensions(Extensions& extensions);        // ads_extensions.cpp
 
 namespace {
 
@@ -29,6 +30,7 @@ void RegisterCamera(Extensions& extensions) {
 void RegisterAllExtensions(Extensions& extensions) {
   RegisterCamera(extensions);
   RegisterAnalyticsExtensions(extensions);
+  RegisterAdsExtensions(extensions);
 }
 
 }  // namespace runner
