@@ -173,3 +173,33 @@ TEST(Lifecycle, FindByNameAndTagSeesActiveObjectsOnly) {
   EXPECT_EQ(GameObject::FindWithTag("Player").get(), found.get());
   EXPECT_FALSE(GameObject::FindWithTag("Nobody"));
 }
+
+TEST(Lifecycle, ALongFrameCatchesUpAtMostSeventeenPhysicsSteps) {
+  Calls().clear();
+  World world;
+  SceneWith(world, [](World& w) { w.CreateObject("A")->AddComponent<Probe>()->tag = "a"; });
+  world.Tick(1.0 / 60);
+  Calls().clear();
+  world.Tick(2.0);  // a two-second stall: frame time is capped, and so are the steps
+  EXPECT_LE(Only(Calls(), "a.FixedUpdate").size(), 17u);
+  EXPECT_GE(Only(Calls(), "a.FixedUpdate").size(), 16u);
+  EXPECT_NEAR(world.time(), 1.0 / 3.0, 1e-6);
+  EXPECT_NEAR(world.unscaledTime(), 2.0, 1e-9);
+}
+
+TEST(Lifecycle, AKeyGoesDownInTheNextFrameOnly) {
+  struct KeyReader : Component {
+    std::vector<bool> down;
+    void Update() override { down.push_back(Input::GetKeyDown(Key::X)); }
+  };
+  World world;
+  Ref<KeyReader> reader;
+  SceneWith(world, [&](World& w) { reader = w.CreateObject("K")->AddComponent<KeyReader>(); });
+  world.Tick(1.0 / 60);
+  world.input().Press(Key::X);
+  world.input().Release(Key::X);
+  world.Tick(1.0 / 60);
+  world.Tick(1.0 / 60);
+  EXPECT_EQ(reader->down, (std::vector<bool>{false, true, false}));
+  EXPECT_FALSE(Input::GetKey(Key::X));
+}
