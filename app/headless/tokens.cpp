@@ -71,10 +71,8 @@ std::vector<Token> Tokenize(std::string_view line) {
       if (!closed) throw ArgError("a quoted text is not closed");
       if (i < n && !IsBlank(line[i])) throw ArgError("a closing quote must be followed by a blank");
     } else {
-      while (i < n && !IsBlank(line[i])) {
-        if (line[i] == '"') throw ArgError("a quote inside a word (quote the whole token)");
-        token.text += line[i++];
-      }
+      // A quote inside a word is an ordinary character: JSON values such as ["a","b"] stay whole.
+      while (i < n && !IsBlank(line[i])) token.text += line[i++];
     }
     token.end = i;
     tokens.push_back(std::move(token));

@@ -23,8 +23,9 @@ class ArgError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The tokens of one line (empty for a blank or comment line); throws ArgError on an unclosed
-// quote, a quote inside a word, a control character or text that is not UTF-8.
+// The tokens of one line (empty for a blank or comment line). A token that starts with a quote
+// ends at its closing quote; elsewhere a quote is an ordinary character. Throws ArgError on an
+// unclosed quote, text right after a closing quote, a control character or text not UTF-8.
 std::vector<Token> Tokenize(std::string_view line);
 
 // Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).

@@ -1,0 +1,104 @@
+// The sitework command line and its data folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/headless/command_line.h"
+
+namespace runner {
+namespace {
+
+CommandLine Parse(std::initializer_list<std::string_view> args) {
+  return ParseCommandLine(std::span<const std::string_view>(args.begin(), args.size()));
+}
+
+TEST(CommandLine, ModesFollowTheOptions) {
+  using Mode = CommandLine::Mode;
+  EXPECT_EQ(Parse({}).mode, Mode::Desktop);
+  EXPECT_EQ(Parse({"--data-dir", "d"}).mode, Mode::Desktop);
+  EXPECT_EQ(Parse({"--headless"}).mode, Mode::Headless);
+  EXPECT_EQ(Parse({"--scenario", "a.scn"}).mode, Mode::Headless);
+  EXPECT_EQ(Parse({"--headless", "--scenario", "a.scn"}).mode, Mode::Headless);
+  EXPECT_EQ(Parse({"--window", "--scenario", "a.scn"}).mode, Mode::Window);
+  EXPECT_EQ(Parse({"--scenario", "a.scn", "--help"}).mode, Mode::Help);
+  EXPECT_EQ(Parse({"--version"}).mode, Mode::Version);
+}
+
+TEST(CommandLine, OptionsTakeTheirValueNextOrAfterEquals) {
+  CommandLine line = Parse({"--scenario=a.scn", "--fps", "30", "--seed=18446744073709551615", "--data-dir", "/tmp/d",
+                            "--ads", "ads.json", "--scenes", "s"});
+  EXPECT_EQ(line.scenario, "a.scn");
+  EXPECT_EQ(line.fps, 30);
+  EXPECT_EQ(line.seed, UINT64_MAX);
+  EXPECT_EQ(line.dataDir, "/tmp/d");
+  EXPECT_EQ(line.adsFile, "ads.json");
+  EXPECT_EQ(line.scenesDir, "s");
+}
+
+TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string_view problem;
+  } cases[] = {
+      {{"--fps", "0"}, "--fps takes a whole number from 1 to 10000, got \"0\""},
+      {{"--fps", "sixty"}, "--fps takes a whole number"},
+      {{"--fps", "60.5"}, "--fps takes a whole number"},
+      {{"--fps"}, "--fps needs a value"},
+      {{"--fps="}, "--fps needs a value"},
+      {{"--seed", "-1"}, "--seed takes a whole number"},
+      {{"--scenario"}, "--scenario needs a value"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--window"}, "--window needs --scenario FILE"},
+      {{"--headless", "--window", "--scenario", "a"}, "--headless and --window exclude each other"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"play.scn"}, "unexpected argument \"play.scn\""},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseCommandLine(c.args);
+      ADD_FAILURE() << "accepted: " << c.problem;
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(DataDir, MissingFoldersAreCreatedPrivate) {
+  auto root = std::filesystem::temp_directory_path() / ("sitework-data-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::string dir = (root / "deeper" / "sitework").string();
+  EnsureDataDir(dir);
+  for (auto path : {root, root / "deeper", root / "deeper" / "sitework"}) {
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << path;
+  }
+  EnsureDataDir(dir);  // an existing folder is fine
+  std::filesystem::path file = root / "file";
+  { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+  EXPECT_THROW(EnsureDataDir(file.string()), UsageError);
+  EXPECT_THROW(EnsureDataDir((file / "below").string()), UsageError);
+  std::filesystem::remove_all(root);
+}
+
+TEST(DataDir, DefaultFollowsXdgThenHome) {
+  std::string savedXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("XDG_DATA_HOME", "/xdg/data", 1);
+  setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(DefaultDataDir(), "/xdg/data/sitework");
+  setenv("XDG_DATA_HOME", "relative/data", 1);  // not absolute: ignored
+  EXPECT_EQ(DefaultDataDir(), "/home/player/.local/share/sitework");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(DefaultDataDir(), "/home/player/.local/share/sitework");
+  unsetenv("HOME");
+  EXPECT_THROW(DefaultDataDir(), UsageError);
+  if (!savedXdg.empty()) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  if (!savedHome.empty()) setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace runner

@@ -1,0 +1,57 @@
+// Runs scenario text in-process on the runner's test scenes (tests/scenes/runner) and keeps
+// the records.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/headless/extensions.h"
+#include "app/headless/output.h"
+#include "app/headless/probe.h"
+#include "app/headless/run.h"
+#include "app/headless/scenario.h"
+#include "game/register.h"
+#include "platform/scene/scene_loader.h"
+
+namespace runner_test {
+
+inline void RegisterTypes() {
+  static bool done = [] {
+    game::RegisterAll(engine::reflect::Registry::Global());
+    runner::RegisterScenarioProbe(engine::reflect::Registry::Global());
+    return true;
+  }();
+  (void)done;
+}
+
+struct Played {
+  int status = 0;
+  std::string out;
+};
+
+inline runner::Scenario Read(std::string_view text, const runner::Extensions& extensions) {
+  RegisterTypes();
+  return runner::ParseScenario(text, "test.scn", extensions);
+}
+
+inline Played Play(std::string_view text, const runner::Extensions& extensions, runner::RunOptions options = {}) {
+  runner::Scenario scenario = Read(text, extensions);
+  engine::World world;
+  world.SetBuildList(engine::scene::LoadBuildList(SITEWORK_SOURCE_DIR "/tests/scenes/runner/build.json"));
+  runner::Output output;
+  Played played;
+  {
+    runner::Run run(world, output, extensions, std::move(options));
+    played.status = run.Play(scenario);
+  }
+  played.out = output.text();
+  return played;
+}
+
+inline Played Play(std::string_view text) {
+  runner::Extensions extensions;
+  runner::RegisterAllExtensions(extensions);
+  return Play(text, extensions);
+}
+
+}  // namespace runner_test
