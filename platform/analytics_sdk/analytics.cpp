@@ -46,11 +46,11 @@ class Outbox {
 
   void Append(const Event& event) {
     if (path_.empty() || !Open()) return;
-    nlohmann::json parameters = nlohmann::json::array();
+    nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
     for (auto& p : event.parameters) parameters.push_back({{"name", p.name}, {"value", p.value}});
-    nlohmann::json line = {{"time", event.time}, {"name", event.name}, {"parameters", parameters}};
+    nlohmann::ordered_json line = {{"time", event.time}, {"name", event.name}, {"parameters", parameters}};
     // Names and values come from game code; bytes that are not UTF-8 must not end the run.
-    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     const char* data = text.data();
     std::size_t left = text.size();
     while (left > 0) {
