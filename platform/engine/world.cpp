@@ -598,20 +598,32 @@ void DeliverToObject(World& world, GameObject& object, Collider& other, std::str
     world.Guard(c.get(), callback, [&] { deliver(*c, other); });
   }
 }
+
+// The object of the rigid body a collider is part of: its own object or the nearest parent
+// with one. As on the platform, a child collider's contacts also reach the body's object.
+Ref<GameObject> BodyObject(Collider& collider) {
+  for (auto o = Ref<GameObject>(&collider.gameObject()); o; o = o->parent())
+    if (o->GetComponent<Rigidbody>()) return o;
+  return {};
+}
+
+template <class Deliver>
+void DeliverContact(World& world, Collider& a, Collider& b, std::string_view callback, Deliver deliver) {
+  Ref<Collider> ra(&a), rb(&b);
+  Ref<GameObject> bodyA = BodyObject(a), bodyB = BodyObject(b);
+  DeliverToObject(world, a.gameObject(), b, callback, deliver);
+  if (bodyA && bodyA.get() != &a.gameObject() && ra && rb) DeliverToObject(world, *bodyA, b, callback, deliver);
+  if (ra && rb) DeliverToObject(world, b.gameObject(), a, callback, deliver);
+  if (bodyB && bodyB.get() != &b.gameObject() && ra && rb) DeliverToObject(world, *bodyB, a, callback, deliver);
+}
 }  // namespace
 
 void World::DeliverTriggerEnter(Collider& a, Collider& b) {
-  Ref<Collider> ra(&a), rb(&b);
-  DeliverToObject(*this, a.gameObject(), b, "OnTriggerEnter", [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
-  if (ra && rb)
-    DeliverToObject(*this, b.gameObject(), a, "OnTriggerEnter", [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+  DeliverContact(*this, a, b, "OnTriggerEnter", [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
 }
 
 void World::DeliverTriggerExit(Collider& a, Collider& b) {
-  Ref<Collider> ra(&a), rb(&b);
-  DeliverToObject(*this, a.gameObject(), b, "OnTriggerExit", [](Component& c, Collider& o) { c.OnTriggerExit(o); });
-  if (ra && rb)
-    DeliverToObject(*this, b.gameObject(), a, "OnTriggerExit", [](Component& c, Collider& o) { c.OnTriggerExit(o); });
+  DeliverContact(*this, a, b, "OnTriggerExit", [](Component& c, Collider& o) { c.OnTriggerExit(o); });
 }
 
 // ---- errors --------------------------------------------------------------------------------------

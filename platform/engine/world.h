@@ -123,7 +123,8 @@ class World {
   void PostAfterRealtime(double seconds, std::string label, std::function<void()> fn);
 
   // --- physics contacts ---------------------------------------------------------------------
-  // Delivers a trigger contact to the components of both colliders' objects.
+  // Delivers a trigger contact to the components of both colliders' objects, and of the objects
+  // of the rigid bodies they are part of when those differ (a child collider of a body).
   void DeliverTriggerEnter(Collider& a, Collider& b);
   void DeliverTriggerExit(Collider& a, Collider& b);
 

@@ -202,3 +202,29 @@ TEST_F(PhysicsTest, StaticTriggersDoNotHearTheStaticGround) {
 
 }  // namespace
 }  // namespace vehicletest
+
+namespace vehicletest {
+namespace {
+
+TEST_F(PhysicsTest, AChildColliderOfABodyAlsoReachesTheBodysObject) {
+  // The excavator's controller sits on the machine; its bucket, a child, meets the loading point.
+  Ref<ContactProbe> machine, bucket;
+  Ref<GameObject> arm;
+  Build([&](engine::World& w) {
+    auto zone = Object(w, "pick", {0, 3, 6});
+    zone->AddComponent<engine::BoxCollider>()->isTrigger = true;
+    auto root = Object(w, "machine");
+    Body(root)->isKinematic = true;
+    machine = root->AddComponent<ContactProbe>();
+    arm = Object(w, "bucket", {0, 3, 0}, root);
+    arm->AddComponent<engine::SphereCollider>()->isTrigger = true;
+    bucket = arm->AddComponent<ContactProbe>();
+  });
+  arm->transform().SetLocalPosition({0, 3, 6});
+  Steps(2);
+  EXPECT_EQ(bucket->heard, (std::vector<std::string>{"enter:pick"}));
+  EXPECT_EQ(machine->heard, (std::vector<std::string>{"enter:pick"}));
+}
+
+}  // namespace
+}  // namespace vehicletest
