@@ -853,7 +853,9 @@ void RegisterAdmobManager(engine::reflect::Registry& r) {
       .Method("DestroyRewarded_InterstitalAd", &M::DestroyRewarded_InterstitalAd)
       .Method("LoadAppOpenAd", &M::LoadAppOpenAd)
       .Method("ShowAppOpenAdIfAvailable", &M::ShowAppOpenAdIfAvailable)
-      .Method("DestroyAppOpenAd", &M::DestroyAppOpenAd);
+      .Method("DestroyAppOpenAd", &M::DestroyAppOpenAd)
+      .Method("ShowRewardedAd", &M::ShowRewardedAdBound)
+      .Method("ShowRewardedInterstitalAd", &M::ShowRewardedInterstitalAdBound);
 }
 
 }  // namespace game

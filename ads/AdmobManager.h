@@ -206,6 +206,10 @@ class AdmobManager : public engine::Component {
 
   void PrintStatus(const std::string& _string, bool errorLog) const;
 
+  // The rewarded shows as a scene binding calls them: it has no callbacks to hand over.
+  void ShowRewardedAdBound(int index) { ShowRewardedAd(index, nullptr, nullptr); }
+  void ShowRewardedInterstitalAdBound(int index) { ShowRewardedInterstitalAd(index, nullptr, nullptr); }
+
   int appStateToken_ = 0;
 };
 
