@@ -1,0 +1,142 @@
+// The simulated network on its own: answers come at a frame boundary after the call, never
+// inside it; its configuration file and commands refuse what they do not know, naming where.
+#include <gtest/gtest.h>
+
+#include "platform/ads_sdk/network.h"
+#include "platform/engine/store.h"
+#include "platform/engine/world.h"
+
+namespace adstest {
+namespace {
+
+class NetworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ads_sdk::Network::Instance().Reset();
+    world = std::make_unique<engine::World>();
+    world->SetStore(std::make_unique<engine::MemoryStore>());
+    world->SetBuildList({{"Empty", [](engine::World&) {}}});
+    world->Launch();
+    world->Tick(1.0 / 60);
+  }
+  void TearDown() override {
+    world.reset();
+    ads_sdk::Network::Instance().Reset();
+  }
+  void Seconds(double s) {
+    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) world->Tick(1.0 / 60);
+  }
+  ads_sdk::Network& net() { return ads_sdk::Network::Instance(); }
+  std::unique_ptr<engine::World> world;
+};
+
+TEST_F(NetworkTest, AnswersArriveAfterTheCallAtTheirDelay) {
+  std::shared_ptr<ads_sdk::InterstitialAd> held;
+  bool answered = false;
+  ads_sdk::InterstitialAd::Load("unit", {}, [&](std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError>) {
+    answered = true;
+    held = ad;
+  });
+  EXPECT_FALSE(answered);
+  Seconds(0.45);
+  EXPECT_FALSE(answered);
+  Seconds(0.1);
+  ASSERT_TRUE(answered);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(net().LiveHandles(ads_sdk::Format::Interstitial), 1);
+
+  bool opened = false, closed = false;
+  held->OnOpened += [&] { opened = true; };
+  held->OnClosed += [&] { closed = true; };
+  held->Show();
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(held->CanShow());
+  world->Tick(1.0 / 60);
+  EXPECT_TRUE(opened);
+  Seconds(3.1);
+  EXPECT_TRUE(closed);
+  held->Destroy();
+  held->Destroy();
+  EXPECT_EQ(net().LiveHandles(), 0);
+  EXPECT_EQ(net().DoubleDestroys(), 1);
+}
+
+TEST_F(NetworkTest, ADestroyedHandleRaisesNothing) {
+  auto view = ads_sdk::BannerView::Create("unit", ads_sdk::AdSize::Banner(), ads_sdk::AdPosition::Top);
+  bool loaded = false;
+  view->OnLoaded += [&] { loaded = true; };
+  view->LoadAd({});
+  view->Destroy();
+  Seconds(1);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(net().record.loads[0], 1);
+}
+
+TEST_F(NetworkTest, AppStateReachesSubscribersAtTheNextFrame) {
+  std::vector<ads_sdk::AppState> seen;
+  int token = ads_sdk::AppStateNotifier::Subscribe([&](ads_sdk::AppState s) { seen.push_back(s); });
+  ads_sdk::AppStateNotifier::Notify(ads_sdk::AppState::Background);
+  EXPECT_TRUE(seen.empty());
+  world->Tick(1.0 / 60);
+  EXPECT_EQ(seen, std::vector<ads_sdk::AppState>{ads_sdk::AppState::Background});
+  ads_sdk::AppStateNotifier::Unsubscribe(token);
+  ads_sdk::AppStateNotifier::Notify(ads_sdk::AppState::Foreground);
+  world->Tick(1.0 / 60);
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST(NetworkConfig, BadFilesNameTheLineAndTheField) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"{\n  \"formats\": {\n    \"banner\": { \"load\": \"sometimes\" }\n  }\n}",
+       "net.json:3: formats.banner.load: expected \"fill\", \"error\", \"empty\" or \"never\""},
+      {"{\n  \"viewer\": {\n    \"closeAfter\": -1\n  }\n}", "net.json:3: viewer.closeAfter: expected a number of seconds, 0 or more"},
+      {"{\n  \"consent\": { \"colour\": 1 }\n}", "net.json:2: consent.colour: unknown field"},
+      {"{\n  \"formats\": { \"video\": {} }\n}", "net.json:2: formats.video: unknown field"},
+      {"{\n  \"mobileads\": {\n  \"init\": true }\n}", "net.json:3: mobileads.init: expected \"status\" or \"nostatus\""},
+      {"{\n  \"viewer\": {,\n}", "net.json:2: not valid JSON"},
+  };
+  for (auto& c : cases) {
+    ads_sdk::Network network;
+    try {
+      network.ApplyConfigJson(c.text, "net.json");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const ads_sdk::ConfigError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(NetworkConfig, AllAppliesFirstAndAFailedFileChangesNothing) {
+  ads_sdk::Network network;
+  network.ApplyConfigJson(R"({"formats": {"rewarded": {"load": "error"}, "all": {"load": "empty", "after": 2}}})", "a.json");
+  EXPECT_EQ(network.config.of(ads_sdk::Format::Rewarded).load, ads_sdk::LoadAnswer::Error);
+  EXPECT_EQ(network.config.of(ads_sdk::Format::Banner).load, ads_sdk::LoadAnswer::Empty);
+  EXPECT_EQ(network.config.of(ads_sdk::Format::Rewarded).loadAfter, 2);
+  EXPECT_THROW(network.ApplyConfigJson(R"({"viewer": {"reward": false, "closeAfter": "soon"}})", "b.json"),
+               ads_sdk::ConfigError);
+  EXPECT_TRUE(network.config.viewer.reward);
+}
+
+TEST(NetworkConfig, CommandsKeepTheDelayUnlessTold) {
+  ads_sdk::NetworkConfig config;
+  ads_sdk::ApplyCommand(config, {"ads", "all", "load", "error"});
+  EXPECT_EQ(config.of(ads_sdk::Format::AppOpen).loadAfter, 0.5);
+  ads_sdk::ApplyCommand(config, {"ads", "app_open", "load", "fill", "after", "2"});
+  EXPECT_EQ(config.of(ads_sdk::Format::AppOpen).loadAfter, 2);
+  EXPECT_EQ(config.of(ads_sdk::Format::Banner).load, ads_sdk::LoadAnswer::Error);
+  ads_sdk::ApplyCommand(config, {"mobileads", "adapter", "SimulatedNetworkAdapter", "notready"});
+  ASSERT_EQ(config.init.adapters.size(), 1u);
+  EXPECT_EQ(config.init.adapters[0].second, ads_sdk::AdapterState::NotReady);
+  for (auto bad : std::vector<std::vector<std::string>>{{"ads", "video", "load", "fill"},
+                                                         {"ads", "banner", "load", "fill", "later", "2"},
+                                                         {"ads", "viewer", "close", "after", "-1"},
+                                                         {"consent", "can-request", "maybe"},
+                                                         {"mobileads", "init", "status", "after"}})
+    EXPECT_THROW(ads_sdk::ApplyCommand(config, bad), ads_sdk::ConfigError) << bad[0] << " " << bad[1];
+}
+
+}  // namespace
+}  // namespace adstest
