@@ -29,6 +29,14 @@ void Network::Reset() {
   ++generation_;  // handles of an earlier run no longer count
   responseCounter_ = 0;
   appStateHandlers_.clear();
+  banners_.clear();
+}
+
+std::vector<std::shared_ptr<BannerView>> Network::BannersOnScreen() const {
+  std::vector<std::shared_ptr<BannerView>> shown;
+  for (auto& weak : banners_)
+    if (auto view = weak.lock(); view && view->onScreen()) shown.push_back(view);
+  return shown;
 }
 
 int Network::LiveHandles() const { return std::accumulate(live_.begin(), live_.end(), 0); }
@@ -70,6 +78,8 @@ void Network::LoadBanner(const std::shared_ptr<BannerView>& view) {
   auto index = static_cast<std::size_t>(Format::Banner);
   record.loads[index]++;
   record.lastUnit[index] = view->unitId();
+  std::erase_if(banners_, [&](const std::weak_ptr<BannerView>& w) { return w.expired() || w.lock() == view; });
+  banners_.push_back(view);
   const FormatBehaviour& behaviour = config.of(Format::Banner);
   switch (behaviour.load) {
     case LoadAnswer::Never:
@@ -137,16 +147,34 @@ void Network::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(R
   Deliver(0, name + " opened", [this, ad, name] {
     if (ad->destroyed()) return;
     ad->OnOpened.Invoke();
-    Deliver(config.viewer.closeAfter, name + " closed", [this, ad] {
-      if (ad->destroyed()) return;
-      bool rewarded = ad->format() == Format::Rewarded || ad->format() == Format::RewardedInterstitial;
-      if (rewarded && config.viewer.reward) {
-        record.rewardsEarned++;
-        if (auto reward = ad->onReward_) reward(Reward{});
-      }
-      if (!ad->destroyed()) ad->OnClosed.Invoke();
-    });
+    if (ad->destroyed()) return;
+    // A player at the screen closes the ad; without one the simulated viewer does.
+    auto closeByPlayer = [this, ad, name, generation = generation_](bool earned) {
+      Deliver(0, name + " closed", [this, ad, earned, generation] {
+        if (generation == generation_) Close(ad, earned);
+      });
+    };
+    if (presenter_ && presenter_->TakeAd(ad, closeByPlayer)) return;
+    Deliver(config.viewer.closeAfter, name + " closed", [this, ad] { Close(ad, config.viewer.reward); });
   });
+}
+
+void Network::Close(const std::shared_ptr<FullScreenAd>& ad, bool earned) {
+  if (ad->destroyed()) return;
+  bool rewarded = ad->format() == Format::Rewarded || ad->format() == Format::RewardedInterstitial;
+  if (rewarded && earned) {
+    record.rewardsEarned++;
+    if (auto reward = ad->onReward_) reward(Reward{});
+  }
+  if (presenter_) presenter_->AdClosed(*ad);
+  if (!ad->destroyed()) ad->OnClosed.Invoke();
+}
+
+void Network::AnswerForm(FormKind kind, const ConsentCallback& completion, std::optional<FormError> error,
+                         std::optional<bool> consented) {
+  if (consented) config.consent.canRequest = *consented;
+  if (presenter_) presenter_->FormClosed(kind);
+  if (completion) completion(std::move(error));
 }
 
 void Network::Initialize(std::function<void(std::optional<InitializationStatus>)> completion) {
@@ -173,23 +201,40 @@ void Network::UpdateConsent(const ConsentRequestParameters& parameters, ConsentC
 
 void Network::ShowConsentForm(ConsentCallback completion) {
   record.consentForms++;
-  Deliver(config.consent.formAfter, "consent form", [this, completion = std::move(completion)] {
-    if (!config.consent.formOk) {
-      if (completion) completion(FormError{2, config.consent.errorMessage});
-      return;
-    }
-    // Only a form that was needed changes the answer; consent already given stays given.
-    if (!config.consent.canRequest) config.consent.canRequest = config.consent.afterForm;
-    if (completion) completion(std::nullopt);
+  // Only a needed form is shown: consent already given stays given and is answered as before.
+  bool needed = !config.consent.canRequest;
+  if (needed && presenter_) {
+    auto answer = [this, completion, generation = generation_](bool consented) {
+      Deliver(0, "consent form", [this, completion, consented, generation] {
+        if (generation == generation_) AnswerForm(FormKind::Consent, completion, std::nullopt, consented);
+      });
+    };
+    if (presenter_->TakeForm(FormKind::Consent, answer)) return;
+  }
+  Deliver(config.consent.formAfter, "consent form", [this, needed, completion = std::move(completion)] {
+    if (!config.consent.formOk)
+      return AnswerForm(FormKind::Consent, completion, FormError{2, config.consent.errorMessage}, std::nullopt);
+    std::optional<bool> consented;
+    if (!config.consent.canRequest) consented = config.consent.afterForm;
+    if (needed || consented) AnswerForm(FormKind::Consent, completion, std::nullopt, consented);
+    else if (completion) completion(std::nullopt);
   });
 }
 
 void Network::ShowPrivacyForm(ConsentCallback completion) {
   record.privacyForms++;
+  if (presenter_) {
+    auto answer = [this, completion, generation = generation_](bool consented) {
+      Deliver(0, "privacy options form", [this, completion, consented, generation] {
+        if (generation == generation_) AnswerForm(FormKind::PrivacyOptions, completion, std::nullopt, consented);
+      });
+    };
+    if (presenter_->TakeForm(FormKind::PrivacyOptions, answer)) return;
+  }
   Deliver(config.consent.privacyFormAfter, "privacy options form", [this, completion = std::move(completion)] {
-    if (!completion) return;
-    if (config.consent.privacyFormOk) return completion(std::nullopt);
-    completion(FormError{3, config.consent.errorMessage});
+    std::optional<FormError> error;
+    if (!config.consent.privacyFormOk) error = FormError{3, config.consent.errorMessage};
+    AnswerForm(FormKind::PrivacyOptions, completion, error, std::nullopt);
   });
 }
 

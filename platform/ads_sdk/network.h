@@ -86,6 +86,20 @@ struct NetworkRecord {
   std::optional<bool> eventsOnMainThread;
 };
 
+// A front end that puts the network's ads and forms on screen. It is told what opens and
+// closes; by returning true from TakeAd or TakeForm it takes the viewer's place, and the
+// player closes the ad (close(earned)) or answers the form (answer(consented)) instead of the
+// simulated viewer's timings. Every call comes at a frame boundary, on the main thread.
+enum class FormKind { Consent, PrivacyOptions };
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  virtual bool TakeAd(const std::shared_ptr<FullScreenAd>& ad, std::function<void(bool earned)> close) = 0;
+  virtual void AdClosed(const FullScreenAd& ad) = 0;
+  virtual bool TakeForm(FormKind kind, std::function<void(bool consented)> answer) = 0;
+  virtual void FormClosed(FormKind kind) = 0;
+};
+
 // Applies a scenario command to a configuration (see Network::Command).
 bool ApplyCommand(NetworkConfig& config, const std::vector<std::string>& tokens);
 
@@ -135,7 +149,17 @@ class Network {
   void NotifyAppState(AppState state);
   int appStateSubscribers() const { return static_cast<int>(appStateHandlers_.size()); }
 
+  // The front end that shows ads and forms (nullptr: none); kept across Reset.
+  void SetPresenter(Presenter* presenter) { presenter_ = presenter; }
+  // Banner views of this run that are loaded, not hidden and not destroyed, in load order.
+  std::vector<std::shared_ptr<BannerView>> BannersOnScreen() const;
+
  private:
+  void Close(const std::shared_ptr<FullScreenAd>& ad, bool earned);
+  void AnswerForm(FormKind kind, const ConsentCallback& completion, std::optional<FormError> error,
+                  std::optional<bool> consented);
+  Presenter* presenter_ = nullptr;
+  std::vector<std::weak_ptr<BannerView>> banners_;
   std::array<int, 5> live_{};
   int doubleDestroys_ = 0;
   unsigned long long generation_ = 1;

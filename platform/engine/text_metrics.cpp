@@ -39,6 +39,10 @@ std::vector<std::string> Layout(const TextMetrics& metrics, const std::string& t
 
 }  // namespace
 
+std::vector<std::string> TextMetrics::Lines(const std::string& text, float fontSize, float width, bool wrap) const {
+  return Layout(*this, text, fontSize, width, wrap);
+}
+
 int TextMetrics::LineCount(const std::string& text, float fontSize, float width, bool wrap) const {
   return static_cast<int>(Layout(*this, text, fontSize, width, wrap).size());
 }

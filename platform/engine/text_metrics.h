@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +17,8 @@ class TextMetrics {
   float PreferredHeight(const std::string& text, float fontSize, float width, bool wrap) const;
   float PreferredWidth(const std::string& text, float fontSize) const;
   int LineCount(const std::string& text, float fontSize, float width, bool wrap) const;
+  // The lines of that layout, for front ends that draw the text as it was measured.
+  std::vector<std::string> Lines(const std::string& text, float fontSize, float width, bool wrap) const;
 };
 
 // Every character is 0.5 em wide and a line is 1.2 em high.
