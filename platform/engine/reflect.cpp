@@ -185,7 +185,10 @@ class VecValue final : public ValueType<glm::vec<N, float>> {
   }
   std::string Print(const void* slot) const override {
     std::string out;
-    for (int i = 0; i < N; ++i) out += (i ? " " : "") + PrintNumber(Base::Of(slot)[i]);
+    for (int i = 0; i < N; ++i) {
+      if (i) out += ' ';
+      out += PrintNumber(Base::Of(slot)[i]);
+    }
     return out;
   }
 };

@@ -20,7 +20,7 @@ namespace {
 
 std::string Describe(const std::string& file, int line, const std::string& jsonPath, const std::string& problem) {
   std::string out = file;
-  if (line > 0) out += ":" + std::to_string(line);
+  if (line > 0) out += fmt::format(":{}", line);
   out += ": ";
   if (!jsonPath.empty()) out += jsonPath + ": ";
   return out + problem;

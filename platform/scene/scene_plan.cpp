@@ -299,6 +299,17 @@ Json ParseJson(std::string_view text, const std::string& file) {
     if (auto column = problem.find("column "); column != std::string::npos)
       if (auto colon = problem.find(": ", column); colon != std::string::npos) problem = problem.substr(colon + 2);
     throw SceneError(file, LineAtOffset(text, e.byte == 0 ? 0 : e.byte - 1), "", "invalid JSON: " + problem);
+  } catch (const Json::out_of_range& e) {
+    // A number too large for a double: "[json.exception.out_of_range.406] number overflow parsing '1e999'".
+    std::string problem = e.what();
+    if (auto close = problem.find("] "); close != std::string::npos) problem = problem.substr(close + 2);
+    int line = 0;
+    if (auto open = problem.find('\''); open != std::string::npos) {
+      std::string number = problem.substr(open + 1, problem.rfind('\'') - open - 1);
+      if (auto at = number.empty() ? std::string_view::npos : text.find(number); at != std::string_view::npos)
+        line = LineAtOffset(text, at);
+    }
+    throw SceneError(file, line, "", "invalid JSON: " + problem);
   }
 }
 

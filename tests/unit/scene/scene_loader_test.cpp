@@ -235,6 +235,8 @@ TEST_F(SceneLoaderTest, EveryKindOfBadSceneGetsItsClearError) {
   } cases[] = {
       {"invalid JSON", "{\n \"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}\n ]\n}", 4, "",
        "invalid JSON: syntax error"},
+      {"number too large", "{\"objects\": [{\"name\": \"A\",\n \"position\": [1e999, 0, 0]}]}", 2, "",
+       "invalid JSON: number overflow parsing '1e999'"},
       {"not an object", "[1]", 1, "", "a scene is an object"},
       {"unknown scene key", "{\"objects\": [], \"objets\": []}", 1, "/objets", "unknown key 'objets'"},
       {"object without a name", "{\"objects\": [\n {\"tag\": \"x\"}\n]}", 2, "/objects/0", "an object needs a name"},

@@ -1,0 +1,97 @@
+// Loading a scene of 2,000 objects (goal: under 50 ms): reading and checking the file, and
+// building it into a world.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_loader.h"
+
+namespace {
+
+// A level-sized scene: 20 groups of 100 objects, a quarter of them buttons bound to a manager,
+// the rest labels, images and colliders, and a manager whose lists refer to every group.
+std::string BigScene() {
+  std::string groups;
+  std::string refs;
+  for (int g = 0; g < 20; ++g) {
+    std::string children;
+    for (int i = 0; i < 99; ++i) {
+      std::string components;
+      switch (i % 4) {
+        case 0:
+          components = fmt::format(
+              R"([{{"type": "Image", "fields": {{"color": [1, 1, 1, 0.5]}}}}, {{"type": "Button", "fields": {{"interactable": false, "onClick": [{{"object": "Manager", "component": "AudioSource", "operation": "Play"}}]}}}}])");
+          break;
+        case 1:
+          components = fmt::format(R"([{{"type": "Text", "fields": {{"text": "Item {}", "fontSize": 24, "alignment": "MiddleLeft"}}}}])", i);
+          break;
+        case 2:
+          components = R"([{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 1, 2]}}, {"type": "MeshRenderer"}])";
+          break;
+        default:
+          components = R"([{"type": "AudioSource", "enabled": false, "fields": {"clip": "click", "volume": 0.4}}])";
+      }
+      children += fmt::format(R"({}{{"name": "Item{}", "active": {}, "position": [{}, 0, 1], "components": {}}})",
+                              i ? ",\n" : "", i, i % 7 ? "true" : "false", i, components);
+      if (i < 5) refs += fmt::format(R"({}"Group{}/Item{}")", refs.empty() ? "" : ", ", g, i);
+    }
+    groups += fmt::format(R"({{"name": "Group{}", "rect": {{"sizeDelta": [400, 300]}}, "children": [{}]}},)", g, children);
+  }
+  return fmt::format(R"({{"objects": [{}
+    {{"name": "Manager", "components": [
+      {{"type": "AudioSource"}},
+      {{"type": "EventTrigger", "fields": {{"triggers": [{{"eventID": "PointerDown", "callback": []}}]}}}},
+      {{"type": "Canvas"}}
+    ]}},
+    {{"name": "Index", "components": [{{"type": "InputField", "fields": {{"textComponent": "Group0/Item1", "text": "{}"}}}}]}}
+  ]}})",
+                     groups, refs.size());
+}
+
+const std::string& SceneText() {
+  static const std::string text = [] {
+    engine::reflect::RegisterEngineComponents();
+    return BigScene();
+  }();
+  return text;
+}
+
+void BM_CheckSceneOf2000Objects(benchmark::State& state) {
+  const std::string& text = SceneText();
+  for (auto _ : state) {
+    auto scene = engine::scene::LoadSceneText(text, "big.json", "Big");
+    benchmark::DoNotOptimize(scene);
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_CheckSceneOf2000Objects)->Unit(benchmark::kMillisecond);
+
+// The whole load: reading the file from disk, checking it, creating and enabling every object.
+void BM_LoadSceneFileOf2000Objects(benchmark::State& state) {
+  auto path = std::filesystem::temp_directory_path() / "sitework-bench-Big.json";
+  std::ofstream(path) << SceneText();
+  auto previous = engine::Log::SetSink(nullptr);
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    auto world = std::make_unique<engine::World>();
+    world->SetBuildList({engine::scene::LoadSceneFile(path.string())});
+    world->Launch();
+    state.PauseTiming();  // counting and tearing the world down are not part of loading
+    objects = 0;
+    world->ForEachObject([&](engine::GameObject&) { return ++objects > 0; });
+    world.reset();
+    state.ResumeTiming();
+  }
+  engine::Log::RestoreSinks(std::move(previous));
+  std::filesystem::remove(path);
+  state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_LoadSceneFileOf2000Objects)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

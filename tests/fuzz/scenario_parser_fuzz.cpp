@@ -1,0 +1,34 @@
+// Feeds arbitrary text to the scenario reader: it must either read it or refuse it with a
+// ScenarioError, never crash, hang or throw anything else.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/headless/extensions.h"
+#include "app/headless/probe.h"
+#include "app/headless/scenario.h"
+#include "game/register.h"
+
+namespace {
+
+const runner::Extensions& Language() {
+  static const runner::Extensions* extensions = [] {
+    game::RegisterAll(engine::reflect::Registry::Global());
+    runner::RegisterScenarioProbe(engine::reflect::Registry::Global());
+    auto* made = new runner::Extensions;
+    runner::RegisterAllExtensions(*made);
+    return made;
+  }();
+  return *extensions;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  try {
+    runner::ParseScenario(text, "fuzz.scn", Language());
+  } catch (const runner::ScenarioError&) {
+  }
+  return 0;
+}
