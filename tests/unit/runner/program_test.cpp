@@ -111,6 +111,13 @@ TEST_F(Program, WithoutADisplayTheWindowIsRefusedInOneLine) {
   EXPECT_EQ(Sitework("--window --scenario '" + scenario.string() + "' " + Scenes() + " " + Data()).status, 2);
 }
 
+TEST_F(Program, TheHeadlessDemoPlaysTheFirstLevelToItsCompletion) {
+  Result demo = Sitework("--headless " + Data());
+  EXPECT_EQ(demo.status, 0) << demo.out << demo.err;
+  EXPECT_NE(demo.out.find(" print scene = Mainmanu\n"), std::string::npos) << demo.out;
+  EXPECT_NE(demo.out.find(" print text Canvas/complete_pnl/Coins/Total = 200\n"), std::string::npos) << demo.out;
+}
+
 TEST_F(Program, HelpAndVersion) {
   Result help = Sitework("--help");
   EXPECT_EQ(help.status, 0);

@@ -84,8 +84,6 @@ const BadLine kBadLines[] = {
     {"device memory lots", "megabytes must be a whole number"},
     {"device disk 1", "device setting must be memory"},
     {"quit now", "unexpected \"now\""},
-    {"drive Truck to Finish", "unknown command \"drive\""},
-    {"screenshot shot.png", "unknown command \"screenshot\""},
     {"wait 1\x01", "control character"},
     {"print text \xff", "not UTF-8"},
 };
