@@ -210,21 +210,33 @@ void AdsController::ShowRewarded_Loading_UnityAds(int, Action, Action) {}
 
 // ---- test operations -----------------------------------------------------------------------
 
-void AdsController::Test_ShowReward_Admob() { ShowRewardedAd_Admob(0, [this] { Test_Reward(); }, nullptr); }
-void AdsController::Test_ShowRewardLoading_Admob() { ShowRewardedAd_Loading_Admob([this] { Test_Reward(); }); }
+namespace {
+// A test reward that finds its controller gone does nothing.
+Action TestReward(AdsController* controller, void (AdsController::*reward)()) {
+  engine::Ref<AdsController> self(controller);
+  return [self, reward] {
+    if (self) (self.get()->*reward)();
+  };
+}
+}  // namespace
+
+void AdsController::Test_ShowReward_Admob() { ShowRewardedAd_Admob(0, TestReward(this, &AdsController::Test_Reward), nullptr); }
+void AdsController::Test_ShowRewardLoading_Admob() {
+  ShowRewardedAd_Loading_Admob(TestReward(this, &AdsController::Test_Reward));
+}
 void AdsController::Test_ShowRewardInter_Admob() {
-  ShowRewardedInterstitialAd_Admob(0, [this] { Test_Reward(); }, nullptr);
+  ShowRewardedInterstitialAd_Admob(0, TestReward(this, &AdsController::Test_Reward), nullptr);
 }
 void AdsController::Test_ShowRewardInterLoading_Admob() {
-  ShowRewardedInterstitial_Loading_Admob([this] { Test_Reward(); });
+  ShowRewardedInterstitial_Loading_Admob(TestReward(this, &AdsController::Test_Reward));
 }
 void AdsController::Test_ShowReward_Max() { PrintStatus(kMaxRemovedLine, false); }
 void AdsController::Test_ShowRewardedAd_Loading_Max() { PrintStatus(kMaxRemovedLine, false); }
 void AdsController::Test_ShowReward_UnityAds() {}
 void AdsController::Test_ShowRewardedAd_Loading_UnityAds() {}
-void AdsController::Test_ShowReward_All() { ShowRewardedAd_All([this] { Test_Reward_All(); }, nullptr); }
+void AdsController::Test_ShowReward_All() { ShowRewardedAd_All(TestReward(this, &AdsController::Test_Reward_All), nullptr); }
 void AdsController::Test_ShowRewardedAd_Loading_All() {
-  StartCoroutine("CountdownRewarded_All", CountdownRewarded_All([this] { Test_Reward_All(); }, nullptr));
+  StartCoroutine("CountdownRewarded_All", CountdownRewarded_All(TestReward(this, &AdsController::Test_Reward_All), nullptr));
 }
 
 void AdsController::Test_Reward() { PrintStatus("Reward Given", false); }

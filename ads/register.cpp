@@ -1,7 +1,11 @@
 // Registers this folder's component types; one Register function per component, beside it.
 #include "ads/AdmobManager.h"
 #include "ads/AdsController.h"
+#include "ads/AdsPanel.h"
 #include "ads/NetworkStubs.h"
+#include "ads/RewardReadyCheck.h"
+#include "ads/TestModeOnly.h"
+#include "ads/Testingads.h"
 #include "game/register.h"
 
 namespace game {
@@ -10,6 +14,10 @@ void RegisterAds(engine::reflect::Registry& registry) {
   RegisterAdsController(registry);
   RegisterAdmobManager(registry);
   RegisterNetworkStubs(registry);
+  RegisterTestingads(registry);
+  RegisterTestModeOnly(registry);
+  RegisterRewardReadyCheck(registry);
+  RegisterAdsPanel(registry);
 }
 
 }  // namespace game

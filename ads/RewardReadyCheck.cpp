@@ -1,0 +1,55 @@
+#include "ads/RewardReadyCheck.h"
+
+#include "ads/AdmobManager.h"
+#include "ads/AdsController.h"
+
+namespace game {
+
+namespace {
+void Collect(engine::GameObject& object, std::vector<engine::Ref<engine::Transform>>& out) {
+  out.emplace_back(&object.transform());
+  for (auto& child : object.children()) Collect(*child, out);
+}
+}  // namespace
+
+void RewardReadyCheck::Awake() {
+  if (!RewardedBtn) RewardedBtn = GetComponent<engine::Button>();
+}
+
+void RewardReadyCheck::OnEnable() {
+  RewardedBtn->interactable = false;
+  engine::GameObject& button = RewardedBtn->gameObject();
+  if (button.childCount() > 0) {
+    heirarchy.clear();
+    Collect(button, heirarchy);
+    for (std::size_t i = 1; i < heirarchy.size(); ++i) heirarchy[i]->gameObject().SetActive(false);
+  }
+  StartCoroutine("CheckIfRewardReady", CheckIfRewardReady());
+}
+
+void RewardReadyCheck::OnDisable() { StopCoroutine("CheckIfRewardReady"); }
+
+bool RewardReadyCheck::RewardedReady() {
+  if (!AdsController::Instance) return false;
+  auto& client = AdsController::Instance->_admobManager;
+  if (!client || client->_rewardedAd.empty()) return false;  // a missing slot reads as not loaded
+  auto& ad = client->_rewardedAd.front();
+  return ad && ad->CanShow();
+}
+
+engine::Routine RewardReadyCheck::CheckIfRewardReady() {
+  while (!RewardedReady()) co_await engine::WaitForSecondsRealtime(RecheckTime);
+  RewardedBtn->interactable = true;
+  if (RewardedBtn->gameObject().childCount() > 0)
+    for (auto& entry : heirarchy)
+      if (entry) entry->gameObject().SetActive(true);
+}
+
+void RegisterRewardReadyCheck(engine::reflect::Registry& r) {
+  r.Component<RewardReadyCheck>("RewardReadyCheck")
+      .Field("RewardedBtn", &RewardReadyCheck::RewardedBtn)
+      .Field("RecheckTime", &RewardReadyCheck::RecheckTime)
+      .Field("heirarchy", &RewardReadyCheck::heirarchy);
+}
+
+}  // namespace game
