@@ -7,6 +7,7 @@ namespace runner {
 
 void RegisterAnalyticsExtensions(Extensions& extensions);  // analytics_extensions.cpp
 void RegisterAdsExtensions(Extensions& extensions);        // ads_extensions.cpp
+void RegisterVehicleExtensions(Extensions& extensions);    // vehicle_extensions.cpp
 
 namespace {
 
@@ -31,6 +32,7 @@ void RegisterAllExtensions(Extensions& extensions) {
   RegisterCamera(extensions);
   RegisterAnalyticsExtensions(extensions);
   RegisterAdsExtensions(extensions);
+  RegisterVehicleExtensions(extensions);
 }
 
 }  // namespace runner
