@@ -454,54 +454,25 @@ std::string Type::Print(const void* slot) const {
   return value.dump();
 }
 
-const Type* IntType() {
-  static IntValue type;
+// Each value type exists once, for the program's life.
+template <class T>
+const Type* Single() {
+  static T type;
   return &type;
 }
-const Type* FloatType() {
-  static FloatValue type;
-  return &type;
-}
-const Type* DoubleType() {
-  static DoubleValue type;
-  return &type;
-}
-const Type* BoolType() {
-  static BoolValue type;
-  return &type;
-}
-const Type* StringType() {
-  static StringValue type;
-  return &type;
-}
-const Type* Vec2Type() {
-  static VecValue<2, Kind::Vec2> type;
-  return &type;
-}
-const Type* Vec3Type() {
-  static VecValue<3, Kind::Vec3> type;
-  return &type;
-}
-const Type* Vec4Type() {
-  static VecValue<4, Kind::Vec4> type;
-  return &type;
-}
-const Type* ObjectRefType() {
-  static ObjectRefValue type;
-  return &type;
-}
-const Type* ClipType() {
-  static ClipValue type;
-  return &type;
-}
-const Type* EventType() {
-  static EventValue<engine::Event, false> type;
-  return &type;
-}
-const Type* FloatEventType() {
-  static EventValue<engine::FloatEvent, true> type;
-  return &type;
-}
+
+const Type* IntType() { return Single<IntValue>(); }
+const Type* FloatType() { return Single<FloatValue>(); }
+const Type* DoubleType() { return Single<DoubleValue>(); }
+const Type* BoolType() { return Single<BoolValue>(); }
+const Type* StringType() { return Single<StringValue>(); }
+const Type* Vec2Type() { return Single<VecValue<2, Kind::Vec2>>(); }
+const Type* Vec3Type() { return Single<VecValue<3, Kind::Vec3>>(); }
+const Type* Vec4Type() { return Single<VecValue<4, Kind::Vec4>>(); }
+const Type* ObjectRefType() { return Single<ObjectRefValue>(); }
+const Type* ClipType() { return Single<ClipValue>(); }
+const Type* EventType() { return Single<EventValue<engine::Event, false>>(); }
+const Type* FloatEventType() { return Single<EventValue<engine::FloatEvent, true>>(); }
 
 const Type* ComponentRefType(std::type_index type, std::function<Ref<engine::Component>(GameObject&)> find,
                              std::function<engine::Component*(const void*)> read,
