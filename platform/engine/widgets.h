@@ -88,7 +88,6 @@ class Slider : public Selectable {
  private:
   float Clamp(float v) const;
   float value_ = 0.0f;
-  friend void RegisterEngineComponents();
 };
 
 class InputField : public Selectable {
@@ -102,7 +101,6 @@ class InputField : public Selectable {
 
  private:
   std::string text_;
-  friend void RegisterEngineComponents();
 };
 
 enum class EventTriggerType { PointerClick, PointerDown, PointerUp, PointerEnter, PointerExit };

@@ -267,7 +267,8 @@ void World::ResumeDueRoutines() {
     decltype(untilWakes_) keep;
     std::vector<long long> keepFrames;
     for (std::size_t i = 0; i < untilWakes_.size(); ++i) {
-      auto& [sequence, weak, condition] = untilWakes_[i];
+      auto& [sequence, weak, wakeCondition] = untilWakes_[i];
+      auto& condition = wakeCondition;  // a plain reference: lambdas may not capture a binding in C++20
       auto state = weak.lock();
       if (!state) continue;
       bool holds = false;
