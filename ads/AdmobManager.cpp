@@ -110,6 +110,26 @@ std::shared_ptr<T>& Slot(std::vector<std::shared_ptr<T>>& list, int index) {
   return engine::At(list, index);
 }
 
+// One unit id per configured slot: the network's sample unit in test mode, else the scene's, trimmed.
+template <class Unit>
+std::vector<std::string> UnitIds(const std::vector<Unit>& units, bool testMode, const char* sample) {
+  std::vector<std::string> ids;
+  for (const Unit& unit : units) ids.push_back(testMode ? std::string(sample) : Trim(unit.ANDROID));
+  return ids;
+}
+
+// Asks the network for an ad; the answer goes to the client while it lives, and an ad that
+// arrives after it is gone is destroyed, since nobody is left to hold it.
+template <class Ad>
+void LoadAd(AdmobManager& client, const std::string& unitId,
+            std::function<void(AdmobManager&, std::shared_ptr<Ad>, const std::optional<ads_sdk::AdError>&)> answer) {
+  engine::Ref<AdmobManager> self(&client);
+  Ad::Load(unitId, ads_sdk::AdRequest{}, [self, answer](std::shared_ptr<Ad> ad, std::optional<ads_sdk::AdError> error) {
+    if (self) return answer(*self.get(), std::move(ad), error);
+    if (ad) ad->Destroy();
+  });
+}
+
 }  // namespace
 
 AdmobManager::AdmobManager() = default;
@@ -296,9 +316,7 @@ void AdmobManager::OnDestroy() {
 // ---- banners -------------------------------------------------------------------------------------
 
 void AdmobManager::Start_Banner() {
-  _BannerAdId.assign(_BannerAdUnit.size(), "");
-  for (std::size_t i = 0; i < _BannerAdUnit.size(); ++i)
-    _BannerAdId[i] = _TestMode ? std::string(kSampleBanner) : Trim(_BannerAdUnit[i].ANDROID);
+  _BannerAdId = UnitIds(_BannerAdUnit, _TestMode, kSampleBanner);
   _bannerViews.assign(_BannerAdUnit.size(), nullptr);
   _bannerLoaded.assign(_BannerAdUnit.size(), Flag{});
   _bannerShowing.assign(_BannerAdUnit.size(), Flag{});
@@ -398,9 +416,7 @@ void AdmobManager::Destroy_BannerAd(int index) {
 // ---- interstitials ---------------------------------------------------------------------------------
 
 void AdmobManager::Start_Interstitial() {
-  InterstitialAdId.assign(_InterstitialAdUnit.size(), "");
-  for (std::size_t i = 0; i < _InterstitialAdUnit.size(); ++i)
-    InterstitialAdId[i] = _TestMode ? std::string(kSampleInterstitial) : Trim(_InterstitialAdUnit[i].ANDROID);
+  InterstitialAdId = UnitIds(_InterstitialAdUnit, _TestMode, kSampleInterstitial);
   _interstitialAd.assign(_InterstitialAdUnit.size(), nullptr);
 }
 
@@ -411,12 +427,9 @@ void AdmobManager::RequestAndLoadInterstitialAd(int index) {
   const std::string& unitId = engine::At(InterstitialAdId, index);
   isLoadingInterstitialAd = true;
   DestroyInterstitialAd(index);
-  engine::Ref<AdmobManager> self(this);
-  ads_sdk::InterstitialAd::Load(unitId, ads_sdk::AdRequest{},
-                                [self, index](std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError> error) {
-                                  if (self) return self->OnInterstitialLoaded(index, std::move(ad), error);
-                                  if (ad) ad->Destroy();  // nobody left to hold it
-                                });
+  LoadAd<ads_sdk::InterstitialAd>(*this, unitId, [index](AdmobManager& m, auto ad, auto& error) {
+    m.OnInterstitialLoaded(index, std::move(ad), error);
+  });
 }
 
 void AdmobManager::OnInterstitialLoaded(int index, std::shared_ptr<ads_sdk::InterstitialAd> ad,
@@ -487,9 +500,7 @@ void AdmobManager::DestroyInterstitialAd(int index) {
 // ---- rewarded ---------------------------------------------------------------------------------------
 
 void AdmobManager::Start_Rewarded() {
-  RewardedAdId.assign(_RewardedAdUnit.size(), "");
-  for (std::size_t i = 0; i < _RewardedAdUnit.size(); ++i)
-    RewardedAdId[i] = _TestMode ? std::string(kSampleRewarded) : Trim(_RewardedAdUnit[i].ANDROID);
+  RewardedAdId = UnitIds(_RewardedAdUnit, _TestMode, kSampleRewarded);
   _rewardedAd.assign(_RewardedAdUnit.size(), nullptr);
 }
 
@@ -500,12 +511,9 @@ void AdmobManager::RequestAndLoadRewardedAd(int index) {
   const std::string& unitId = engine::At(RewardedAdId, index);
   isLoadingRewardedAd = true;
   DestroyRewardedlAd(index);
-  engine::Ref<AdmobManager> self(this);
-  ads_sdk::RewardedAd::Load(unitId, ads_sdk::AdRequest{},
-                            [self, index](std::shared_ptr<ads_sdk::RewardedAd> ad, std::optional<ads_sdk::AdError> error) {
-                              if (self) return self->OnRewardedLoaded(index, std::move(ad), error);
-                              if (ad) ad->Destroy();
-                            });
+  LoadAd<ads_sdk::RewardedAd>(*this, unitId, [index](AdmobManager& m, auto ad, auto& error) {
+    m.OnRewardedLoaded(index, std::move(ad), error);
+  });
 }
 
 void AdmobManager::OnRewardedLoaded(int index, std::shared_ptr<ads_sdk::RewardedAd> ad,
@@ -582,10 +590,7 @@ void AdmobManager::DestroyRewardedlAd(int index) {
 // ---- rewarded interstitial ---------------------------------------------------------------------------
 
 void AdmobManager::Start_RewardedInterstitial() {
-  RewardedInterstitialAdId.assign(_RewardedInterstitalAdUnit.size(), "");
-  for (std::size_t i = 0; i < _RewardedInterstitalAdUnit.size(); ++i)
-    RewardedInterstitialAdId[i] =
-        _TestMode ? std::string(kSampleRewardedInterstitial) : Trim(_RewardedInterstitalAdUnit[i].ANDROID);
+  RewardedInterstitialAdId = UnitIds(_RewardedInterstitalAdUnit, _TestMode, kSampleRewardedInterstitial);
   _rewardedInterstitialAd.assign(_RewardedInterstitalAdUnit.size(), nullptr);
 }
 
@@ -596,13 +601,9 @@ void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
   const std::string& unitId = engine::At(RewardedInterstitialAdId, index);
   isLoadingRewardedInterstitialAd = true;
   DestroyRewarded_InterstitalAd(index);
-  engine::Ref<AdmobManager> self(this);
-  ads_sdk::RewardedInterstitialAd::Load(
-      unitId, ads_sdk::AdRequest{},
-      [self, index](std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad, std::optional<ads_sdk::AdError> error) {
-        if (self) return self->OnRewardedInterstitialLoaded(index, std::move(ad), error);
-        if (ad) ad->Destroy();
-      });
+  LoadAd<ads_sdk::RewardedInterstitialAd>(*this, unitId, [index](AdmobManager& m, auto ad, auto& error) {
+    m.OnRewardedInterstitialLoaded(index, std::move(ad), error);
+  });
 }
 
 void AdmobManager::OnRewardedInterstitialLoaded(int index, std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
@@ -687,12 +688,9 @@ void AdmobManager::LoadAppOpenAd() {
   if (isLoadingAppopenAd) return PrintStatus("isLoadingAppopenAd = true", false);
   isLoadingAppopenAd = true;
   if (_appOpenAd) DestroyAppOpenAd();
-  engine::Ref<AdmobManager> self(this);
-  ads_sdk::AppOpenAd::Load(_AppOpenAdId, ads_sdk::AdRequest{},
-                           [self](std::shared_ptr<ads_sdk::AppOpenAd> ad, std::optional<ads_sdk::AdError> error) {
-                             if (self) return self->OnAppOpenLoaded(std::move(ad), error);
-                             if (ad) ad->Destroy();
-                           });
+  LoadAd<ads_sdk::AppOpenAd>(*this, _AppOpenAdId, [](AdmobManager& m, auto ad, auto& error) {
+    m.OnAppOpenLoaded(std::move(ad), error);
+  });
 }
 
 void AdmobManager::OnAppOpenLoaded(std::shared_ptr<ads_sdk::AppOpenAd> ad, const std::optional<ads_sdk::AdError>& error) {
