@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
+  // Safe from any thread: a log line may come from outside the frame loop.
   void Record(double seconds, std::string_view kind, std::string_view text);
   void Flush();
   // Everything recorded so far, when keeping records in memory.
@@ -24,6 +26,7 @@ class Output {
 
  private:
   std::FILE* file_ = nullptr;
+  std::mutex mutex_;
   std::string buffer_;
 };
 
