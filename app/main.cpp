@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<runner::FrontEnd> frontEnd;
   if (options.mode == Mode::Desktop || options.mode == Mode::Window) {
     std::string why;
-    frontEnd = OpenWindow({options.mode == Mode::Window, options.fps}, &why);
+    frontEnd = OpenWindow({options.mode == Mode::Window, options.fps, options.benchFrames}, &why);
     if (!frontEnd) return BadInput(why);
   }
 

@@ -57,6 +57,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     else if (name == "--ads") line.adsFile = value();
     else if (name == "--scenes") line.scenesDir = value();
     else if (name == "--fps") line.fps = ParseWhole<int>(name, value(), 1, 10000);
+    else if (name == "--bench-frames") line.benchFrames = ParseWhole<int>(name, value(), 1, 10000000);
     else if (name == "--seed") line.seed = ParseWhole<std::uint64_t>(name, value(), 0, UINT64_MAX);
     else if (arg.starts_with("-")) throw UsageError(fmt::format("unknown option {} (see --help)", name));
     else throw UsageError(fmt::format("unexpected argument \"{}\" (see --help)", arg));
@@ -65,6 +66,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   else if (version) line.mode = CommandLine::Mode::Version;
   else if (headless && window) throw UsageError("--headless and --window exclude each other");
   else if (window && !line.scenario) throw UsageError("--window needs --scenario FILE");
+  else if (line.benchFrames > 0 && !window) throw UsageError("--bench-frames needs --window --scenario FILE");
   else if (window) line.mode = CommandLine::Mode::Window;
   else if (headless || line.scenario) line.mode = CommandLine::Mode::Headless;
   else line.mode = CommandLine::Mode::Desktop;
@@ -85,6 +87,8 @@ options:
   --scenes DIR     the scene files and their build.json (default: the scenes/ folder of the source tree)
   --fps N          headless frame rate (default 60)
   --seed N         seed of the run's random numbers (default 0)
+  --bench-frames N with --window: prints the frame-time percentiles of the last N frames
+                   and the peak memory on stderr when the run ends
   --help           this text
   --version        the program's version
 

@@ -19,6 +19,7 @@ struct CommandLine {
   std::optional<std::string> scenesDir;
   int fps = 60;
   std::uint64_t seed = 0;
+  int benchFrames = 0;  // --bench-frames N (with --window): frame-time percentiles of the last N frames
 };
 
 // Bad arguments: the message says which and why (sitework exits 2).

@@ -15,6 +15,7 @@ namespace runner {
 struct FrontEndOptions {
   bool scripted = false;  // a scenario drives the run on the virtual clock (--window --scenario)
   int fps = 60;
+  int benchFrames = 0;  // --bench-frames: time the last N frames and print their percentiles at the end
 };
 
 class FrontEnd {

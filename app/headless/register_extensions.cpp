@@ -8,6 +8,7 @@ namespace runner {
 void RegisterAnalyticsExtensions(Extensions& extensions);  // analytics_extensions.cpp
 void RegisterAdsExtensions(Extensions& extensions);        // ads_extensions.cpp
 void RegisterVehicleExtensions(Extensions& extensions);    // vehicle_extensions.cpp
+void RegisterScreenshotExtensions(Extensions& extensions); // screenshot_extension.cpp
 
 namespace {
 
@@ -33,6 +34,7 @@ void RegisterAllExtensions(Extensions& extensions) {
   RegisterAnalyticsExtensions(extensions);
   RegisterAdsExtensions(extensions);
   RegisterVehicleExtensions(extensions);
+  RegisterScreenshotExtensions(extensions);
 }
 
 }  // namespace runner

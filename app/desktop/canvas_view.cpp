@@ -1,0 +1,360 @@
+#include "app/desktop/canvas_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/vehicle/mobile_input.h"
+
+namespace desktop {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kWheelTurn = 120.0f;  // degrees of pointer turn for a full lock
+
+glm::vec4 Placed(const engine::RectTransform* rect, glm::vec4 parent) {
+  if (!rect) return parent;  // an object without a rectangle fills its parent's
+  glm::vec2 parentOrigin(parent.x, parent.y), parentSize(parent.z, parent.w);
+  glm::vec2 size = rect->sizeDelta + (rect->anchorMax - rect->anchorMin) * parentSize;
+  glm::vec2 anchorCenter = parentOrigin + parentSize * (rect->anchorMin + rect->anchorMax) * 0.5f;
+  glm::vec2 lowerLeft = anchorCenter + rect->anchoredPosition - size * rect->pivot;
+  return {lowerLeft.x, lowerLeft.y, size.x, size.y};
+}
+
+float Luma(glm::vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+// The looks of a selectable's own graphic: pressed darker, not interactable greyed and faded,
+// under the pointer a little lighter.
+glm::vec4 Tinted(glm::vec4 color, const engine::Selectable* selectable, bool hovered) {
+  if (!selectable) return color;
+  if (!selectable->interactable) {
+    glm::vec3 grey(Luma(glm::vec3(color)));
+    return {glm::mix(glm::vec3(color), grey, 0.75f) * 0.75f, color.a * 0.5f};
+  }
+  if (selectable->pressed()) return {glm::vec3(color) * 0.7f, color.a};
+  if (hovered) return {glm::vec3(color) * 0.88f + 0.12f, color.a};
+  return color;
+}
+
+bool EndsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Pictures for the sprite names the scenes use; any other sprite is its rectangle in its colour.
+bool DrawSprite(Draw2D& d, const std::string& sprite, const PixelRect& r, glm::vec4 c) {
+  glm::vec2 m = r.center();
+  float s = std::min(r.w, r.h);
+  glm::vec4 dark(glm::vec3(c) * 0.6f, c.a);
+  if (sprite == "lock") {
+    d.Ring({m.x, m.y - s * 0.08f}, s * 0.18f, s * 0.27f, c);
+    d.Rect(m.x - s * 0.34f, m.y - s * 0.05f, s * 0.68f, s * 0.45f, c);
+    d.Disc({m.x, m.y + s * 0.15f}, s * 0.06f, dark);
+    return true;
+  }
+  if (sprite == "check") {
+    d.Line({m.x - s * 0.32f, m.y}, {m.x - s * 0.08f, m.y + s * 0.25f}, s * 0.14f, c);
+    d.Line({m.x - s * 0.12f, m.y + s * 0.25f}, {m.x + s * 0.34f, m.y - s * 0.28f}, s * 0.14f, c);
+    return true;
+  }
+  if (sprite == "coin") {
+    d.Disc(m, s * 0.48f, c);
+    d.Ring(m, s * 0.32f, s * 0.38f, dark);
+    return true;
+  }
+  if (sprite == "star") {
+    d.Star(m, s * 0.5f, s * 0.2f, c);
+    return true;
+  }
+  if (sprite.starts_with("avatar")) {
+    d.Disc(m, s * 0.48f, dark);
+    d.Disc({m.x, m.y - s * 0.12f}, s * 0.17f, c);
+    d.Rect(m.x - s * 0.25f, m.y + s * 0.12f, s * 0.5f, s * 0.22f, c);
+    return true;
+  }
+  if (sprite == "steering_wheel") {
+    d.Rect(r.x, r.y, r.w, r.h, dark);
+    d.Ring(m, s * 0.28f, s * 0.38f, c);
+    d.Line({m.x - s * 0.3f, m.y}, {m.x + s * 0.3f, m.y}, s * 0.07f, c);
+    d.Line(m, {m.x, m.y + s * 0.3f}, s * 0.07f, c);
+    return true;
+  }
+  if (sprite == "touch_buttons") {
+    d.Rect(r.x, r.y, r.w, r.h, dark);
+    d.Triangle({m.x - s * 0.4f, m.y}, {m.x - s * 0.1f, m.y - s * 0.22f}, {m.x - s * 0.1f, m.y + s * 0.22f}, c);
+    d.Triangle({m.x + s * 0.4f, m.y}, {m.x + s * 0.1f, m.y + s * 0.22f}, {m.x + s * 0.1f, m.y - s * 0.22f}, c);
+    return true;
+  }
+  if (EndsWith(sprite, "_logo")) {
+    // A hard hat over a sill: the studio's and the game's mark.
+    d.Rect(r.x, r.y, r.w, r.h, dark);
+    d.Disc({m.x, m.y + s * 0.06f}, s * 0.3f, c);
+    d.Rect(m.x - s * 0.42f, m.y + s * 0.06f, s * 0.84f, s * 0.34f, dark);
+    d.Rect(m.x - s * 0.42f, m.y + s * 0.04f, s * 0.84f, s * 0.08f, c);
+    d.Rect(m.x - s * 0.04f, m.y - s * 0.24f, s * 0.08f, s * 0.28f, dark);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+PixelRect CanvasToWindow(glm::vec4 r, glm::vec2 reference, int width, int height) {
+  float scale = std::min(static_cast<float>(width) / reference.x, static_cast<float>(height) / reference.y);
+  return {r.x * scale, static_cast<float>(height) - (r.y + r.w) * scale, r.z * scale, r.w * scale};
+}
+
+bool IsSteeringWheel(const engine::Slider& slider) {
+  for (const auto& binding : slider.onValueChanged.bindings)
+    if (binding.operation == "SteerWheel") return true;
+  for (auto object = slider.gameObject().parent(); object; object = object->parent())
+    if (auto input = object->GetComponent<engine::vehicle::MobileDriveInput>())
+      return input->style == engine::vehicle::MobileControlStyle::SteeringWheel;
+  return false;
+}
+
+void DrawString(Draw2D& draw, TextCache& cache, const std::string& text, float pixels, glm::vec2 center,
+                glm::vec4 color, long long frame) {
+  if (const auto* line = cache.Get(text, static_cast<int>(std::lround(pixels)), frame))
+    draw.Textured(line->texture, std::round(center.x - line->width * 0.5f), std::round(center.y - line->height * 0.5f),
+                  static_cast<float>(line->width), static_cast<float>(line->height), color);
+}
+
+void DrawLabel(Draw2D& draw, TextCache& cache, const engine::TextMetrics& metrics, const engine::Text& text,
+               const PixelRect& rect, float scale, long long frame) {
+  if (text.text.empty() || text.color.a <= 0.0f || scale <= 0.0f) return;
+  std::vector<std::string> lines = metrics.Lines(text.text, text.fontSize, rect.w / scale, text.wrap);
+  int pixels = static_cast<int>(std::lround(text.fontSize * scale));
+  float lineHeight = metrics.LineHeight(text.fontSize) * scale;
+  float block = lineHeight * static_cast<float>(lines.size());
+  int anchor = static_cast<int>(text.alignment);
+  int column = anchor % 3, row = anchor / 3;
+  float top = row == 0 ? rect.y : row == 1 ? rect.y + (rect.h - block) * 0.5f : rect.y + rect.h - block;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    float y = top + lineHeight * static_cast<float>(i);
+    if (text.truncate && y + lineHeight > rect.y + rect.h + 0.5f) break;
+    const auto* line = cache.Get(lines[i], pixels, frame);
+    if (!line) continue;
+    float w = static_cast<float>(line->width), h = static_cast<float>(line->height);
+    float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.w - w;
+    draw.Textured(line->texture, std::round(x), std::round(y + (lineHeight - h) * 0.5f), w, h, text.color);
+  }
+}
+
+PixelRect CanvasView::ToPixels(glm::vec4 r) const {
+  return {r.x * scale_, static_cast<float>(height_) - (r.y + r.w) * scale_, r.z * scale_, r.w * scale_};
+}
+
+void CanvasView::Draw(engine::World& world, int width, int height, long long frame) {
+  hits_.clear();
+  drawn_.clear();
+  metrics_ = &world.textMetrics();
+  height_ = height;
+  frame_ = frame;
+  struct Root {
+    int order;
+    std::size_t sequence;
+    engine::GameObject* object;
+    const engine::Canvas* canvas;
+  };
+  std::vector<Root> roots;
+  world.ForEachObject([&](engine::GameObject& object) {
+    if (!object.activeInHierarchy()) return true;
+    auto canvas = object.GetComponent<engine::Canvas>();
+    if (!canvas) return true;
+    for (auto up = object.parent(); up; up = up->parent())
+      if (up->GetComponent<engine::Canvas>()) return true;  // drawn with the canvas it sits in
+    roots.push_back({canvas->sortingOrder, roots.size(), &object, canvas.get()});
+    return true;
+  });
+  std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+  for (const Root& root : roots) {
+    glm::vec2 reference = root.canvas->referenceResolution;
+    if (reference.x <= 0 || reference.y <= 0) reference = {1920.0f, 1080.0f};
+    scale_ = std::min(static_cast<float>(width) / reference.x, static_cast<float>(height) / reference.y);
+    glm::vec4 full(0.0f, 0.0f, static_cast<float>(width) / scale_, static_cast<float>(height) / scale_);
+    for (auto& child : root.object->children()) Visit(*child, full, world);
+  }
+}
+
+void CanvasView::Visit(engine::GameObject& object, glm::vec4 parent, const engine::World& world) {
+  if (!object.activeSelf()) return;
+  auto rectTransform = object.GetComponent<engine::RectTransform>();
+  glm::vec4 canvas = Placed(rectTransform.get(), parent);
+  // A stretched graphic inside a slider is its fill: as wide as the value.
+  if (auto slider = object.parent() ? object.parent()->GetComponent<engine::Slider>() : engine::Ref<engine::Slider>();
+      slider && rectTransform && rectTransform->anchorMin.x == 0.0f && rectTransform->anchorMax.x == 1.0f)
+    canvas.z *= slider->normalizedValue();
+  PixelRect rect = ToPixels(canvas);
+  drawn_.push_back({&object, rect});
+
+  auto selectable = object.GetComponent<engine::Selectable>();
+  auto slider = object.GetComponent<engine::Slider>();
+  if (slider && IsSteeringWheel(*slider)) {
+    DrawWheel(*slider, rect);
+    return;
+  }
+  bool handles = selectable || object.GetComponent<engine::EventTrigger>();
+  if (auto image = object.GetComponent<engine::Image>(); image && image->enabled()) {
+    DrawImage(object, *image, rect);
+    if (image->raycastTarget) handles = true;
+  }
+  if (handles) hits_.push_back({engine::Ref<engine::GameObject>(&object), rect});
+  if (auto text = object.GetComponent<engine::Text>(); text && text->enabled())
+    DrawLabel(draw_, cache_, *metrics_, *text, rect, scale_, frame_);
+  if (auto field = object.GetComponent<engine::InputField>(); field && field.get() == focused_.get()) {
+    draw_.Frame(rect.x - 2, rect.y - 2, rect.w + 4, rect.h + 4, 3, {0.95f, 0.75f, 0.1f, 1.0f});
+    // The caret after the text, where the next character goes.
+    float caret = rect.x + 8 * scale_;
+    if (auto label = field->textComponent.get()) {
+      float width = metrics_->LineWidth(label->text, label->fontSize) * scale_;
+      caret = label->alignment == engine::TextAnchor::MiddleCenter || label->alignment == engine::TextAnchor::UpperCenter ||
+                      label->alignment == engine::TextAnchor::LowerCenter
+                  ? rect.center().x + width * 0.5f
+                  : rect.x + 8 * scale_ + width;
+    }
+    if ((frame_ / 30) % 2 == 0) draw_.Rect(caret + 2, rect.y + rect.h * 0.2f, 3, rect.h * 0.6f, {0.1f, 0.1f, 0.1f, 1.0f});
+  }
+  for (auto& child : object.children()) Visit(*child, canvas, world);
+  if (slider) DrawSlider(*slider, rect);
+}
+
+void CanvasView::DrawImage(engine::GameObject& object, const engine::Image& image, PixelRect rect) {
+  auto selectable = object.GetComponent<engine::Selectable>();
+  glm::vec4 color = Tinted(image.color, selectable.get(), rect.Contains(hover_));
+  if (!image.sprite.empty() && DrawSprite(draw_, image.sprite, rect, color)) return;
+  draw_.Rect(rect.x, rect.y, rect.w, rect.h, color);
+}
+
+void CanvasView::DrawSlider(const engine::Slider& slider, PixelRect rect) {
+  float t = slider.normalizedValue();
+  float knob = std::max(rect.h * 0.6f, 10.0f);
+  glm::vec2 at(rect.x + rect.w * t, rect.y + rect.h * 0.5f);
+  glm::vec4 color = Tinted({0.97f, 0.97f, 0.97f, 1.0f}, &slider, false);
+  draw_.Disc(at, knob * 0.5f + 2, {0.1f, 0.1f, 0.1f, color.a * 0.6f});
+  draw_.Disc(at, knob * 0.5f, color);
+}
+
+void CanvasView::DrawWheel(const engine::Slider& slider, PixelRect rect) {
+  glm::vec2 center = rect.center();
+  float radius = std::max(rect.w, rect.h) * 0.5f;
+  float angle = glm::radians(slider.value() * kWheelTurn);
+  glm::vec4 rim = Tinted({0.12f, 0.12f, 0.13f, 0.92f}, &slider, false);
+  glm::vec4 hub = Tinted({0.95f, 0.75f, 0.1f, 1.0f}, &slider, false);
+  draw_.Ring(center, radius * 0.78f, radius, rim);
+  for (float spoke : {-kPi / 2, kPi / 6, kPi * 5 / 6}) {
+    // Screen y grows downwards, so a positive angle turns the wheel clockwise: to the right.
+    float a = spoke + angle;
+    draw_.Line(center, center + radius * 0.8f * glm::vec2(std::cos(a), std::sin(a)), radius * 0.16f, rim);
+  }
+  draw_.Disc(center, radius * 0.24f, hub);
+  float top = -kPi / 2 + angle;
+  draw_.Disc(center + radius * 0.89f * glm::vec2(std::cos(top), std::sin(top)), radius * 0.09f, hub);
+  PixelRect square{center.x - radius, center.y - radius, radius * 2, radius * 2};
+  hits_.push_back({engine::Ref<engine::GameObject>(&slider.gameObject()), square, true});
+}
+
+engine::GameObject* CanvasView::HandlerAt(glm::vec2 p) const {
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+    engine::GameObject* object = it->object.get();
+    if (!object || !it->rect.Contains(p)) continue;
+    if (it->circle && glm::distance(p, it->rect.center()) > it->rect.w * 0.5f) continue;
+    // The topmost graphic takes the pointer; the nearest object above it that handles it acts.
+    for (engine::GameObject* up = object; up; up = up->parent().get()) {
+      if (up->GetComponent<engine::Selectable>() || up->GetComponent<engine::EventTrigger>()) return up;
+      if (up->GetComponent<engine::Canvas>()) break;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+bool CanvasView::PointerDown(glm::vec2 p) {
+  hover_ = p;
+  engine::GameObject* target = HandlerAt(p);
+  if (!target) {
+    focused_.reset();
+    return false;
+  }
+  pressed_ = engine::Ref<engine::GameObject>(target);
+  auto field = target->GetComponent<engine::InputField>();
+  focused_ = field && field->interactable ? field : engine::Ref<engine::InputField>();
+  auto slider = target->GetComponent<engine::Slider>();
+  engine::PointerDown(*target);
+  if (slider && slider->interactable && slider->isActiveAndEnabled()) {
+    dragging_ = slider;
+    for (const auto& [object, rect] : drawn_)
+      if (object == target) dragRect_ = rect;
+    dragWheel_ = IsSteeringWheel(*slider);
+    glm::vec2 d = p - dragRect_.center();
+    dragStartAngle_ = std::atan2(d.y, d.x);
+    dragStartValue_ = slider->value();
+    if (!dragWheel_) Drag(p);
+  }
+  return true;
+}
+
+void CanvasView::Drag(glm::vec2 p) {
+  engine::Slider* slider = dragging_.get();
+  if (!slider) return;
+  if (dragWheel_) {
+    glm::vec2 d = p - dragRect_.center();
+    float turned = std::atan2(d.y, d.x) - dragStartAngle_;
+    while (turned > kPi) turned -= 2 * kPi;
+    while (turned < -kPi) turned += 2 * kPi;
+    float value = dragStartValue_ + glm::degrees(turned) / kWheelTurn * (slider->maxValue - slider->minValue) * 0.5f;
+    slider->SetValue(value);
+    return;
+  }
+  float t = dragRect_.w > 0 ? std::clamp((p.x - dragRect_.x) / dragRect_.w, 0.0f, 1.0f) : 0.0f;
+  slider->SetValue(slider->minValue + t * (slider->maxValue - slider->minValue));
+}
+
+void CanvasView::PointerMove(glm::vec2 p) {
+  hover_ = p;
+  Drag(p);
+}
+
+void CanvasView::PointerUp(glm::vec2 p) {
+  hover_ = p;
+  engine::GameObject* pressed = pressed_.get();
+  if (auto* slider = dragging_.get(); slider && dragWheel_) {
+    // A wheel let go springs back to straight ahead.
+    slider->SetValue((slider->minValue + slider->maxValue) * 0.5f);
+  }
+  dragging_.reset();
+  pressed_.reset();
+  if (!pressed) return;
+  engine::Ref<engine::GameObject> keep(pressed);
+  engine::PointerUp(*pressed);
+  if (keep && HandlerAt(p) == pressed) engine::PointerClick(*pressed);
+}
+
+bool CanvasView::editing() const {
+  const engine::InputField* field = focused_.get();
+  return field && field->isActiveAndEnabled() && field->interactable;
+}
+
+void CanvasView::Type(const std::string& text) {
+  if (!editing()) return;
+  focused_->SetText(focused_->text() + text);
+}
+
+void CanvasView::Backspace() {
+  if (!editing()) return;
+  std::string text = focused_->text();
+  if (text.empty()) return;
+  std::size_t end = text.size() - 1;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // a whole character
+  text.resize(end);
+  focused_->SetText(text);
+}
+
+bool CanvasView::LastRect(const engine::GameObject& object, PixelRect* rect) const {
+  for (const auto& [drawnObject, drawnRect] : drawn_)
+    if (drawnObject == &object) {
+      *rect = drawnRect;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace desktop

@@ -1,0 +1,96 @@
+// The user-interface canvases drawn over the 3D view, and the pointer on them.
+//
+// A canvas fills the window: it is laid out in its reference resolution scaled by the smaller
+// of the window's width and height ratios, so nothing of the reference area is cut off and
+// rectangles anchored to the edges follow the window. Canvases are drawn in their sorting order,
+// each object before its children. The pointer goes to the topmost panel, button, slider or
+// field under it, and from there to the nearest object that handles it (a button, slider, entry
+// field or pointer event entries), as a tap on the phone does.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+#include "app/desktop/draw2d.h"
+#include "app/desktop/text.h"
+#include "platform/engine/widgets.h"
+#include "platform/engine/world.h"
+
+namespace desktop {
+
+// A rectangle in window pixels, origin at the top left.
+struct PixelRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool Contains(glm::vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+  glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+// Where a rectangle given in canvas units (lower-left origin) lands in a window of this size.
+PixelRect CanvasToWindow(glm::vec4 canvasRect, glm::vec2 referenceResolution, int width, int height);
+
+// Draws one label in a pixel rectangle at a pixel scale, as the world's metrics laid it out.
+void DrawLabel(Draw2D& draw, TextCache& cache, const engine::TextMetrics& metrics, const engine::Text& text,
+               const PixelRect& rect, float scale, long long frame);
+// The same for a plain string, centred.
+void DrawString(Draw2D& draw, TextCache& cache, const std::string& text, float pixels, glm::vec2 center,
+                glm::vec4 color, long long frame);
+
+class CanvasView {
+ public:
+  CanvasView(Draw2D& draw, TextCache& cache) : draw_(draw), cache_(cache) {}
+
+  // Lays out and draws every shown canvas of the world in a window of this size.
+  void Draw(engine::World& world, int width, int height, long long frame);
+
+  // The pointer, in window pixels. Each returns whether the canvas took it.
+  bool PointerDown(glm::vec2 p);
+  void PointerMove(glm::vec2 p);
+  void PointerUp(glm::vec2 p);
+  void Hover(glm::vec2 p) { hover_ = p; }
+  // Text typed while an entry field has the focus.
+  bool editing() const;
+  void Type(const std::string& text);
+  void Backspace();
+  void EndEditing() { focused_.reset(); }
+
+  // The rectangle an object was last drawn in (for the window's tests); false when it was not.
+  bool LastRect(const engine::GameObject& object, PixelRect* rect) const;
+
+ private:
+  struct Hit {
+    engine::Ref<engine::GameObject> object;
+    PixelRect rect;
+    bool circle = false;
+  };
+  void Visit(engine::GameObject& object, glm::vec4 parent, const engine::World& world);
+  void DrawImage(engine::GameObject& object, const engine::Image& image, PixelRect rect);
+  void DrawSlider(const engine::Slider& slider, PixelRect rect);
+  void DrawWheel(const engine::Slider& slider, PixelRect rect);
+  PixelRect ToPixels(glm::vec4 canvas) const;
+  engine::GameObject* HandlerAt(glm::vec2 p) const;
+  void Drag(glm::vec2 p);
+
+  Draw2D& draw_;
+  TextCache& cache_;
+  const engine::TextMetrics* metrics_ = nullptr;
+  float scale_ = 1.0f;
+  int height_ = 0;
+  long long frame_ = 0;
+  glm::vec2 hover_{-1.0f};
+  std::vector<Hit> hits_;  // in drawing order: the last one is on top
+  std::vector<std::pair<const engine::GameObject*, PixelRect>> drawn_;
+  engine::Ref<engine::GameObject> pressed_;
+  engine::Ref<engine::Slider> dragging_;
+  PixelRect dragRect_;
+  bool dragWheel_ = false;
+  float dragStartAngle_ = 0, dragStartValue_ = 0;
+  engine::Ref<engine::InputField> focused_;
+};
+
+// A slider the player steers with: bound to the vehicle package's steering-wheel input, or on
+// a panel of the steering-wheel control style.
+bool IsSteeringWheel(const engine::Slider& slider);
+
+}  // namespace desktop

@@ -1,0 +1,173 @@
+#include "app/desktop/draw2d.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "app/desktop/gl_util.h"
+
+namespace desktop {
+namespace {
+
+constexpr const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 color;
+uniform vec2 screen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = uv;
+  vColor = color;
+  gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D image;
+out vec4 outColor;
+void main() { outColor = vColor * texture(image, vUv); }
+)";
+
+constexpr float kPi = 3.14159265f;
+
+int Segments(float radius) { return std::max(12, std::min(96, static_cast<int>(radius * 0.8f))); }
+
+}  // namespace
+
+Draw2D::Draw2D() {
+  program_ = BuildProgram(kVertex, kFragment, "2D");
+  screenLoc_ = glGetUniformLocation(program_, "screen");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glBindVertexArray(0);
+  const unsigned char white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  vertices_.reserve(6 * 1024);
+}
+
+Draw2D::~Draw2D() {
+  glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteProgram(program_);
+}
+
+void Draw2D::Begin(int width, int height) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(screenLoc_, static_cast<float>(width), static_cast<float>(height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  texture_ = white_;
+  vertices_.clear();
+}
+
+void Draw2D::End() { Flush(); }
+
+void Draw2D::Use(GLuint texture) {
+  if (texture == texture_) return;
+  Flush();
+  texture_ = texture;
+}
+
+void Draw2D::Flush() {
+  if (vertices_.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  vertices_.clear();
+}
+
+void Draw2D::Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 c, glm::vec4 uv) {
+  auto v = [&](glm::vec2 p, float u, float w) { vertices_.push_back({p.x, p.y, u, w, c.r, c.g, c.b, c.a}); };
+  v(p0, uv.x, uv.y);
+  v(p1, uv.z, uv.y);
+  v(p2, uv.z, uv.w);
+  v(p0, uv.x, uv.y);
+  v(p2, uv.z, uv.w);
+  v(p3, uv.x, uv.w);
+}
+
+void Draw2D::Rect(float x, float y, float w, float h, glm::vec4 color) {
+  if (color.a <= 0.0f || w <= 0.0f || h <= 0.0f) return;
+  Use(white_);
+  Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, color, {0, 0, 1, 1});
+}
+
+void Draw2D::Frame(float x, float y, float w, float h, float t, glm::vec4 color) {
+  Rect(x, y, w, t, color);
+  Rect(x, y + h - t, w, t, color);
+  Rect(x, y + t, t, h - 2 * t, color);
+  Rect(x + w - t, y + t, t, h - 2 * t, color);
+}
+
+void Draw2D::Textured(GLuint texture, float x, float y, float w, float h, glm::vec4 color) {
+  Use(texture);
+  Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, color, {0, 0, 1, 1});
+}
+
+void Draw2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
+  Use(white_);
+  for (glm::vec2 p : {a, b, c}) vertices_.push_back({p.x, p.y, 0, 0, color.r, color.g, color.b, color.a});
+}
+
+void Draw2D::Disc(glm::vec2 center, float radius, glm::vec4 color) {
+  int n = Segments(radius);
+  for (int i = 0; i < n; ++i) {
+    float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+    float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(n);
+    Triangle(center, center + radius * glm::vec2(std::cos(a0), std::sin(a0)),
+             center + radius * glm::vec2(std::cos(a1), std::sin(a1)), color);
+  }
+}
+
+void Draw2D::Ring(glm::vec2 center, float inner, float outer, glm::vec4 color) {
+  Use(white_);
+  int n = Segments(outer);
+  for (int i = 0; i < n; ++i) {
+    float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+    float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(n);
+    glm::vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
+    Quad(center + inner * d0, center + outer * d0, center + outer * d1, center + inner * d1, color, {0, 0, 0, 0});
+  }
+}
+
+void Draw2D::Line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color) {
+  glm::vec2 d = b - a;
+  float length = glm::length(d);
+  if (length <= 0.0f) return;
+  glm::vec2 n = glm::vec2(-d.y, d.x) / length * (thickness * 0.5f);
+  Use(white_);
+  Quad(a + n, b + n, b - n, a - n, color, {0, 0, 0, 0});
+}
+
+void Draw2D::Star(glm::vec2 center, float outer, float inner, glm::vec4 color) {
+  for (int i = 0; i < 10; ++i) {
+    float a0 = -kPi / 2 + kPi * static_cast<float>(i) / 5.0f;
+    float a1 = -kPi / 2 + kPi * static_cast<float>(i + 1) / 5.0f;
+    float r0 = i % 2 == 0 ? outer : inner, r1 = i % 2 == 0 ? inner : outer;
+    Triangle(center, center + r0 * glm::vec2(std::cos(a0), std::sin(a0)),
+             center + r1 * glm::vec2(std::cos(a1), std::sin(a1)), color);
+  }
+}
+
+}  // namespace desktop

@@ -1,0 +1,47 @@
+// Two-dimensional drawing in window pixels (origin at the top left): coloured rectangles,
+// shapes and textured quads, batched into as few draw calls as the textures allow.
+#pragma once
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include <vector>
+
+namespace desktop {
+
+class Draw2D {
+ public:
+  Draw2D();
+  ~Draw2D();
+  Draw2D(const Draw2D&) = delete;
+  Draw2D& operator=(const Draw2D&) = delete;
+
+  void Begin(int width, int height);
+  void End();
+
+  void Rect(float x, float y, float w, float h, glm::vec4 color);
+  // The outline of a rectangle, `thickness` pixels inside it.
+  void Frame(float x, float y, float w, float h, float thickness, glm::vec4 color);
+  void Textured(GLuint texture, float x, float y, float w, float h, glm::vec4 color);
+  void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
+  void Disc(glm::vec2 center, float radius, glm::vec4 color);
+  void Ring(glm::vec2 center, float inner, float outer, glm::vec4 color);
+  void Line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color);
+  void Star(glm::vec2 center, float outer, float inner, glm::vec4 color);
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+    float r, g, b, a;
+  };
+  void Use(GLuint texture);
+  void Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 color, glm::vec4 uv);
+  void Flush();
+
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+  GLint screenLoc_ = -1;
+  GLuint texture_ = 0;
+  std::vector<Vertex> vertices_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,13 @@
+// Small OpenGL helpers: programs from source, uniform look-ups.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace desktop {
+
+// Compiles and links a program; throws std::runtime_error with the driver's log on failure.
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, const std::string& name);
+
+}  // namespace desktop

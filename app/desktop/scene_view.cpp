@@ -1,0 +1,260 @@
+#include "app/desktop/scene_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/desktop/gl_util.h"
+#include "platform/engine/renderer.h"
+#include "platform/engine/transform.h"
+#include "platform/vehicle/follow_camera.h"
+
+namespace desktop {
+namespace {
+
+constexpr const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+uniform mat4 mvp;
+uniform mat4 model;
+uniform mat3 normalMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+  vNormal = normalMatrix * normal;
+  vWorld = (model * vec4(position, 1.0)).xyz;
+  gl_Position = mvp * vec4(position, 1.0);
+}
+)";
+
+// A sun from above and behind the usual camera, sky light from above, and haze in the distance.
+constexpr const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 color;
+uniform vec3 eye;
+out vec4 outColor;
+const vec3 sun = normalize(vec3(0.45, 0.8, 0.35));
+const vec3 haze = vec3(0.62, 0.74, 0.86);
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, sun), 0.0);
+  float sky = 0.5 + 0.5 * n.y;
+  vec3 lit = color.rgb * (0.28 + 0.2 * sky + 0.62 * diffuse);
+  float fog = clamp((distance(eye, vWorld) - 80.0) / 320.0, 0.0, 0.75);
+  outColor = vec4(mix(lit, haze, fog), color.a);
+}
+)";
+
+constexpr float kPi = 3.14159265f;
+
+void Push(std::vector<float>& v, glm::vec3 p, glm::vec3 n) {
+  v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+}
+
+std::vector<float> BoxVertices() {
+  std::vector<float> v;
+  const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (glm::vec3 n : normals) {
+    glm::vec3 a = glm::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    glm::vec3 b = glm::cross(n, a);
+    glm::vec3 c = n * 0.5f;
+    glm::vec3 p[4] = {c + (-a - b) * 0.5f, c + (a - b) * 0.5f, c + (a + b) * 0.5f, c + (-a + b) * 0.5f};
+    for (int i : {0, 1, 2, 0, 2, 3}) Push(v, p[i], n);
+  }
+  return v;
+}
+
+std::vector<float> CylinderVertices(int segments) {
+  std::vector<float> v;
+  for (int i = 0; i < segments; ++i) {
+    float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
+    glm::vec3 d0(std::cos(a0) * 0.5f, 0, std::sin(a0) * 0.5f), d1(std::cos(a1) * 0.5f, 0, std::sin(a1) * 0.5f);
+    glm::vec3 top(0, 0.5f, 0), bottom(0, -0.5f, 0);
+    // Side, with smooth normals.
+    Push(v, d0 + bottom, glm::normalize(d0));
+    Push(v, d1 + bottom, glm::normalize(d1));
+    Push(v, d1 + top, glm::normalize(d1));
+    Push(v, d0 + bottom, glm::normalize(d0));
+    Push(v, d1 + top, glm::normalize(d1));
+    Push(v, d0 + top, glm::normalize(d0));
+    // Caps.
+    Push(v, top, {0, 1, 0});
+    Push(v, d0 + top, {0, 1, 0});
+    Push(v, d1 + top, {0, 1, 0});
+    Push(v, bottom, {0, -1, 0});
+    Push(v, d1 + bottom, {0, -1, 0});
+    Push(v, d0 + bottom, {0, -1, 0});
+  }
+  return v;
+}
+
+std::vector<float> SphereVertices(int rings, int segments) {
+  std::vector<float> v;
+  auto point = [&](int r, int s) {
+    float theta = kPi * static_cast<float>(r) / static_cast<float>(rings);
+    float phi = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+    return glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+  };
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      glm::vec3 p[4] = {point(r, s), point(r + 1, s), point(r + 1, s + 1), point(r, s + 1)};
+      for (int i : {0, 1, 2, 0, 2, 3}) Push(v, p[i] * 0.5f, p[i]);
+    }
+  return v;
+}
+
+std::vector<float> PlaneVertices() {
+  std::vector<float> v;
+  glm::vec3 p[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
+  for (int i : {0, 1, 2, 0, 2, 3}) Push(v, p[i], {0, 1, 0});
+  return v;
+}
+
+// The world is left-handed (x right, y up, z forward); the view looks down +z, so the eye
+// frame is mirrored in z for OpenGL, which looks down -z.
+glm::mat4 ViewOf(const engine::Transform& t) {
+  glm::mat4 rotation = glm::mat4_cast(glm::conjugate(t.rotation()));
+  return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * rotation * glm::translate(glm::mat4(1.0f), -t.position());
+}
+
+}  // namespace
+
+std::optional<ViewPoint> ChooseViewPoint(engine::World& world) {
+  if (auto follow = engine::vehicle::FollowCamera::Current(); follow && follow->isActiveAndEnabled()) {
+    ViewPoint point;
+    point.position = follow->transform().position();
+    point.view = ViewOf(follow->transform());
+    if (auto camera = follow->GetComponent<engine::Camera>()) point.fieldOfView = camera->fieldOfView;
+    return point;
+  }
+  const engine::Camera* best = nullptr;
+  world.ForEachObject([&](engine::GameObject& object) {
+    if (!object.activeInHierarchy()) return true;
+    for (auto& camera : object.GetComponents<engine::Camera>())
+      if (camera->enabled() && (!best || camera->depth > best->depth)) best = camera.get();
+    return true;
+  });
+  if (!best) return std::nullopt;
+  ViewPoint point;
+  point.position = best->transform().position();
+  point.view = ViewOf(best->transform());
+  point.fieldOfView = best->fieldOfView;
+  return point;
+}
+
+SceneView::SceneView() {
+  program_ = BuildProgram(kVertex, kFragment, "scene");
+  mvpLoc_ = glGetUniformLocation(program_, "mvp");
+  modelLoc_ = glGetUniformLocation(program_, "model");
+  normalLoc_ = glGetUniformLocation(program_, "normalMatrix");
+  colorLoc_ = glGetUniformLocation(program_, "color");
+  eyeLoc_ = glGetUniformLocation(program_, "eye");
+  box_ = Upload(BoxVertices());
+  cylinder_ = Upload(CylinderVertices(20));
+  sphere_ = Upload(SphereVertices(10, 16));
+  plane_ = Upload(PlaneVertices());
+}
+
+SceneView::~SceneView() {
+  for (Mesh* mesh : {&box_, &cylinder_, &sphere_, &plane_}) {
+    glDeleteBuffers(1, &mesh->vbo);
+    glDeleteVertexArrays(1, &mesh->vao);
+  }
+  glDeleteProgram(program_);
+}
+
+SceneView::Mesh SceneView::Upload(const std::vector<float>& vertices) {
+  Mesh mesh;
+  mesh.count = static_cast<GLsizei>(vertices.size() / 6);
+  glGenVertexArrays(1, &mesh.vao);
+  glGenBuffers(1, &mesh.vbo);
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  return mesh;
+}
+
+void SceneView::DrawItem(const Item& item, const glm::mat4& viewProjection) {
+  glm::mat4 mvp = viewProjection * item.model;
+  // A flat plane has no thickness: give the normals a frame they can be turned by.
+  glm::mat3 frame(item.model);
+  for (int i = 0; i < 3; ++i)
+    if (glm::length(frame[i]) < 1e-4f) frame[i] = glm::normalize(glm::cross(frame[(i + 1) % 3], frame[(i + 2) % 3])) * 1e-4f;
+  glm::mat3 normal = glm::inverseTranspose(frame);
+  glUniformMatrix4fv(mvpLoc_, 1, GL_FALSE, glm::value_ptr(mvp));
+  glUniformMatrix4fv(modelLoc_, 1, GL_FALSE, glm::value_ptr(item.model));
+  glUniformMatrix3fv(normalLoc_, 1, GL_FALSE, glm::value_ptr(normal));
+  glUniform4fv(colorLoc_, 1, glm::value_ptr(item.color));
+  glBindVertexArray(item.mesh->vao);
+  glDrawArrays(GL_TRIANGLES, 0, item.mesh->count);
+}
+
+bool SceneView::Draw(engine::World& world, int width, int height) {
+  glViewport(0, 0, width, height);
+  std::optional<ViewPoint> eye = ChooseViewPoint(world);
+  if (!eye) {
+    glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return false;
+  }
+  glClearColor(0.62f, 0.74f, 0.86f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  glm::mat4 projection = glm::perspective(glm::radians(eye->fieldOfView), aspect, 0.1f, 1500.0f);
+  glm::mat4 viewProjection = projection * eye->view;
+
+  opaque_.clear();
+  blended_.clear();
+  // The ground under everything, a little below zero so that the scene's own ground wins.
+  opaque_.push_back({&plane_, glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.03f, 0}), {3000, 1, 3000}),
+                     {0.55f, 0.6f, 0.42f, 1.0f}, 0.0f});
+  world.ForEachObject([&](engine::GameObject& object) {
+    if (!object.activeInHierarchy()) return true;
+    for (auto& renderer : object.GetComponents<engine::MeshRenderer>()) {
+      if (!renderer->enabled() || renderer->color.a <= 0.0f) continue;
+      const Mesh* mesh = &box_;
+      switch (renderer->primitive) {
+        case engine::Primitive::Box: mesh = &box_; break;
+        case engine::Primitive::Cylinder: mesh = &cylinder_; break;
+        case engine::Primitive::Sphere: mesh = &sphere_; break;
+        case engine::Primitive::Plane: mesh = &plane_; break;
+      }
+      glm::mat4 model = object.transform().localToWorld() * glm::scale(glm::mat4(1.0f), renderer->size);
+      Item item{mesh, model, renderer->color, glm::distance(glm::vec3(model[3]), eye->position)};
+      (renderer->color.a < 1.0f ? blended_ : opaque_).push_back(item);
+    }
+    return true;
+  });
+
+  glUseProgram(program_);
+  glUniform3fv(eyeLoc_, 1, glm::value_ptr(eye->position));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);  // flat planes and mirrored frames: both faces show
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  for (const Item& item : opaque_) DrawItem(item, viewProjection);
+  // Faint markers and glass last, farthest first, without hiding what lies behind them.
+  std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Item& item : blended_) DrawItem(item, viewProjection);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,76 @@
+// Text: the font found through fontconfig, opened with SDL_ttf; the text metrics the world
+// measures labels with; and rendered lines kept as textures while they are in use.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/engine/text_metrics.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace desktop {
+
+// The file of a font family as fontconfig matches it; throws std::runtime_error when none.
+std::string FindFontFile(const std::string& family);
+
+class Font {
+ public:
+  // Opens the family's file; throws std::runtime_error.
+  explicit Font(const std::string& family);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const std::string& file() const { return file_; }
+  // The font at a pixel size (kept open once asked for).
+  TTF_Font* AtPixels(int pixels);
+  // Width of a line and the distance between lines at a size in canvas units, measured at
+  // one reference size and scaled, so the layout does not depend on the window's size.
+  float LineWidth(const std::string& text, float size);
+  float LineHeight(float size);
+
+ private:
+  std::string file_;
+  std::map<int, TTF_Font*> sizes_;
+  std::unordered_map<std::string, int> widths_;  // at the reference size
+};
+
+// The world's text metrics, measured from the font.
+class FontMetrics final : public engine::TextMetrics {
+ public:
+  explicit FontMetrics(Font& font) : font_(font) {}
+  float LineWidth(const std::string& text, float fontSize) const override { return font_.LineWidth(text, fontSize); }
+  float LineHeight(float fontSize) const override { return font_.LineHeight(fontSize); }
+
+ private:
+  Font& font_;
+};
+
+// Lines of text rendered white (tinted when drawn), kept while they are drawn.
+class TextCache {
+ public:
+  struct Entry {
+    GLuint texture = 0;
+    int width = 0, height = 0;
+    long long lastUsed = 0;
+  };
+  explicit TextCache(Font& font) : font_(font) {}
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+  // The line at a pixel size; nullptr for an empty line.
+  const Entry* Get(const std::string& line, int pixels, long long frame);
+  // Drops what has not been drawn for a while.
+  void Trim(long long frame);
+
+ private:
+  Font& font_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+}  // namespace desktop
