@@ -115,37 +115,39 @@ void ExcivtorControllar::FixedUpdate() {
   HingeAudio();
 }
 
+// The start of both sound rules: an input at or beyond 0.7 starts the motor loop unless the
+// source already plays it. True when this call switched the source to the loop.
+bool ExcivtorControllar::StartMotor(const glm::vec3& input) {
+  if (!(SoundInput(input.x) || SoundInput(input.y)) || audioSource->clip == armRotateClip) return false;
+  audioSource->loop = true;
+  audioSource->clip = Checked(armRotateClip);
+  audioSource->Play();
+  return true;
+}
+
+// The stop sound, played once over whatever the source was playing.
+void ExcivtorControllar::PlayStop() {
+  audioSource->loop = false;
+  audioSource->Pause();
+  audioSource->clip = Checked(endClip);
+  audioSource->Play();
+}
+
 void ExcivtorControllar::BaseAudio() {
-  if ((SoundInput(baseInput.x) || SoundInput(baseInput.y)) && audioSource->clip != armRotateClip) {
-    audioSource->loop = true;
-    audioSource->clip = Checked(armRotateClip);
-    audioSource->Play();
-    end = true;
-  }
+  if (StartMotor(baseInput)) end = true;
   // Zero within the platform's vector tolerance (squared length below 1e-10).
   if (glm::dot(baseInput, baseInput) < 9.99999944e-11f && end) {
-    audioSource->loop = false;
-    audioSource->Pause();
-    audioSource->clip = Checked(endClip);
-    audioSource->Play();
+    PlayStop();
     end = false;
   }
 }
 
 void ExcivtorControllar::HingeAudio() {
-  if ((SoundInput(hingeInput.x) || SoundInput(hingeInput.y)) && audioSource->clip != armRotateClip) {
-    audioSource->loop = true;
-    audioSource->clip = Checked(armRotateClip);
-    audioSource->Play();
-    pause = true;
-  }
+  if (StartMotor(hingeInput)) pause = true;
   // Only the stick input is tested here, so a bucket-only motion stops in the step it starts.
   if (hingeInput.x == 0.0f && pause) {
     audioSource->clip = nullptr;
-    audioSource->loop = false;
-    audioSource->Pause();
-    audioSource->clip = Checked(endClip);
-    audioSource->Play();
+    PlayStop();
     pause = false;
   }
 }

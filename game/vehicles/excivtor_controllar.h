@@ -99,6 +99,8 @@ class ExcivtorControllar : public engine::Component {
   void StartPick2_Call();
   void BaseAudio();
   void HingeAudio();
+  bool StartMotor(const glm::vec3& input);
+  void PlayStop();
 };
 
 void RegisterExcivtorControllar(engine::reflect::Registry& registry);
