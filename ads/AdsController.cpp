@@ -82,6 +82,9 @@ void AdsController::Awake() {
   engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
 }
 
+// The countdowns' frames keep count on this controller: end them while it is still whole.
+AdsController::~AdsController() { StopAllCoroutines(); }
+
 void AdsController::Start() {
   if (_LoadingAdStuff._Timer_Panel) _LoadingAdStuff._Timer_Panel->SetActive(false);
 }

@@ -53,6 +53,7 @@ class AdsController : public engine::Component {
   _loadingAdStuff _LoadingAdStuff;
   bool _adsRemoved = false;
 
+  ~AdsController() override;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
