@@ -246,16 +246,17 @@ void RegisterExcivtorControllar(engine::reflect::Registry& r) {
 namespace game {
 
 void ExcivtorControllar::OnTriggerEnter(engine::Collider& other) {
-  // By the object's name, not its tag.
+  // By the object's name, not its tag; other contacts (the ground) reach nothing.
   const std::string& name = other.gameObject().name();
-  auto& lvl4 = Gamemanager::instance->scene_lvl_4;
   if (name == "pick") {
+    auto& lvl4 = Gamemanager::instance->scene_lvl_4;
     engine::At(lvl4, 2)->SetActive(true);
     engine::At(lvl4, 3)->SetActive(true);
     engine::At(lvl4, 9)->SetActive(false);
     engine::GameObject::Destroy(engine::Ref<engine::GameObject>(&other.gameObject()));
   }
   if (name == "pick2") {
+    auto& lvl4 = Gamemanager::instance->scene_lvl_4;
     engine::At(lvl4, 8)->GetComponent<engine::Animator>()->SetEnabled(true);
     engine::At(lvl4, 8)->GetComponent<engine::Button>()->interactable = true;
     engine::GameObject::Destroy(engine::Ref<engine::GameObject>(&other.gameObject()));

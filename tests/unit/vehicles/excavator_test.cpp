@@ -326,6 +326,15 @@ TEST_F(ExcavatorTest, FinalLoadRunsEightTimesFromItsDefaults) {
   EXPECT_FALSE(audio().isPlaying());
 }
 
+TEST_F(ExcavatorTest, ContactsWithOtherObjectsNeedNoLevelManager) {
+  Make(2, [&](engine::World& w) {
+    auto rock = Object(w, "rock", {0, 2, 4});
+    rock->AddComponent<engine::BoxCollider>()->isTrigger = true;
+  });
+  Steps(3);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // The level manager's objects the loading points and the hand-over switch.
 class HandOverTest : public ExcavatorTest {
  protected:
