@@ -3,6 +3,7 @@
 #include "ads/AdmobManager.h"
 #include "ads/AdsController.h"
 #include "platform/engine/log.h"
+#include "ui/AlertMessage.h"
 
 namespace game {
 
@@ -51,6 +52,21 @@ void Testingads::ShowRewarded_MAX() { Ads().ShowRewardedAd_Max(Rewarded); }
 void Testingads::ShowRewardedLoading_Max() { Ads().ShowRewardedAd_Loading_Max(Rewarded); }
 void Testingads::ShowDebugger_Max() {}
 
+void Testingads::TestAlert_Ok() {
+  if (AlertMessage::Instance) AlertMessage::Instance->ShowAlert_Ok("Test alert", "An alert with an OK button.");
+}
+
+void Testingads::TestAlert_YesNo() {
+  if (AlertMessage::Instance)
+    AlertMessage::Instance->ShowAlert_YesNo(
+        "Test question", "An alert that asks yes or no.", [] { engine::Log::Info("Test alert: Yes"); },
+        [] { engine::Log::Info("Test alert: No"); });
+}
+
+void Testingads::TestAlert_AutoHide() {
+  if (AlertMessage::Instance) AlertMessage::Instance->ShowAlert_AutoHide("", "This alert hides itself after 3 seconds.", 3);
+}
+
 void RegisterTestingads(engine::reflect::Registry& r) {
   using T = Testingads;
   r.Component<T>("Testingads")
@@ -76,7 +92,10 @@ void RegisterTestingads(engine::reflect::Registry& r) {
       .Method("ShowInterStitial_Loading_MAX", &T::ShowInterStitial_Loading_MAX)
       .Method("ShowRewarded_MAX", &T::ShowRewarded_MAX)
       .Method("ShowRewardedLoading_Max", &T::ShowRewardedLoading_Max)
-      .Method("ShowDebugger_Max", &T::ShowDebugger_Max);
+      .Method("ShowDebugger_Max", &T::ShowDebugger_Max)
+      .Method("TestAlert_Ok", &T::TestAlert_Ok)
+      .Method("TestAlert_YesNo", &T::TestAlert_YesNo)
+      .Method("TestAlert_AutoHide", &T::TestAlert_AutoHide);
 }
 
 }  // namespace game

@@ -38,6 +38,11 @@ class Testingads : public engine::Component {
   void ShowRewardedLoading_Max();
   void ShowDebugger_Max();
 
+  // One button each for the alert dialog's three forms, so a person can see them.
+  void TestAlert_Ok();
+  void TestAlert_YesNo();
+  void TestAlert_AutoHide();
+
  private:
   engine::Routine ShowTestMode();
 };
