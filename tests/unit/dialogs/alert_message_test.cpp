@@ -288,6 +288,41 @@ TEST(AlertMessage, AnAutoHideRightAfterAnOkDialogStillClosesOnTap) {
   EXPECT_FALSE(scene.shown());
 }
 
+// Close on tap lives in the panel's trigger component: each registration appends an entry,
+// a dialog that waits for the player removes the component, and so does disabling the dialog.
+TEST(AlertMessage, CloseOnTapEntriesFollowRegistrations) {
+  DialogScene scene;
+  auto entries = [&]() -> int {
+    auto triggers = scene.panel->GetComponents<engine::EventTrigger>();
+    if (triggers.empty()) return -1;  // no trigger component at all
+    EXPECT_EQ(triggers.size(), 1u);
+    int clicks = 0;
+    for (auto& entry : triggers.front()->triggers) clicks += entry.eventID == engine::EventTriggerType::PointerClick;
+    EXPECT_EQ(static_cast<std::size_t>(clicks), triggers.front()->triggers.size());
+    return clicks;
+  };
+  EXPECT_EQ(entries(), 1) << "registered when the dialog became enabled";
+  scene.alert->ShowAlert_AutoHide("T", "M", 5.0f);
+  EXPECT_EQ(entries(), 2) << "entries are not tested for duplicates";
+  scene.alert->ShowAlert_Ok("T", "M");
+  scene.Frames(1);
+  EXPECT_EQ(entries(), -1);
+
+  scene.alert->ShowAlert_AutoHide("T", "M", 5.0f);
+  scene.Frames(1);
+  EXPECT_EQ(entries(), 1);
+  scene.alert->SetEnabled(false);
+  scene.Frames(1);
+  EXPECT_EQ(entries(), -1);
+  scene.Tap();
+  EXPECT_TRUE(scene.shown()) << "a disabled dialog does not close on tap";
+  scene.alert->SetEnabled(true);
+  scene.Frames(1);
+  EXPECT_EQ(entries(), 1);
+  scene.Tap();
+  EXPECT_FALSE(scene.shown());
+}
+
 TEST(AlertMessage, OnlyTheFirstDialogLives) {
   DialogScene scene;
   auto second = scene.world.CreateObject("SecondDialog");

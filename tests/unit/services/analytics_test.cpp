@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -156,6 +157,30 @@ TEST_F(Analytics, ALaterSceneRunsNoSecondCheckAndItsHandlerRemovesItself) {
   EXPECT_EQ(FirebaseAnalyticsHandler::Instance, first);
 }
 
+// Only a root object keeps itself: an initializer further down goes with its scene.
+TEST_F(Analytics, AnInitializerUnderAParentIsNotKept) {
+  engine::World world;
+  Ref<engine::GameObject> child;
+  world.SetBuildList({{"Start",
+                       [&](engine::World& w) {
+                         auto parent = w.CreateObject("Services");
+                         child = w.CreateObject("FirebaseManager", parent.get());
+                         child->AddComponent<FireBaseInitializer>();
+                         child->AddComponent<FirebaseAnalyticsHandler>();
+                       }},
+                      {"Next", [](engine::World& w) { w.CreateObject("Empty"); }}});
+  world.Launch();
+  world.Tick(kFrame);
+  world.Tick(kFrame);
+  EXPECT_EQ(FireBaseInitializer::Instance, child->GetComponent<FireBaseInitializer>());
+  EXPECT_TRUE(FirebaseAnalyticsHandler::Instance->isInitialized);
+  world.LoadScene("Next");
+  world.Tick(kFrame);
+  EXPECT_FALSE(child);
+  EXPECT_FALSE(FireBaseInitializer::Instance);
+  EXPECT_TRUE(world.keptRoots().empty());
+}
+
 TEST_F(Analytics, DebugModeWritesTheHandlersLines) {
   ServiceWorld run(/*debugMode=*/true);
   run.Launch();
@@ -231,6 +256,30 @@ TEST_F(Analytics, EventsAreAppendedToTheOutboxOneLineEach) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   analytics::Reset();
   std::filesystem::remove_all(folder);
+}
+
+// The game in its own process: the events a scripted session logs are in the outbox of its
+// data folder, in order, once the process has gone.
+TEST_F(Analytics, AScriptedSessionLeavesItsEventsInTheDataFolder) {
+  auto data = std::filesystem::temp_directory_path() / ("sitework-outbox-run-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  const std::string scenario = std::string(SITEWORK_SOURCE_DIR) + "/tests/scenarios/services/analytics_start.scn";
+  const std::string command = "'" + std::string(SITEWORK_BINARY) + "' --scenario '" + scenario + "' --data-dir '" +
+                              data.string() + "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  std::ifstream in(data / analytics::kOutboxFileName);
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["name"], "tutorial_begin");
+  EXPECT_EQ(lines[1]["name"], "level_start");
+  EXPECT_EQ(lines[1]["parameters"], nlohmann::json::parse(R"([{"name":"level","value":"2"}])"));
+  EXPECT_EQ(lines[2]["name"], "menu_open");
+  // Unscaled seconds since launch: the first comes after the check's 1.5 s, the last in the menu.
+  EXPECT_GE(lines[0]["time"].get<double>(), 1.5 - 1e-6);
+  EXPECT_GE(lines[2]["time"].get<double>(), 7.0 - 1e-6);
+  std::filesystem::remove_all(data);
 }
 
 TEST(InAppReview, ASecondOneRemovesItsObject) {

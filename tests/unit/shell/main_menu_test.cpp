@@ -66,6 +66,8 @@ class MainMenuTest : public ShellTest {
 
 TEST_F(MainMenuTest, FreshInstallShowsNoCoinsFirstLevelSteeringAndProfile) {
   VehicleSettings::SetMobileController(MobileControlStyle::TouchButtons);
+  // As if an ad countdown had stopped game time on the way here: the menu starts it again.
+  world->SetTimeScale(0);
   Launch();
   Frames(1);
   EXPECT_EQ(menu->totalcoins->text, "0");

@@ -22,6 +22,7 @@ class MusicTest : public ShellTest {
       // The slider sits on a settings panel that is closed at first.
       auto panel = Make(w, "SettingsPanel", {}, false);
       settings->Music = Make(w, "MusicSlider", panel)->AddComponent<engine::Slider>();
+      settings->Music->minValue = sliderMin;
       settings->Music->SetValueWithoutNotify(sceneValue);
       settings->MusicClip = Make(w, "MenuMusic")->AddComponent<engine::AudioSource>();
       settings->btn = Make(w, "ButtonSound")->AddComponent<engine::AudioSource>();
@@ -54,6 +55,7 @@ class MusicTest : public ShellTest {
   }
 
   float sceneValue = 0.6f;
+  float sliderMin = 0.0f;
   bool withSettings = true;
   Ref<game::AudioSystem1> audio;
   Ref<game::AudioSystemSet> musicSet;
@@ -128,6 +130,30 @@ TEST_F(MusicTest, StartWithTheSliderAtZeroSilencesBoth) {
   Launch();
   EXPECT_FLOAT_EQ(Volume(audio->MusicClip), 0.0f);
   EXPECT_FLOAT_EQ(Volume(audio->btn), 0.0f);
+}
+
+// The slider is an on/off switch for the settings' own sources: 0 silences, above 0 is full
+// volume, and a value below 0 (a slider whose range allows it) leaves both as they were.
+TEST_F(MusicTest, StartAndSaveTreatTheSliderAsOnOff) {
+  struct Case {
+    float slider;
+    float volume;  // of both sources after start, and of the button sound after a save
+  };
+  for (const Case& c : {Case{-0.5f, 0.5f}, Case{0.0f, 0.0f}, Case{0.25f, 1.0f}}) {
+    SCOPED_TRACE(c.slider);
+    TearDown();
+    SetUp();
+    sliderMin = -1.0f;
+    sceneValue = c.slider;
+    Launch();
+    EXPECT_FLOAT_EQ(audio->Music->value(), c.slider);
+    EXPECT_FLOAT_EQ(Volume(audio->MusicClip), c.volume);
+    EXPECT_FLOAT_EQ(Volume(audio->btn), c.volume);
+    audio->btn->volume = 0.5f;
+    audio->settingsave();
+    EXPECT_FLOAT_EQ(Volume(audio->btn), c.slider < 0.0f ? 0.5f : c.volume);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+  }
 }
 
 // Later scenes read the slider as it was when the menu was left, not a dangling reference.
