@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <cctype>
+#include <thread>
 #include <sys/wait.h>
 
 #include <fmt/format.h>
@@ -54,8 +55,9 @@ void OpenUrlWithSystemBrowser(const std::string& url) {
     Log::Warning(fmt::format("Could not start xdg-open for '{}'.", url));
     return;
   }
-  // Reap it in passing so no zombie is left; the opener itself returns quickly.
-  waitpid(pid, nullptr, WNOHANG);
+  // The opener hands the address to the browser and exits; a detached waiter collects it so
+  // no zombie is left, without holding up the frame.
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 }  // namespace engine
