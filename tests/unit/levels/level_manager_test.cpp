@@ -22,6 +22,7 @@ struct StyleCase {
   bool steeringMarker, buttonMarker;
   MobileControlStyle style;
 };
+void PrintTo(const StyleCase& c, std::ostream* out) { *out << "stored control " << c.stored; }
 
 class StartStyle : public Manager, public ::testing::WithParamInterface<StyleCase> {};
 
@@ -41,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Stored, StartStyle,
                          ::testing::Values(StyleCase{-1, false, true, MobileControlStyle::SteeringWheel},
                                            StyleCase{0, false, true, MobileControlStyle::SteeringWheel},
                                            StyleCase{1, true, false, MobileControlStyle::TouchButtons},
-                                           StyleCase{7, true, true, MobileControlStyle::SteeringWheel}));
+                                           StyleCase{7, true, true, MobileControlStyle::SteeringWheel}),
+                         [](const ::testing::TestParamInfo<StyleCase>& info) {
+                           return info.param.stored < 0 ? std::string("None") : "Control" + std::to_string(info.param.stored);
+                         });
 
 TEST_F(Manager, ControlChoicesStoreTheStyle) {
   Launch(1);

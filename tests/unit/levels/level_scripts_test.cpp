@@ -7,6 +7,12 @@ namespace {
 
 using Scripts = LevelTest;
 
+// Case names by level ("Level2"), so that test names do not carry the bytes of the case.
+template <class Case>
+std::string LevelName(const ::testing::TestParamInfo<Case>& info) {
+  return "Level" + std::to_string(info.param.level + 1);
+}
+
 TEST_F(Scripts, FirstLevelIntroShowsEngineStartAt49Seconds) {
   Launch(0);
   EXPECT_TRUE(On(gm().levels[0]));
@@ -55,6 +61,7 @@ struct SetUpCase {
   const char* vehicle;  // shown in the first frame, or nullptr
   glm::vec2 camera;
 };
+void PrintTo(const SetUpCase& c, std::ostream* out) { *out << "level index " << c.level; }
 
 class LevelSetUp : public Scripts, public ::testing::WithParamInterface<SetUpCase> {};
 
@@ -76,7 +83,8 @@ TEST_P(LevelSetUp, IsReadyInTheFirstFrame) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelSetUp,
                          ::testing::Values(SetUpCase{1, true, "crane", {11, 4}},
                                            SetUpCase{2, true, "Wheel_Loader", {11.7f, 3.47f}},
-                                           SetUpCase{3, false, nullptr, {}}));
+                                           SetUpCase{3, false, nullptr, {}}),
+                         LevelName<SetUpCase>);
 
 TEST_F(Scripts, ThirdLevelSilencesTheBreakingSoundAtStart) {
   Launch(2);
@@ -106,6 +114,7 @@ struct EngineCase {
   VehicleField vehicle;
   float volume;
 };
+void PrintTo(const EngineCase& c, std::ostream* out) { *out << "level index " << c.level; }
 
 class EngineStart : public Scripts, public ::testing::WithParamInterface<EngineCase> {};
 
@@ -128,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, EngineStart,
                                            EngineCase{1, &M::scene_lvl_2, 0, &M::crane, 0.4f},
                                            EngineCase{2, &M::scene_lvl_3, 0, &M::Wheel_Loader, 0.4f},
                                            EngineCase{3, &M::scene_lvl_4, 5, &M::Dumper, 0.4f},
-                                           EngineCase{4, &M::scene_lvl_5, 2, &M::Dumper2, 0.4f}));
+                                           EngineCase{4, &M::scene_lvl_5, 2, &M::Dumper2, 0.4f}),
+                         LevelName<EngineCase>);
 
 TEST_F(Scripts, SecondStageOnTheCraneLevelCompletesAfter45Point3Seconds) {
   Launch(1);
