@@ -115,7 +115,8 @@ void DrawString(Draw2D& draw, TextCache& cache, const std::string& text, float p
                 glm::vec4 color, long long frame) {
   if (const auto* line = cache.Get(text, static_cast<int>(std::lround(pixels)), frame))
     draw.Textured(line->texture, std::round(center.x - line->width * 0.5f), std::round(center.y - line->height * 0.5f),
-                  static_cast<float>(line->width), static_cast<float>(line->height), color);
+                  static_cast<float>(line->width), static_cast<float>(line->height), color,
+                  {line->u0, line->v0, line->u1, line->v1});
 }
 
 void DrawLabel(Draw2D& draw, TextCache& cache, const engine::TextMetrics& metrics, const engine::Text& text,
@@ -135,7 +136,8 @@ void DrawLabel(Draw2D& draw, TextCache& cache, const engine::TextMetrics& metric
     if (!line) continue;
     float w = static_cast<float>(line->width), h = static_cast<float>(line->height);
     float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.w - w;
-    draw.Textured(line->texture, std::round(x), std::round(y + (lineHeight - h) * 0.5f), w, h, text.color);
+    draw.Textured(line->texture, std::round(x), std::round(y + (lineHeight - h) * 0.5f), w, h, text.color,
+                  {line->u0, line->v0, line->u1, line->v1});
   }
 }
 

@@ -27,10 +27,12 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D image;
 out vec4 outColor;
-void main() { outColor = vColor * texture(image, vUv); }
+// Shapes carry no texture coordinates (u < 0): they are drawn between labels without a switch.
+void main() { outColor = vUv.x < 0.0 ? vColor : vColor * texture(image, vUv); }
 )";
 
 constexpr float kPi = 3.14159265f;
+constexpr glm::vec4 kShape(-1.0f, -1.0f, -1.0f, -1.0f);
 
 int Segments(float radius) { return std::max(12, std::min(96, static_cast<int>(radius * 0.8f))); }
 
@@ -109,8 +111,7 @@ void Draw2D::Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::v
 
 void Draw2D::Rect(float x, float y, float w, float h, glm::vec4 color) {
   if (color.a <= 0.0f || w <= 0.0f || h <= 0.0f) return;
-  Use(white_);
-  Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, color, {0, 0, 1, 1});
+  Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, color, kShape);
 }
 
 void Draw2D::Frame(float x, float y, float w, float h, float t, glm::vec4 color) {
@@ -120,14 +121,13 @@ void Draw2D::Frame(float x, float y, float w, float h, float t, glm::vec4 color)
   Rect(x + w - t, y + t, t, h - 2 * t, color);
 }
 
-void Draw2D::Textured(GLuint texture, float x, float y, float w, float h, glm::vec4 color) {
+void Draw2D::Textured(GLuint texture, float x, float y, float w, float h, glm::vec4 color, glm::vec4 uv) {
   Use(texture);
-  Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, color, {0, 0, 1, 1});
+  Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, color, uv);
 }
 
 void Draw2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
-  Use(white_);
-  for (glm::vec2 p : {a, b, c}) vertices_.push_back({p.x, p.y, 0, 0, color.r, color.g, color.b, color.a});
+  for (glm::vec2 p : {a, b, c}) vertices_.push_back({p.x, p.y, -1, -1, color.r, color.g, color.b, color.a});
 }
 
 void Draw2D::Disc(glm::vec2 center, float radius, glm::vec4 color) {
@@ -141,13 +141,12 @@ void Draw2D::Disc(glm::vec2 center, float radius, glm::vec4 color) {
 }
 
 void Draw2D::Ring(glm::vec2 center, float inner, float outer, glm::vec4 color) {
-  Use(white_);
   int n = Segments(outer);
   for (int i = 0; i < n; ++i) {
     float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
     float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(n);
     glm::vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
-    Quad(center + inner * d0, center + outer * d0, center + outer * d1, center + inner * d1, color, {0, 0, 0, 0});
+    Quad(center + inner * d0, center + outer * d0, center + outer * d1, center + inner * d1, color, kShape);
   }
 }
 
@@ -156,8 +155,7 @@ void Draw2D::Line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color) {
   float length = glm::length(d);
   if (length <= 0.0f) return;
   glm::vec2 n = glm::vec2(-d.y, d.x) / length * (thickness * 0.5f);
-  Use(white_);
-  Quad(a + n, b + n, b - n, a - n, color, {0, 0, 0, 0});
+  Quad(a + n, b + n, b - n, a - n, color, kShape);
 }
 
 void Draw2D::Star(glm::vec2 center, float outer, float inner, glm::vec4 color) {

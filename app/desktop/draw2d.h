@@ -22,7 +22,8 @@ class Draw2D {
   void Rect(float x, float y, float w, float h, glm::vec4 color);
   // The outline of a rectangle, `thickness` pixels inside it.
   void Frame(float x, float y, float w, float h, float thickness, glm::vec4 color);
-  void Textured(GLuint texture, float x, float y, float w, float h, glm::vec4 color);
+  void Textured(GLuint texture, float x, float y, float w, float h, glm::vec4 color,
+                glm::vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f});
   void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
   void Disc(glm::vec2 center, float radius, glm::vec4 color);
   void Ring(glm::vec2 center, float inner, float outer, glm::vec4 color);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,38 +17,36 @@
 namespace desktop {
 namespace {
 
+// Lit per vertex: the primitives are flat-faced, so this looks as lighting per pixel does, and
+// a software renderer shades the frame for far less. A sun from above and behind the usual
+// camera, sky light from above, and haze in the distance.
 constexpr const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
-uniform mat4 mvp;
-uniform mat4 model;
-uniform mat3 normalMatrix;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-  vNormal = normalMatrix * normal;
-  vWorld = (model * vec4(position, 1.0)).xyz;
-  gl_Position = mvp * vec4(position, 1.0);
-}
-)";
-
-// A sun from above and behind the usual camera, sky light from above, and haze in the distance.
-constexpr const char* kFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec4 color;
+layout(location = 2) in mat4 model;
+layout(location = 6) in mat3 normalMatrix;
+layout(location = 9) in vec4 color;
+uniform mat4 viewProjection;
 uniform vec3 eye;
-out vec4 outColor;
+out vec4 vColor;
 const vec3 sun = normalize(vec3(0.45, 0.8, 0.35));
 const vec3 haze = vec3(0.62, 0.74, 0.86);
 void main() {
-  vec3 n = normalize(vNormal);
+  vec3 n = normalize(normalMatrix * normal);
+  vec4 world = model * vec4(position, 1.0);
   float diffuse = max(dot(n, sun), 0.0);
   float sky = 0.5 + 0.5 * n.y;
   vec3 lit = color.rgb * (0.28 + 0.2 * sky + 0.62 * diffuse);
-  float fog = clamp((distance(eye, vWorld) - 80.0) / 320.0, 0.0, 0.75);
-  outColor = vec4(mix(lit, haze, fog), color.a);
+  float fog = clamp((distance(eye, world.xyz) - 80.0) / 320.0, 0.0, 0.75);
+  vColor = vec4(mix(lit, haze, fog), color.a);
+  gl_Position = viewProjection * world;
 }
+)";
+
+constexpr const char* kFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
 )";
 
 constexpr float kPi = 3.14159265f;
@@ -108,10 +108,18 @@ std::vector<float> SphereVertices(int rings, int segments) {
   return v;
 }
 
-std::vector<float> PlaneVertices() {
+// A grid, so that the haze of a large ground follows the distance across it.
+std::vector<float> PlaneVertices(int cells) {
   std::vector<float> v;
-  glm::vec3 p[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
-  for (int i : {0, 1, 2, 0, 2, 3}) Push(v, p[i], {0, 1, 0});
+  auto at = [&](int i, int j) {
+    return glm::vec3(static_cast<float>(i) / static_cast<float>(cells) - 0.5f, 0,
+                     static_cast<float>(j) / static_cast<float>(cells) - 0.5f);
+  };
+  for (int i = 0; i < cells; ++i)
+    for (int j = 0; j < cells; ++j) {
+      glm::vec3 p[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+      for (int k : {0, 1, 2, 0, 2, 3}) Push(v, p[k], {0, 1, 0});
+    }
   return v;
 }
 
@@ -149,15 +157,13 @@ std::optional<ViewPoint> ChooseViewPoint(engine::World& world) {
 
 SceneView::SceneView() {
   program_ = BuildProgram(kVertex, kFragment, "scene");
-  mvpLoc_ = glGetUniformLocation(program_, "mvp");
-  modelLoc_ = glGetUniformLocation(program_, "model");
-  normalLoc_ = glGetUniformLocation(program_, "normalMatrix");
-  colorLoc_ = glGetUniformLocation(program_, "color");
+  viewProjectionLoc_ = glGetUniformLocation(program_, "viewProjection");
   eyeLoc_ = glGetUniformLocation(program_, "eye");
+  glGenBuffers(1, &instances_);
   box_ = Upload(BoxVertices());
   cylinder_ = Upload(CylinderVertices(20));
   sphere_ = Upload(SphereVertices(10, 16));
-  plane_ = Upload(PlaneVertices());
+  plane_ = Upload(PlaneVertices(16));
 }
 
 SceneView::~SceneView() {
@@ -165,6 +171,7 @@ SceneView::~SceneView() {
     glDeleteBuffers(1, &mesh->vbo);
     glDeleteVertexArrays(1, &mesh->vao);
   }
+  glDeleteBuffers(1, &instances_);
   glDeleteProgram(program_);
 }
 
@@ -180,23 +187,58 @@ SceneView::Mesh SceneView::Upload(const std::vector<float>& vertices) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  // Per instance: the model matrix, the normals' matrix and the colour.
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  auto attribute = [](GLuint location, GLint size, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offset));
+    glVertexAttribDivisor(location, 1);
+  };
+  for (GLuint column = 0; column < 4; ++column) attribute(2 + column, 4, offsetof(Instance, model) + column * 16);
+  for (GLuint column = 0; column < 3; ++column) attribute(6 + column, 3, offsetof(Instance, normal) + column * 12);
+  attribute(9, 4, offsetof(Instance, color));
   glBindVertexArray(0);
   return mesh;
 }
 
-void SceneView::DrawItem(const Item& item, const glm::mat4& viewProjection) {
-  glm::mat4 mvp = viewProjection * item.model;
+SceneView::Instance SceneView::InstanceOf(const Item& item) {
+  Instance instance;
+  std::memcpy(instance.model, glm::value_ptr(item.model), sizeof instance.model);
   // A flat plane has no thickness: give the normals a frame they can be turned by.
   glm::mat3 frame(item.model);
   for (int i = 0; i < 3; ++i)
     if (glm::length(frame[i]) < 1e-4f) frame[i] = glm::normalize(glm::cross(frame[(i + 1) % 3], frame[(i + 2) % 3])) * 1e-4f;
   glm::mat3 normal = glm::inverseTranspose(frame);
-  glUniformMatrix4fv(mvpLoc_, 1, GL_FALSE, glm::value_ptr(mvp));
-  glUniformMatrix4fv(modelLoc_, 1, GL_FALSE, glm::value_ptr(item.model));
-  glUniformMatrix3fv(normalLoc_, 1, GL_FALSE, glm::value_ptr(normal));
-  glUniform4fv(colorLoc_, 1, glm::value_ptr(item.color));
-  glBindVertexArray(item.mesh->vao);
-  glDrawArrays(GL_TRIANGLES, 0, item.mesh->count);
+  std::memcpy(instance.normal, glm::value_ptr(normal), sizeof instance.normal);
+  std::memcpy(instance.color, glm::value_ptr(item.color), sizeof instance.color);
+  return instance;
+}
+
+// Runs of items with the same mesh become one instanced draw each.
+void SceneView::DrawItems(const std::vector<Item>& items) {
+  if (items.empty()) return;
+  batch_.clear();
+  for (const Item& item : items) batch_.push_back(InstanceOf(item));
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Instance)), batch_.data(), GL_STREAM_DRAW);
+  std::size_t first = 0;
+  while (first < items.size()) {
+    std::size_t last = first;
+    while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
+    const Mesh* mesh = items[first].mesh;
+    glBindVertexArray(mesh->vao);
+    // The instance attributes start at this run's first instance.
+    std::size_t base = first * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, model) + column * 16));
+    for (GLuint column = 0; column < 3; ++column)
+      glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(base + offsetof(Instance, normal) + column * 12));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh->count, static_cast<GLsizei>(last - first));
+    first = last;
+  }
 }
 
 bool SceneView::Draw(engine::World& world, int width, int height) {
@@ -216,9 +258,7 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
 
   opaque_.clear();
   blended_.clear();
-  // The ground under everything, a little below zero so that the scene's own ground wins.
-  opaque_.push_back({&plane_, glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.03f, 0}), {3000, 1, 3000}),
-                     {0.55f, 0.6f, 0.42f, 1.0f}, 0.0f});
+  bool sceneHasGround = false;  // a plane of 100 m or more: the scene brings its own
   world.ForEachObject([&](engine::GameObject& object) {
     if (!object.activeInHierarchy()) return true;
     for (auto& renderer : object.GetComponents<engine::MeshRenderer>()) {
@@ -232,25 +272,37 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
       }
       glm::mat4 model = object.transform().localToWorld() * glm::scale(glm::mat4(1.0f), renderer->size);
       Item item{mesh, model, renderer->color, glm::distance(glm::vec3(model[3]), eye->position)};
+      if (renderer->primitive == engine::Primitive::Plane && glm::length(glm::vec3(model[0])) >= 100.0f &&
+          glm::length(glm::vec3(model[2])) >= 100.0f)
+        sceneHasGround = true;
       (renderer->color.a < 1.0f ? blended_ : opaque_).push_back(item);
     }
     return true;
   });
 
+  // Near things first, so that the depth test spares the shading of what they hide; a ground
+  // under everything last, unless the scene has one.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
+  });
+  if (!sceneHasGround)
+    opaque_.push_back({&plane_, glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.03f, 0}), {3000, 1, 3000}),
+                       {0.55f, 0.6f, 0.42f, 1.0f}, 1e9f});
   glUseProgram(program_);
+  glUniformMatrix4fv(viewProjectionLoc_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(eyeLoc_, 1, glm::value_ptr(eye->position));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);  // flat planes and mirrored frames: both faces show
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (const Item& item : opaque_) DrawItem(item, viewProjection);
+  DrawItems(opaque_);
   // Faint markers and glass last, farthest first, without hiding what lies behind them.
   std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Item& item : blended_) DrawItem(item, viewProjection);
+  DrawItems(blended_);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);

@@ -44,13 +44,20 @@ class SceneView {
     glm::vec4 color;
     float distance;
   };
+  struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+  };
   Mesh Upload(const std::vector<float>& vertices);
-  void DrawItem(const Item& item, const glm::mat4& viewProjection);
+  static Instance InstanceOf(const Item& item);
+  void DrawItems(const std::vector<Item>& items);
 
-  GLuint program_ = 0;
-  GLint mvpLoc_ = -1, modelLoc_ = -1, normalLoc_ = -1, colorLoc_ = -1, eyeLoc_ = -1;
+  GLuint program_ = 0, instances_ = 0;
+  GLint viewProjectionLoc_ = -1, eyeLoc_ = -1;
   Mesh box_, cylinder_, sphere_, plane_;
   std::vector<Item> opaque_, blended_;
+  std::vector<Instance> batch_;
 };
 
 }  // namespace desktop

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
+#include <cstdint>
 
 #include "platform/engine/text_metrics.h"
 
@@ -51,26 +53,38 @@ class FontMetrics final : public engine::TextMetrics {
   Font& font_;
 };
 
-// Lines of text rendered white (tinted when drawn), kept while they are drawn.
+// Lines of text rendered white (tinted when drawn) into atlas pages, kept while they are drawn:
+// the labels of a frame take one texture and so one draw call.
 class TextCache {
  public:
   struct Entry {
     GLuint texture = 0;
     int width = 0, height = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     long long lastUsed = 0;
   };
   explicit TextCache(Font& font) : font_(font) {}
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
-  // The line at a pixel size; nullptr for an empty line.
+  // The line at a pixel size; nullptr for an empty line. Valid until the next Trim.
   const Entry* Get(const std::string& line, int pixels, long long frame);
-  // Drops what has not been drawn for a while.
+  // Between frames: starts the atlas afresh when it has filled up with lines no longer drawn.
   void Trim(long long frame);
 
  private:
+  static constexpr int kPage = 2048;
+  struct Page {
+    GLuint texture = 0;
+    int x = 0, y = 0, rowHeight = 0;  // the shelf being filled
+  };
+  bool Place(int w, int h, Page** page, int* x, int* y);
+  void Clear();
+
   Font& font_;
+  std::vector<Page> pages_;
   std::unordered_map<std::string, Entry> entries_;
+  std::vector<std::uint8_t> scratch_;
 };
 
 }  // namespace desktop

@@ -1,0 +1,17 @@
+# Plays one scenario in the desktop window under a fresh Xvfb screen of 1280x720, in its own
+# folder (where its screenshots land), without a sound card; it must exit 0.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
+    ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
+    ${SITEWORK} --window --scenario ${SCENARIO} --data-dir ${WORK_DIR}/data
+  WORKING_DIRECTORY ${WORK_DIR}
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}")
+if(err)
+  message("stderr: ${err}")
+endif()
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "exit status ${status}, expected 0")
+endif()

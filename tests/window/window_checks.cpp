@@ -1,0 +1,189 @@
+// The screenshots the window scenarios left (tests/window/scenarios), read back: every picture
+// shows something, the scene's buttons are where their rectangles say, the driving view changes
+// while the vehicle moves and stays while it stands, and the countdown's digit is drawn.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "app/desktop/png.h"
+#include "game/register.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_loader.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+desktop::Picture Shot(const std::string& name) {
+  desktop::Picture picture;
+  std::string error;
+  EXPECT_TRUE(desktop::ReadPng(std::string(SHOTS_DIR) + "/" + name, &picture, &error)) << error;
+  return picture;
+}
+
+glm::ivec3 Pixel(const desktop::Picture& p, int x, int y) {
+  x = std::clamp(x, 0, p.width - 1);
+  y = std::clamp(y, 0, p.height - 1);
+  const std::uint8_t* at = &p.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                                      static_cast<std::size_t>(x)) * static_cast<std::size_t>(p.channels)];
+  return {at[0], at[1], at[2]};
+}
+
+int Distance(glm::ivec3 a, glm::ivec3 b) {
+  glm::ivec3 d = glm::abs(a - b);
+  return std::max(d.x, std::max(d.y, d.z));
+}
+
+// Mean absolute difference of two pictures over a band of rows, per channel.
+double Difference(const desktop::Picture& a, const desktop::Picture& b, int top, int bottom) {
+  double sum = 0;
+  long count = 0;
+  for (int y = top; y < bottom; y += 2)
+    for (int x = 0; x < a.width; x += 2) {
+      glm::ivec3 d = glm::abs(Pixel(a, x, y) - Pixel(b, x, y));
+      sum += d.x + d.y + d.z;
+      count += 3;
+    }
+  return count ? sum / static_cast<double>(count) : 0.0;
+}
+
+TEST(WindowShots, EveryPictureIsAFullFrameWithSomethingOnIt) {
+  for (const char* name : {"startup/splash.png", "startup/logo.png", "startup/privacy.png", "startup/profile.png",
+                           "startup/menu.png", "driving/stand1.png", "driving/drive1.png", "driving/drive2.png",
+                           "excavator/excavator.png", "excavator/countdown.png", "excavator/complete.png"}) {
+    SCOPED_TRACE(name);
+    desktop::Picture p = Shot(name);
+    ASSERT_EQ(p.width, kWidth);
+    ASSERT_EQ(p.height, kHeight);
+    // Colours in use (4 bits a channel) and the spread of brightness: a blank or single-colour
+    // frame has one colour and none.
+    std::set<int> colours;
+    double sum = 0, squares = 0;
+    int n = 0;
+    for (int y = 0; y < p.height; y += 3)
+      for (int x = 0; x < p.width; x += 3) {
+        glm::ivec3 c = Pixel(p, x, y);
+        colours.insert((c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4));
+        double luma = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+        sum += luma;
+        squares += luma * luma;
+        ++n;
+      }
+    double mean = sum / n;
+    EXPECT_GE(colours.size(), 6u);
+    EXPECT_GT(std::sqrt(squares / n - mean * mean), 8.0);
+  }
+}
+
+// The scene file's button rectangles, laid out by the engine in the reference resolution and
+// scaled to the 1280x720 window, against the pixels of the screenshot.
+class ButtonPlaces : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { game::RegisterAll(engine::reflect::Registry::Global()); }
+  void Load(const std::string& scene) {
+    engine::Log::SetSink(nullptr);
+    world_ = std::make_unique<engine::World>();
+    world_->SetStore(std::make_unique<engine::MemoryStore>());
+    world_->SetBuildList({engine::scene::LoadSceneFile(std::string(SITEWORK_SOURCE_DIR) + "/scenes/" + scene + ".json")});
+    world_->Launch();
+  }
+  engine::Ref<engine::GameObject> At(const std::string& path) {
+    std::size_t slash = path.find('/');
+    for (auto& root : world_->sceneRoots()) {
+      if (root->name() != path.substr(0, slash)) continue;
+      engine::Ref<engine::GameObject> at(root.get());
+      std::size_t from = slash;
+      while (at && from != std::string::npos) {
+        std::size_t next = path.find('/', from + 1);
+        at = at->FindChild(path.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1));
+        from = next;
+      }
+      return at;
+    }
+    return {};
+  }
+  // Points inside the button, clear of its label in the middle, show its colour; points a few
+  // pixels outside each edge do not.
+  void ExpectButton(const desktop::Picture& shot, const std::string& path) {
+    SCOPED_TRACE(path);
+    auto object = At(path);
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(object->GetComponent<engine::Button>());
+    glm::vec4 r = object->GetComponent<engine::RectTransform>()->canvasRect();
+    glm::vec4 color = object->GetComponent<engine::Image>()->color;
+    glm::ivec3 expected(glm::round(glm::vec3(color) * 255.0f));
+    float s = kWidth / 1920.0f;
+    float left = r.x * s, right = (r.x + r.z) * s, top = kHeight - (r.y + r.w) * s, bottom = kHeight - r.y * s;
+    for (auto [fx, fy] : std::array<std::pair<float, float>, 4>{{{0.06f, 0.12f}, {0.94f, 0.12f}, {0.06f, 0.88f}, {0.94f, 0.88f}}}) {
+      int x = static_cast<int>(left + (right - left) * fx), y = static_cast<int>(top + (bottom - top) * fy);
+      EXPECT_LE(Distance(Pixel(shot, x, y), expected), 12) << "inside at " << x << "," << y;
+    }
+    int midX = static_cast<int>((left + right) / 2), midY = static_cast<int>((top + bottom) / 2);
+    for (auto [x, y] : std::array<std::pair<int, int>, 4>{{{static_cast<int>(left) - 5, midY},
+                                                           {static_cast<int>(right) + 5, midY},
+                                                           {midX, static_cast<int>(top) - 5},
+                                                           {midX, static_cast<int>(bottom) + 5}}})
+      EXPECT_GT(Distance(Pixel(shot, x, y), expected), 20) << "outside at " << x << "," << y;
+  }
+  std::unique_ptr<engine::World> world_;
+};
+
+TEST_F(ButtonPlaces, PrivacyNoticeAcceptButton) {
+  Load("Loading");
+  ExpectButton(Shot("startup/privacy.png"), "Canvas/PrivacyPanel/Window/AcceptButton");
+}
+
+TEST_F(ButtonPlaces, ProfileCountriesAndMainMenu) {
+  Load("Mainmanu");
+  desktop::Picture profile = Shot("startup/profile.png");
+  for (const char* country : {"Country0", "Country2", "Country4"})
+    ExpectButton(profile, std::string("Canvas/ProfilePanel/CountryPanel/") + country);
+  desktop::Picture menu = Shot("startup/menu.png");
+  // The lower row of the menu is under the bottom banner; the level row and the top bar are not.
+  for (const char* button : {"Canvas/LevelPanel/Level1", "Canvas/TopBar/SettingsButton"}) ExpectButton(menu, button);
+  // A locked level's button is not interactable: greyed, not in its own colour.
+  glm::vec4 r = At("Canvas/LevelPanel/Level3")->GetComponent<engine::RectTransform>()->canvasRect();
+  glm::ivec3 own(glm::round(glm::vec3(At("Canvas/LevelPanel/Level3")->GetComponent<engine::Image>()->color) * 255.0f));
+  float s = kWidth / 1920.0f;
+  glm::ivec3 locked = Pixel(menu, static_cast<int>((r.x + r.z * 0.1f) * s), static_cast<int>(kHeight - (r.y + r.w * 0.9f) * s));
+  EXPECT_GT(Distance(locked, own), 60);
+  EXPECT_LT(std::max({locked.r, locked.g, locked.b}) - std::min({locked.r, locked.g, locked.b}), 40);
+}
+
+TEST_F(ButtonPlaces, CompletionPanelButtons) {
+  Load("GamePlay");
+  desktop::Picture complete = Shot("excavator/complete.png");
+  for (const char* button : {"Home", "Restart", "Next"}) ExpectButton(complete, std::string("Canvas/complete_pnl/") + button);
+}
+
+TEST(WindowShots, TheViewFollowsTheVehicleOnlyWhenItMoves) {
+  // Between the banners at the top and the bottom. The follow camera keeps the vehicle in the
+  // middle, so what changes is the road and the scenery around it.
+  desktop::Picture stand1 = Shot("driving/stand1.png"), stand2 = Shot("driving/stand2.png");
+  desktop::Picture drive1 = Shot("driving/drive1.png"), drive2 = Shot("driving/drive2.png");
+  double standing = Difference(stand1, stand2, 100, 540);
+  EXPECT_LT(standing, 0.3);
+  EXPECT_GT(Difference(stand2, drive2, 100, 540), 3.0);
+  EXPECT_GT(Difference(drive1, drive2, 100, 540), 2 * standing + 0.15);
+}
+
+TEST(WindowShots, TheCountdownShowsItsDigitInTheMiddle) {
+  desktop::Picture shot = Shot("excavator/countdown.png");
+  // The digit is white on the darkened panel: white pixels in the middle square, none in the
+  // corners of the screen.
+  auto whiteIn = [&](int x0, int y0, int x1, int y1) {
+    int white = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (Distance(Pixel(shot, x, y), {255, 255, 255}) < 30) ++white;
+    return white;
+  };
+  EXPECT_GT(whiteIn(kWidth / 2 - 70, kHeight / 2 - 60, kWidth / 2 + 70, kHeight / 2 + 60), 800);
+  EXPECT_EQ(whiteIn(0, kHeight - 100, 200, kHeight), 0);
+}
+
+}  // namespace
