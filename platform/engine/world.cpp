@@ -83,10 +83,13 @@ void World::Tick(double dt) {
   ++frame_;
   if (frame_ > 0) unscaledTime_ += dt;
   unscaledDeltaTime_ = static_cast<float>(dt);
-  deltaTime_ = std::min(static_cast<float>(dt), maxDeltaTime_) * timeScale_;
+  // The clocks add up in double precision: single-precision steps (1/50 s is not exact in a
+  // float) would drift a wait past its frame within seconds.
+  double scaledDelta = std::min(dt, static_cast<double>(maxDeltaTime_)) * timeScale_;
+  deltaTime_ = static_cast<float>(scaledDelta);
   if (frame_ > 0) {
-    time_ += deltaTime_;
-    physicsAccumulator_ += deltaTime_;
+    time_ += scaledDelta;
+    physicsAccumulator_ += scaledDelta;
   }
   input_.BeginFrame();
 

@@ -156,3 +156,25 @@ TEST_F(RoutineTest, AnErrorEndsOnlyThatRoutineAndIsLoggedWithItsName) {
             "(" + std::string(script->typeName()) + ".Failing on 'Scripted')");
   EXPECT_EQ(script->RunningRoutines(), 0u);
 }
+
+// A wait ends on its frame whatever the frame rate, even after many seconds of frames.
+TEST(RoutineTiming, WaitsEndOnTheirFrameAtEveryFrameRate) {
+  struct Waiter : Component {
+    double woke = -1;
+    Routine Wait() {
+      co_await WaitForSeconds(5);
+      co_await WaitForSeconds(44);
+      woke = Time::time();
+    }
+  };
+  for (int fps : {30, 50, 60, 100, 144}) {
+    World world;
+    Ref<Waiter> waiter;
+    world.SetBuildList({{"T", [&](World& w) { waiter = w.CreateObject("W")->AddComponent<Waiter>(); }}});
+    world.Launch();
+    world.Tick(1.0 / fps);
+    waiter->StartCoroutine("Wait", waiter->Wait());
+    for (int frame = 1; frame <= 49 * fps; ++frame) world.Tick(1.0 / fps);
+    EXPECT_NEAR(waiter->woke, 49.0, 1e-6) << fps << " fps";
+  }
+}
