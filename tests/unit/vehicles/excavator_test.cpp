@@ -97,16 +97,28 @@ TEST_F(ExcavatorTest, BoomRateDependsOnlyOnTheSignPastTheThreshold) {
   // The up button writes 5; an input of 0.1 moves the boom exactly as fast, 0.09 not at all.
   const float inputs[] = {5.0f, 0.1f, 0.09f};
   float after[3];
+  int logged[3];
   for (int i = 0; i < 3; ++i) {
     Make(3);
     F("firstArmRotation") = 10.0f;
     arm->baseInput.y = inputs[i];
-    Steps(1);
+    lines.clear();
+    Steps(2);
     after[i] = F("firstArmRotation");
+    logged[i] = Count("Boom up");
   }
-  EXPECT_EQ(after[0], 10.0f + kDt * (3.0f * -5.0f));
+  EXPECT_EQ(after[0], 10.0f + kDt * (3.0f * -5.0f) + kDt * (3.0f * -5.0f));
   EXPECT_EQ(after[1], after[0]);
   EXPECT_EQ(after[2], 10.0f);
+  // The boom's line is written in every step that moves it, and only then.
+  EXPECT_EQ(logged[0], 2);
+  EXPECT_EQ(logged[1], 2);
+  EXPECT_EQ(logged[2], 0);
+  arm->baseInput.y = -1.0f;
+  lines.clear();
+  Steps(1);
+  EXPECT_EQ(Count("Boom down"), 1);
+  EXPECT_EQ(Count("Boom up"), 0);
 }
 
 TEST_F(ExcavatorTest, TheBodySwingsAtTwentyDegreesASecondWhateverTheSpeed) {
