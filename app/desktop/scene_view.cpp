@@ -282,7 +282,10 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
 
   // Near things first, so that the depth test spares the shading of what they hide; a ground
   // under everything last, unless the scene has one.
-  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+  // Planes (grounds, roads) after the solids that stand on them.
+  auto rank = [this](const Mesh* mesh) { return mesh == &plane_ ? 1 : 0; };
+  std::sort(opaque_.begin(), opaque_.end(), [&](const Item& a, const Item& b) {
+    if (rank(a.mesh) != rank(b.mesh)) return rank(a.mesh) < rank(b.mesh);
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
   });
   if (!sceneHasGround)
