@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include <fmt/format.h>
+
+#include "app/headless/target.h"
 
 namespace runner {
 namespace {
@@ -13,8 +16,10 @@ constexpr std::array kWatchedKeys = {engine::Key::X, engine::Key::Z, engine::Key
 }  // namespace
 
 int ScenarioProbe::total = 0;
+engine::Ref<engine::GameObject> ScenarioProbe::latest;
 
 void ScenarioProbe::Awake() {
+  latest = engine::Ref<engine::GameObject>(&gameObject());
   engine::Log::Info(fmt::format("probe {} awake: count={} label={} flag={}", name(), count, label, flag));
 }
 
@@ -87,6 +92,12 @@ void ScenarioProbe::ResetTotal() {
   engine::Log::Info("probe total reset");
 }
 
+void ScenarioProbe::ShowObject(std::string path) {
+  engine::GameObject* object = FindByPath(engine::World::Current(), SplitPath(path));
+  if (!object) throw std::invalid_argument(fmt::format("no object at '{}'", path));
+  object->SetActive(true);
+}
+
 engine::Routine ScenarioProbe::Ticking() {
   for (int n = 1;; ++n) {
     co_await engine::WaitForSeconds(1);
@@ -120,6 +131,7 @@ void RegisterScenarioProbe(engine::reflect::Registry& r) {
       .Field("caption", &ScenarioProbe::caption)
       .Field("settings", &ScenarioProbe::settings)
       .StaticField("total", &ScenarioProbe::total)
+      .StaticField("latest", &ScenarioProbe::latest)
       .Method("Ping", &ScenarioProbe::Ping)
       .Method("Add", &ScenarioProbe::Add)
       .Method("Say", &ScenarioProbe::Say)
@@ -134,7 +146,8 @@ void RegisterScenarioProbe(engine::reflect::Registry& r) {
       .Method("SetTimeScale", &ScenarioProbe::SetTimeScale)
       .Method("Quit", &ScenarioProbe::Quit)
       .Method("ReportMemory", &ScenarioProbe::ReportMemory)
-      .StaticMethod("ResetTotal", &ScenarioProbe::ResetTotal);
+      .StaticMethod("ResetTotal", &ScenarioProbe::ResetTotal)
+      .StaticMethod("ShowObject", &ScenarioProbe::ShowObject);
 }
 
 }  // namespace runner

@@ -34,6 +34,7 @@ class ScenarioProbe : public engine::Component {
   engine::Ref<engine::Text> caption;
   Settings settings;
   static int total;
+  static engine::Ref<engine::GameObject> latest;  // the object of the probe that woke last
 
   void Awake() override;
   void Update() override;
@@ -55,6 +56,7 @@ class ScenarioProbe : public engine::Component {
   void Quit();
   void ReportMemory();  // logs the system memory the platform reports
   static void ResetTotal();
+  static void ShowObject(std::string path);  // switches on the object at that path from a root
 
  private:
   engine::Routine Ticking();

@@ -344,6 +344,8 @@ void World::ForEachObject(const std::function<bool(GameObject&)>& visit) const {
 }
 
 void World::OnComponentAttached(Component& component) {
+  // A scene's components get the hooks once the whole scene is built (CarryOutSceneLoad).
+  if (!populating_) RunCreationHooks(component);
   if (component.callbacks_ & Component::kUpdate) updaters_.push_back(&component);
   if (component.callbacks_ & Component::kLateUpdate) lateUpdaters_.push_back(&component);
   if (component.callbacks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(&component);
@@ -357,8 +359,11 @@ void World::OnComponentAttached(Component& component) {
 void World::Awaken(Component& component) {
   if (component.awoken_) return;
   component.awoken_ = true;
-  for (auto& hook : creationHooks_) Guard(&component, "override", [&] { hook(component); });
   Guard(&component, "Awake", [&] { component.Awake(); });
+}
+
+void World::RunCreationHooks(Component& component) {
+  for (auto& hook : creationHooks_) Guard(&component, "override", [&] { hook(component); });
 }
 
 void World::EnableComponent(Component& component) {
@@ -574,6 +579,15 @@ void World::CarryOutSceneLoad(int index) {
   activeScene_ = index;
   sceneRoots_ = newRoots;
   newRoots.insert(newRoots.end(), keptRoots_.begin() + static_cast<long>(keptBefore), keptRoots_.end());
+  // Every new component, on an active object or not, is created now: with the scene's values
+  // set and the new scene in place (hooks may resolve paths in it), before any Awake.
+  if (!creationHooks_.empty()) {
+    std::function<void(GameObject&)> create = [&](GameObject& o) {
+      for (auto& c : std::vector(o.components_)) RunCreationHooks(*c);
+      for (auto& child : std::vector(o.children_)) create(*child);
+    };
+    for (auto& root : newRoots) create(*root);
+  }
   ActivateNewObjects(newRoots);
 }
 

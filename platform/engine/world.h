@@ -75,7 +75,8 @@ class World {
   InputState& input() { return input_; }
   // The user-interface object the event system has selected (the button just pressed).
   Ref<GameObject> selectedObject;
-  // Called for every component just before its creation step (Awake), after the scene's values.
+  // Called once for every component when its object is created, after the scene's values and
+  // before its creation step (Awake), whether its object is active or not.
   void AddCreationHook(std::function<void(Component&)> hook) { creationHooks_.push_back(std::move(hook)); }
 
   // --- running ------------------------------------------------------------------------------
@@ -166,6 +167,7 @@ class World {
   void CarryOutSceneLoad(int index);
   void ActivateNewObjects(const std::vector<std::shared_ptr<GameObject>>& roots);
   void Awaken(Component& component);
+  void RunCreationHooks(Component& component);
   void EnableComponent(Component& component);
   void DisableComponent(Component& component);
   void RunPendingStarts();
