@@ -118,8 +118,13 @@ void EnsureDataDir(const std::string& path) {
       if (!S_ISDIR(info.st_mode)) throw UsageError(fmt::format("{}: not a folder", prefix));
       continue;
     }
-    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+    if (mkdir(prefix.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
       throw UsageError(fmt::format("{}: cannot create the data folder ({})", prefix, std::strerror(errno)));
+    }
+    // mkdir's mode passes through the umask; the folder is 0700 whatever the umask says.
+    if (chmod(prefix.c_str(), 0700) != 0)
+      throw UsageError(fmt::format("{}: cannot make the data folder private ({})", prefix, std::strerror(errno)));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +54,9 @@ Scenario ParseScenario(std::string_view text, const std::string& file, const Ext
 }
 
 Scenario LoadScenarioFile(const std::string& path, const Extensions& extensions) {
+  // A folder opens as a stream that reads as empty: it would pass as a scenario of no lines.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw ScenarioError(path, 0, "is a folder, not a scenario file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScenarioError(path, 0, fmt::format("cannot read the scenario ({})", std::strerror(errno)));
   std::ostringstream text;

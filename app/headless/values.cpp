@@ -79,13 +79,31 @@ Evaluator SizeValue(ArgReader& args, std::string_view suffix) {
                   }));
 }
 
-Evaluator FieldValue(ArgReader& args) {
+// The number of components of a vector field type; 0 for every other type.
+int VectorSize(const engine::reflect::Type& type) {
+  using engine::reflect::Kind;
+  switch (type.kind()) {
+    case Kind::Vec2: return 2;
+    case Kind::Vec3: return 3;
+    case Kind::Vec4: return 4;
+    default: return 0;
+  }
+}
+
+Evaluator FieldValue(ArgReader& args, std::string_view suffix) {
   TypeAndPath field = CheckTypeAndPath(args.Next("Type.field").text);
+  int index = -1;
+  if (!suffix.empty()) {
+    int size = VectorSize(*field.checked.type);
+    if (size == 0) args.Fail(fmt::format("field.{} needs a vector field; {}.{} is not one", suffix, field.info->name, field.path));
+    index = SuffixIndex(args, suffix, std::string_view("xyzw").substr(0, static_cast<std::size_t>(size)), "field");
+  }
   args.End();
-  return [field](Run& run) {
+  return [field, index](Run& run) {
     std::string problem;
     engine::reflect::Slot slot = LocateField(run.world(), *field.info, field.path, field.checked.isStatic, &problem);
     if (!slot.address) return Reading::Missing(problem);
+    if (index >= 0) return Reading::Number(slot.type->Get(slot.address).at(static_cast<std::size_t>(index)).get<double>());
     return Reading::Text(slot.Print());
   };
 }
@@ -191,7 +209,7 @@ const std::map<std::string, Builtin, std::less<>>& Builtins() {
       {"euler", [](ArgReader& a, std::string_view s) { return TransformValue(a, "euler", s); }},
       {"scale", [](ArgReader& a, std::string_view s) { return TransformValue(a, "scale", s); }},
       {"size", [](ArgReader& a, std::string_view s) { return SizeValue(a, s); }},
-      {"field", [](ArgReader& a, auto) { return FieldValue(a); }},
+      {"field", [](ArgReader& a, std::string_view s) { return FieldValue(a, s); }},
       {"pref", [](ArgReader& a, auto) { return PrefValue(a); }},
       {"timescale", [](ArgReader& a, auto) {
          return WorldValue(a, [](engine::World& w) { return Reading::Number(w.timeScale()); });
@@ -213,7 +231,7 @@ const std::map<std::string, Builtin, std::less<>>& Builtins() {
 }
 
 bool TakesSuffix(std::string_view form) {
-  return form == "position" || form == "euler" || form == "scale" || form == "size";
+  return form == "position" || form == "euler" || form == "scale" || form == "size" || form == "field";
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ TEST(DataDir, MissingFoldersAreCreatedPrivate) {
   auto root = std::filesystem::temp_directory_path() / ("sitework-data-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   std::string dir = (root / "deeper" / "sitework").string();
+  mode_t umask = ::umask(0277);  // a umask that would take the owner's write and search bits
   EnsureDataDir(dir);
+  ::umask(umask);
   for (auto path : {root, root / "deeper", root / "deeper" / "sitework"}) {
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0) << path;

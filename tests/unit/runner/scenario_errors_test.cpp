@@ -35,6 +35,8 @@ const BadLine kBadLines[] = {
     {"expect position.w Probe == 1", "position takes a suffix .x .y .z, not .w"},
     {"expect size.x Canvas == 1", "size takes a suffix .w .h, not .x"},
     {"expect text.x Canvas == 1", "unknown value \"text.x\""},
+    {"expect field.x ScenarioProbe.count == 1", "field.x needs a vector field; ScenarioProbe.count is not one"},
+    {"expect field.w ScenarioProbe.offset == 1", "field takes a suffix .x .y .z, not .w"},
     {"expect timescale now == 1", "unexpected \"now\""},
     {"until scene == X within", "missing seconds after within"},
     {"until scene == X after 3", "unexpected \"after\""},
@@ -128,13 +130,17 @@ TEST(ScenarioErrors, GoodLinesOfEveryShapeAreRead) {
   EXPECT_EQ(scenario.steps[5].text, "until text \"Canvas/Title\" == \"Hello there\" within 2");
 }
 
-TEST(ScenarioErrors, AMissingFileIsNamed) {
+TEST(ScenarioErrors, AMissingFileOrAFolderIsNamed) {
   Extensions extensions;
-  try {
-    LoadScenarioFile("/nonexistent/play.scn", extensions);
-    FAIL();
-  } catch (const ScenarioError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("/nonexistent/play.scn: cannot read the scenario", 0), 0u) << e.what();
+  const std::string folder = ::testing::TempDir();
+  for (auto [path, problem] : {std::pair<std::string, std::string>{"/nonexistent/play.scn", "cannot read the scenario"},
+                               {folder, "is a folder, not a scenario file"}}) {
+    try {
+      LoadScenarioFile(path, extensions);
+      ADD_FAILURE() << path << " was read";
+    } catch (const ScenarioError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(path + ": " + problem, 0), 0u) << e.what();
+    }
   }
 }
 
