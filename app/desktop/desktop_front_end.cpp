@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -107,7 +108,7 @@ class DesktopFrontEnd final : public runner::FrontEnd {
   bool minimised_ = false;
   bool presented_ = false;
   bool adsTookPointer_ = false;
-  std::chrono::steady_clock::time_point frameStart_;
+  std::chrono::steady_clock::time_point frameStart_, lastPresent_;
   std::vector<double> frameMs_;
 };
 
@@ -285,6 +286,15 @@ void DesktopFrontEnd::Present(engine::World& world) {
   Render(world);
   SDL_GL_SwapWindow(window_);
   presented_ = true;
+  if (!options_.scripted) {
+    // Where the display does not hold the swap (no vertical sync), the game still runs at its
+    // frame rate rather than as fast as the processor allows.
+    auto now = std::chrono::steady_clock::now();
+    auto frame = std::chrono::microseconds(1000000 / std::max(options_.fps, 1));
+    if (now - lastPresent_ < frame)
+      std::this_thread::sleep_for(frame - (now - lastPresent_));
+    lastPresent_ = std::chrono::steady_clock::now();
+  }
   if (frame_ % 60 == 0) text_->Trim(frame_);
   if (options_.benchFrames > 0)
     frameMs_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count());
