@@ -1,5 +1,7 @@
 #include "app/desktop/sound.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -216,7 +218,7 @@ void Sound::Update(engine::World& world) {
   SDL_UnlockAudioDevice(device_);
 }
 
-void Sound::Callback(void* self, Uint8* stream, int bytes) {
+void Sound::Callback(void* self, std::uint8_t* stream, int bytes) {
   auto* sound = static_cast<Sound*>(self);
   int frames = bytes / static_cast<int>(sizeof(float)) / sound->channels_;
   sound->Mix(reinterpret_cast<float*>(stream), frames);

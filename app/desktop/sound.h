@@ -3,8 +3,7 @@
 // exactly as the sources' state says; it plays them through SDL's audio device.
 #pragma once
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,11 +43,11 @@ class Sound {
     const void* clip = nullptr;
     bool seen = false;
   };
-  static void Callback(void* self, Uint8* stream, int bytes);
+  static void Callback(void* self, std::uint8_t* stream, int bytes);
   void Mix(float* out, int frames);
   std::shared_ptr<const Samples> ClipSamples(const std::string& name);
 
-  SDL_AudioDeviceID device_ = 0;
+  std::uint32_t device_ = 0;  // SDL's audio device id; 0: none
   int rate_ = 44100;
   int channels_ = 2;
   std::map<std::string, std::shared_ptr<const Samples>> clips_;
