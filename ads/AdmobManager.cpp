@@ -4,6 +4,8 @@
 // arrives after it is gone only releases what it carries.
 #include "ads/AdmobManager.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/engine/errors.h"
@@ -150,6 +152,26 @@ bool AdmobManager::ConsentRefuses(const char* what) {
   return true;
 }
 
+namespace {
+bool SameAd(const std::weak_ptr<ads_sdk::FullScreenAd>& a, const std::weak_ptr<ads_sdk::FullScreenAd>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+}  // namespace
+
+void AdmobManager::PutOnScreen(const std::shared_ptr<ads_sdk::FullScreenAd>& ad) {
+  std::erase_if(onScreen_, [](const std::weak_ptr<ads_sdk::FullScreenAd>& w) { return w.expired(); });
+  onScreen_.push_back(ad);
+}
+
+void AdmobManager::TakeOffScreen(const std::weak_ptr<ads_sdk::FullScreenAd>& ad) {
+  std::erase_if(onScreen_, [&](const std::weak_ptr<ads_sdk::FullScreenAd>& w) { return w.expired() || SameAd(w, ad); });
+}
+
+bool AdmobManager::OnScreen(const std::shared_ptr<ads_sdk::FullScreenAd>& ad) const {
+  std::weak_ptr<ads_sdk::FullScreenAd> weak = ad;
+  return std::any_of(onScreen_.begin(), onScreen_.end(), [&](const auto& w) { return SameAd(w, weak); });
+}
+
 // ---- start-up ----------------------------------------------------------------------------------
 
 void AdmobManager::Start() { StartFunctions(); }
@@ -159,7 +181,7 @@ void AdmobManager::StartFunctions() {
   ads_sdk::MobileAds::SetRaiseEventsOnMainThread(true);
   StartStuff();
   InitiliazeStuff();
-  StartCoroutine("ShowAppOpenAtStart", ShowAppOpenAtStart());
+  StartShowAppOpenAtStart();
 }
 
 void AdmobManager::StartStuff() {
@@ -254,7 +276,7 @@ void AdmobManager::OnInitializationComplete(const std::optional<ads_sdk::Initial
     }
   }
   PrintStatus(status ? "Google Mobile Ads initialization complete." : "Google Mobile Ads initialization failed.", false);
-  StartCoroutine("InitiliazeAdUnits", InitiliazeAdUnits());
+  StartInitiliazeAdUnits();
 }
 
 engine::Routine AdmobManager::InitiliazeAdUnits() {
@@ -348,8 +370,9 @@ void AdmobManager::LoadAndShow_BannerAd(int index) {
     return;
   }
   if (ConsentRefuses("Banner")) {
-    // Nothing is on its way to the screen, so the slot may be asked for again.
-    engine::At(_bannerShowing, index) = false;
+    // Nothing is on its way to the screen, so an empty slot may be asked for again; a view the
+    // slot already holds keeps its place and its flags.
+    if (!Slot(_bannerViews, index)) engine::At(_bannerShowing, index) = false;
     return;
   }
   if (Slot(_bannerViews, index)) {
@@ -453,17 +476,20 @@ void AdmobManager::OnInterstitialLoaded(int index, std::shared_ptr<ads_sdk::Inte
 
 void AdmobManager::RegisterInterstitialAdHandler(const std::shared_ptr<ads_sdk::InterstitialAd>& ad, int index) {
   engine::Ref<AdmobManager> self(this);
+  std::weak_ptr<ads_sdk::FullScreenAd> shown = ad;
   ad->OnOpened += [self] {
     if (self) self->isLoadingInterstitialAd = false;
   };
-  ad->OnClosed += [self, index] {
+  ad->OnClosed += [self, index, shown] {
     if (!self) return;
+    self->TakeOffScreen(shown);
     self->isLoadingInterstitialAd = false;
     self->RequestAndLoadInterstitialAd(index);
     self->PrintStatus(fmt::format("Interstitial ad {} full screen content closed. ", index), false);
   };
-  ad->OnShowFailed += [self, index](const std::optional<ads_sdk::AdError>& error) {
+  ad->OnShowFailed += [self, index, shown](const std::optional<ads_sdk::AdError>& error) {
     if (!self) return;
+    self->TakeOffScreen(shown);
     self->isLoadingInterstitialAd = false;
     self->RequestAndLoadInterstitialAd(index);
     self->PrintStatus(fmt::format("Interstitial ad {} failed to open full screen content with error : {}", index,
@@ -476,11 +502,12 @@ void AdmobManager::ShowInterstitialAd(int index) {
   if (lowRam) return PrintStatus(kLowRamLine, false);
   auto& held = Slot(_interstitialAd, index);
   if (held && held->CanShow()) {
+    PutOnScreen(held);
     held->Show();
     PrintStatus(fmt::format("Showing Interstitial Ad index {}", index), false);
     return;
   }
-  if (held) {
+  if (held && !OnScreen(held)) {
     // A held ad that can no longer be shown would keep the format's flag set for good.
     PrintStatus(fmt::format("Interstitial ad at index {} can no longer be shown, destroying it", index), false);
     DestroyInterstitialAd(index);
@@ -536,14 +563,17 @@ void AdmobManager::OnRewardedLoaded(int index, std::shared_ptr<ads_sdk::Rewarded
 
 void AdmobManager::RegisterRewardedAdEventHandlers(const std::shared_ptr<ads_sdk::RewardedAd>& ad, int index) {
   engine::Ref<AdmobManager> self(this);
-  ad->OnClosed += [self, index] {
+  std::weak_ptr<ads_sdk::FullScreenAd> shown = ad;
+  ad->OnClosed += [self, index, shown] {
     if (!self) return;
+    self->TakeOffScreen(shown);
     self->isLoadingRewardedAd = false;
     self->RequestAndLoadRewardedAd(index);
     self->PrintStatus("Rewarded ad full screen content closed.", false);
   };
-  ad->OnShowFailed += [self, index](const std::optional<ads_sdk::AdError>& error) {
+  ad->OnShowFailed += [self, index, shown](const std::optional<ads_sdk::AdError>& error) {
     if (!self) return;
+    self->TakeOffScreen(shown);
     self->isLoadingRewardedAd = false;
     self->RequestAndLoadRewardedAd(index);
     self->PrintStatus("Rewarded ad failed to open full screen content with error : " + ads_sdk::ErrorText(error), false);
@@ -565,12 +595,13 @@ void AdmobManager::ShowRewardedAd(int index, Action _reward, Action _failed) {
   if (lowRam) return PrintStatus(kLowRamLine, false);
   auto& held = Slot(_rewardedAd, index);
   if (held && held->CanShow()) {
+    PutOnScreen(held);
     held->Show(OnceReward(std::move(_reward)));
     PrintStatus(fmt::format("Showing Rewarded Ad index {}", index), false);
     return;
   }
   if (_failed) _failed();
-  if (auto& stale = Slot(_rewardedAd, index)) {
+  if (auto& stale = Slot(_rewardedAd, index); stale && !OnScreen(stale)) {
     PrintStatus(fmt::format("Rewarded ad at index {} can no longer be shown, destroying it", index), false);
     stale->Destroy();
     stale.reset();
@@ -627,14 +658,17 @@ void AdmobManager::OnRewardedInterstitialLoaded(int index, std::shared_ptr<ads_s
 void AdmobManager::RegisterRewardedInterstitialEventHandlers(const std::shared_ptr<ads_sdk::RewardedInterstitialAd>& ad,
                                                              int index) {
   engine::Ref<AdmobManager> self(this);
-  ad->OnClosed += [self, index] {
+  std::weak_ptr<ads_sdk::FullScreenAd> shown = ad;
+  ad->OnClosed += [self, index, shown] {
     if (!self) return;
+    self->TakeOffScreen(shown);
     self->isLoadingRewardedInterstitialAd = false;
     self->RequestAndLoadRewarded_InterstitalAd(index);
     self->PrintStatus("Rewarded interstitial ad full screen content closed.", false);
   };
-  ad->OnShowFailed += [self, index](const std::optional<ads_sdk::AdError>& error) {
+  ad->OnShowFailed += [self, index, shown](const std::optional<ads_sdk::AdError>& error) {
     if (!self) return;
+    self->TakeOffScreen(shown);
     self->isLoadingRewardedInterstitialAd = false;
     self->RequestAndLoadRewarded_InterstitalAd(index);
     self->PrintStatus("Rewarded interstitial ad failed to open full screen content with error : " + ads_sdk::ErrorText(error),
@@ -647,12 +681,13 @@ void AdmobManager::ShowRewardedInterstitalAd(int index, Action _reward, Action _
   if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null", false);
   auto& held = Slot(_rewardedInterstitialAd, index);
   if (held && held->CanShow()) {
+    PutOnScreen(held);
     held->Show(OnceReward(std::move(_reward)));
     PrintStatus(fmt::format("Showing Rewarded Interstitial Ad index {}", index), false);
     return;
   }
   if (_failed) _failed();
-  if (Slot(_rewardedInterstitialAd, index)) {
+  if (auto& stale = Slot(_rewardedInterstitialAd, index); stale && !OnScreen(stale)) {
     PrintStatus(fmt::format("Rewarded Interstitial ad at index {} can no longer be shown, destroying it", index), false);
     DestroyRewarded_InterstitalAd(index);
     isLoadingRewardedInterstitialAd = false;
@@ -714,20 +749,23 @@ void AdmobManager::OnAppOpenLoaded(std::shared_ptr<ads_sdk::AppOpenAd> ad, const
 
 void AdmobManager::RegisterEventHandlers(const std::shared_ptr<ads_sdk::AppOpenAd>& ad) {
   engine::Ref<AdmobManager> self(this);
+  std::weak_ptr<ads_sdk::FullScreenAd> shown = ad;
   ad->OnOpened += [self] {
     if (!self) return;
     self->isShowingAppopen = true;
     self->isLoadingAppopenAd = false;
   };
-  ad->OnClosed += [self] {
+  ad->OnClosed += [self, shown] {
     if (!self) return;
+    self->TakeOffScreen(shown);
     self->isShowingAppopen = false;
     self->isLoadingAppopenAd = false;
     self->LoadAppOpenAd();
     self->PrintStatus("App open ad full screen content closed.", false);
   };
-  ad->OnShowFailed += [self](const std::optional<ads_sdk::AdError>& error) {
+  ad->OnShowFailed += [self, shown](const std::optional<ads_sdk::AdError>& error) {
     if (!self) return;
+    self->TakeOffScreen(shown);
     self->isShowingAppopen = false;
     self->isLoadingAppopenAd = false;
     self->LoadAppOpenAd();
@@ -740,7 +778,7 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
     return PrintStatus("Ads Removed Through RemoveAds Function", false);
   if (lowRam) return PrintStatus(kLowRamLine, false);
   if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false", false);
-  if (_appOpenAd && !isShowingAppopen) {
+  if (_appOpenAd && !isShowingAppopen && !OnScreen(_appOpenAd)) {
     // A held ad past its lifetime, or one the network no longer serves, is replaced rather than
     // left holding the loading flag.
     bool expired = LocalNow() > _expireTime;
@@ -751,6 +789,7 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
     }
   }
   if (_appOpenAd && _appOpenAd->CanShow()) {
+    PutOnScreen(_appOpenAd);
     _appOpenAd->Show();
     PrintStatus("Showing AppOpen Ad.", false);
     return;
@@ -853,7 +892,9 @@ void RegisterAdmobManager(engine::reflect::Registry& r) {
       .Method("ShowAppOpenAdIfAvailable", &M::ShowAppOpenAdIfAvailable)
       .Method("DestroyAppOpenAd", &M::DestroyAppOpenAd)
       .Method("ShowRewardedAd", &M::ShowRewardedAdBound)
-      .Method("ShowRewardedInterstitalAd", &M::ShowRewardedInterstitalAdBound);
+      .Method("ShowRewardedInterstitalAd", &M::ShowRewardedInterstitalAdBound)
+      .Method("InitiliazeAdUnits", &M::StartInitiliazeAdUnits)
+      .Method("ShowAppOpenAtStart", &M::StartShowAppOpenAtStart);
 }
 
 }  // namespace game

@@ -203,14 +203,24 @@ class AdmobManager : public engine::Component {
   void ExtraErrorLines(const ads_sdk::AdError& error) const;
   // No load goes to the network while consent does not allow ad requests.
   bool ConsentRefuses(const char* what);
+  // A held ad handed to the SDK to show cannot be shown again until its closed or failed event,
+  // yet it is on screen, not stale: it is left to those events (and its reward) rather than
+  // destroyed as an ad that can no longer be shown.
+  void PutOnScreen(const std::shared_ptr<ads_sdk::FullScreenAd>& ad);
+  void TakeOffScreen(const std::weak_ptr<ads_sdk::FullScreenAd>& ad);
+  bool OnScreen(const std::shared_ptr<ads_sdk::FullScreenAd>& ad) const;
 
   void PrintStatus(const std::string& _string, bool errorLog) const;
 
   // The rewarded shows as a scene binding calls them: it has no callbacks to hand over.
   void ShowRewardedAdBound(int index) { ShowRewardedAd(index, nullptr, nullptr); }
   void ShowRewardedInterstitalAdBound(int index) { ShowRewardedInterstitalAd(index, nullptr, nullptr); }
+  // The timed routines, started by name as a binding would start them.
+  void StartInitiliazeAdUnits() { StartCoroutine("InitiliazeAdUnits", InitiliazeAdUnits()); }
+  void StartShowAppOpenAtStart() { StartCoroutine("ShowAppOpenAtStart", ShowAppOpenAtStart()); }
 
   int appStateToken_ = 0;
+  std::vector<std::weak_ptr<ads_sdk::FullScreenAd>> onScreen_;
 };
 
 void RegisterAdmobManager(engine::reflect::Registry& registry);

@@ -85,6 +85,45 @@ TEST_F(NetworkTest, AppStateReachesSubscribersAtTheNextFrame) {
   EXPECT_EQ(seen.size(), 1u);
 }
 
+// Every other answer too: none inside its call, each one at a later frame, even with no delay.
+TEST_F(NetworkTest, NoAnswerComesInsideItsCall) {
+  net().Command({"ads", "all", "load", "fill", "after", "0"});
+  net().Command({"consent", "update", "ok", "after", "0"});
+  net().Command({"consent", "form", "ok", "after", "0"});
+  net().Command({"mobileads", "init", "status", "after", "0"});
+  int answers = 0;
+  auto count = [&](auto&&...) { ++answers; };
+  ads_sdk::MobileAds::Initialize(count);
+  ads_sdk::ConsentInformation::Update({}, count);
+  ads_sdk::ConsentForm::LoadAndShowIfRequired(count);
+  ads_sdk::ConsentForm::ShowPrivacyOptions(count);
+  auto view = ads_sdk::BannerView::Create("unit", ads_sdk::AdSize::Banner(), ads_sdk::AdPosition::Top);
+  view->OnLoaded += count;
+  view->LoadAd({});
+  std::vector<std::shared_ptr<ads_sdk::RewardedAd>> held;
+  ads_sdk::RewardedAd::Load("unit", {}, [&](std::shared_ptr<ads_sdk::RewardedAd> ad, std::optional<ads_sdk::AdError>) {
+    ++answers;
+    held.push_back(ad);
+  });
+  ads_sdk::AppOpenAd::Load("unit", {}, count);
+  EXPECT_EQ(answers, 0);
+  world->Tick(1.0 / 60);
+  EXPECT_EQ(answers, 6);  // the privacy form keeps its own delay
+  Seconds(0.25);
+  EXPECT_EQ(answers, 7);
+  ASSERT_EQ(held.size(), 1u);
+
+  // A show that fails, and the reward of one that goes ahead, come later as well.
+  net().Command({"ads", "rewarded", "show", "fail"});
+  held[0]->OnShowFailed += count;
+  held[0]->Show([&](ads_sdk::Reward) { ++answers; });
+  EXPECT_EQ(answers, 7);
+  world->Tick(1.0 / 60);
+  EXPECT_EQ(answers, 8);
+  view->Destroy();
+  held[0]->Destroy();
+}
+
 TEST(NetworkConfig, BadFilesNameTheLineAndTheField) {
   struct Case {
     const char* text;

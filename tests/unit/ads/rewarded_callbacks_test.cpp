@@ -78,5 +78,70 @@ TEST_F(Callbacks, TheRewardArrivesOnceJustBeforeTheClose) {
   EXPECT_EQ(fails, 0);
 }
 
+// With nothing held and nothing loading, the failed callback runs before the load goes out.
+TEST_F(Callbacks, FailedRunsBeforeTheLoadGoesOut) {
+  network().Command({"ads", "all", "load", "error"});
+  Launch();
+  Seconds(6);  // every start-up load has failed
+  auto loads = [this](ads_sdk::Format f) { return network().record.loads[static_cast<int>(f)]; };
+  int seenRewarded = -1, seenRewardedInterstitial = -1;
+  client().ShowRewardedAd(0, nullptr, [&] { seenRewarded = loads(ads_sdk::Format::Rewarded); });
+  client().ShowRewardedInterstitalAd(0, nullptr,
+                                     [&] { seenRewardedInterstitial = loads(ads_sdk::Format::RewardedInterstitial); });
+  EXPECT_EQ(seenRewarded, 1);
+  EXPECT_EQ(seenRewardedInterstitial, 1);
+  EXPECT_EQ(loads(ads_sdk::Format::Rewarded), 2);
+  EXPECT_EQ(loads(ads_sdk::Format::RewardedInterstitial), 2);
+}
+
+// Without rewarded-interstitial slots the show says so and does nothing else.
+TEST_F(Callbacks, NoRewardedInterstitialSlotsMeansNoCallbackAndNoLoad) {
+  Launch({}, [](game::AdmobManager& m) { m._RewardedInterstitalAdUnit.clear(); });
+  Seconds(8);
+  int rewards = 0, fails = 0;
+  auto [reward, failed] = Markers(&rewards, &fails);
+  std::size_t from = lines.size();
+  client().ShowRewardedInterstitalAd(0, reward, failed);
+  EXPECT_EQ(After(lines, from), std::vector<std::string>{"_RewardedInterstitalAdUnit is Null"});
+  Seconds(1);
+  EXPECT_EQ(rewards + fails, 0);
+  EXPECT_EQ(network().record.loads[static_cast<int>(ads_sdk::Format::RewardedInterstitial)], 0);
+}
+
+// A second show request while the first ad is still on screen (overlapping countdowns) finds no
+// ad to show: it gets its failed callback, and the ad on screen keeps its reward and its close.
+TEST_F(Callbacks, AShowWhileTheAdIsOnScreenLeavesThatAdAlone) {
+  struct Kind {
+    const char* name;
+    std::function<void(game::AdmobManager&, game::Action, game::Action)> show;
+    const char* refused;
+    const char* closed;
+  } kinds[] = {
+      {"rewarded", [](game::AdmobManager& m, game::Action r, game::Action f) { m.ShowRewardedAd(0, r, f); },
+       "_RewardedAdUnit Already Loading", "Rewarded ad full screen content closed."},
+      {"rewarded interstitial",
+       [](game::AdmobManager& m, game::Action r, game::Action f) { m.ShowRewardedInterstitalAd(0, r, f); },
+       "_RewardedInterstitalAdUnit is loading", "Rewarded interstitial ad full screen content closed."},
+  };
+  Launch();
+  Seconds(6);
+  for (auto& kind : kinds) {
+    int firstRewards = 0, firstFails = 0, secondRewards = 0, secondFails = 0;
+    auto [reward1, failed1] = Markers(&firstRewards, &firstFails);
+    auto [reward2, failed2] = Markers(&secondRewards, &secondFails);
+    kind.show(client(), reward1, failed1);
+    Frames(2);  // opened
+    std::size_t from = lines.size();
+    kind.show(client(), reward2, failed2);
+    EXPECT_EQ(secondFails, 1) << kind.name;
+    EXPECT_EQ(After(lines, from).at(1), kind.refused) << kind.name;
+    Seconds(5);
+    EXPECT_EQ(firstRewards, 1) << kind.name;
+    EXPECT_EQ(firstFails + secondRewards, 0) << kind.name;
+    EXPECT_EQ(Count(kind.closed), 1u) << kind.name;
+  }
+  EXPECT_EQ(network().DoubleDestroys(), 0);
+}
+
 }  // namespace
 }  // namespace adstest
