@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 
 #include <fmt/format.h>
 
@@ -380,8 +381,10 @@ std::string Whole(float seconds) { return fmt::format("{}", static_cast<long lon
 // Countdowns that overlap share one time scale: the last to end puts back what the first found.
 struct AdsController::CountdownScope {
   AdsController& owner;
+  float found;      // the time scale this countdown found at its start
+  bool perNetwork;  // the per-network forms give back what they found; the "All" forms set 1
   bool open = true;
-  CountdownScope(AdsController& c, float found) : owner(c) {
+  CountdownScope(AdsController& c, float found, bool perNetwork) : owner(c), found(found), perNetwork(perNetwork) {
     if (owner.runningCountdowns_ == 0) {
       owner.firstFoundTimeScale_ = found;
       owner.overlapped_ = false;
@@ -390,9 +393,11 @@ struct AdsController::CountdownScope {
     }
     owner.runningCountdowns_++;
   }
+  void End() { perNetwork ? EndPerNetwork() : EndAll(); }
   // The per-network end: time scale 1 unless the scale found at the start was 0.
-  void EndPerNetwork(float remembered) {
+  void EndPerNetwork() {
     Close();
+    float remembered = found;
     if (owner.overlapped_) {
       if (owner.runningCountdowns_ > 0) return;  // another countdown still holds the pause
       owner.overlapped_ = false;
@@ -408,7 +413,19 @@ struct AdsController::CountdownScope {
   void Close() {
     if (open) owner.runningCountdowns_--, open = false;
   }
-  ~CountdownScope() { Close(); }  // a countdown ended by an error or a destroyed object
+  // A step that fails (its error is logged) must not leave the game stopped behind the panel for
+  // good: take the panel down and let time run as the end step would, without the show. A
+  // countdown stopped with its controller just ends.
+  ~CountdownScope() {
+    if (open && std::uncaught_exceptions() > 0) {
+      try {
+        if (auto& panel = owner._LoadingAdStuff._Timer_Panel) panel->SetActive(false);
+        End();
+      } catch (...) {
+      }
+    }
+    Close();
+  }
 };
 
 float AdsController::BeginCountdown() {
@@ -426,8 +443,7 @@ void AdsController::EndCountdownDisplay() {
 }
 
 engine::Routine AdsController::Countdown_Admob(int index) {
-  float remembered = BeginCountdown();
-  CountdownScope scope(*this, remembered);
+  CountdownScope scope(*this, BeginCountdown(), true);
   if (!InterstitialLoaded(index)) {
     _admobManager->RequestAndLoadInterstitialAd(index);
     PrintStatus("RequestAndLoadInterstitialAd in loading", false);
@@ -440,13 +456,12 @@ engine::Routine AdsController::Countdown_Admob(int index) {
     remaining = _LoadingAdStuff.ShowWhenLoaded && InterstitialLoaded(index) ? 0.0f : remaining - 1;
   }
   EndCountdownDisplay();
-  scope.EndPerNetwork(remembered);
+  scope.End();
   _admobManager->ShowInterstitialAd(index);
 }
 
 engine::Routine AdsController::Countdown_Admob(int index, Action _reward, Action _failed) {
-  float remembered = BeginCountdown();
-  CountdownScope scope(*this, remembered);
+  CountdownScope scope(*this, BeginCountdown(), true);
   if (!RewardedLoaded(index))
     _admobManager->RequestAndLoadRewardedAd(index);
   else if (!RewardedInterstitialLoaded(index))
@@ -459,13 +474,12 @@ engine::Routine AdsController::Countdown_Admob(int index, Action _reward, Action
     remaining = _LoadingAdStuff.ShowWhenLoaded && ready() ? 0.0f : remaining - 1;
   }
   EndCountdownDisplay();
-  scope.EndPerNetwork(remembered);
+  scope.End();
   ShowRewardedAd_Admob(index, std::move(_reward), std::move(_failed));
 }
 
 engine::Routine AdsController::Countdown_Admob_RewardedInterstitial(int index, Action _reward, Action _failed) {
-  float remembered = BeginCountdown();
-  CountdownScope scope(*this, remembered);
+  CountdownScope scope(*this, BeginCountdown(), true);
   if (!RewardedInterstitialLoaded(index)) _admobManager->RequestAndLoadRewarded_InterstitalAd(index);
   // No early end before the first tick, even with the ad already loaded.
   float remaining = static_cast<float>(_LoadingAdStuff._CountdownTime);
@@ -475,12 +489,12 @@ engine::Routine AdsController::Countdown_Admob_RewardedInterstitial(int index, A
     remaining = _LoadingAdStuff.ShowWhenLoaded && RewardedInterstitialLoaded(index) ? 0.0f : remaining - 1;
   }
   EndCountdownDisplay();
-  scope.EndPerNetwork(remembered);
+  scope.End();
   ShowRewardedInterstitialAd_Admob(index, std::move(_reward), std::move(_failed));
 }
 
 engine::Routine AdsController::CountdownInterstitial_All() {
-  CountdownScope scope(*this, BeginCountdown());
+  CountdownScope scope(*this, BeginCountdown(), false);
   if (!InterstitialLoaded(0)) _admobManager->RequestAndLoadInterstitialAd(0);
   float remaining =
       _LoadingAdStuff.ShowWhenLoaded && InterstitialLoaded(0) ? 0.0f : static_cast<float>(_LoadingAdStuff._CountdownTime);
@@ -491,12 +505,12 @@ engine::Routine AdsController::CountdownInterstitial_All() {
     remaining = _LoadingAdStuff.ShowWhenLoaded && wasLoaded ? 0.0f : remaining - 1;
   }
   EndCountdownDisplay();
-  scope.EndAll();
+  scope.End();
   ShowInterstitialAd_All();
 }
 
 engine::Routine AdsController::CountdownRewarded_All(Action _reward, Action _failed) {
-  CountdownScope scope(*this, BeginCountdown());
+  CountdownScope scope(*this, BeginCountdown(), false);
   if (!RewardedLoaded(0)) _admobManager->RequestAndLoadRewardedAd(0);
   if (!RewardedInterstitialLoaded(0)) _admobManager->RequestAndLoadRewarded_InterstitalAd(0);
   // Flags per network and kind; the other networks are not part of this build and stay false.
@@ -513,7 +527,7 @@ engine::Routine AdsController::CountdownRewarded_All(Action _reward, Action _fai
     remaining = _LoadingAdStuff.ShowWhenLoaded && wasReady ? 0.0f : remaining - 1;
   }
   EndCountdownDisplay();
-  scope.EndAll();
+  scope.End();
   ShowRewardedAd_All(std::move(_reward), std::move(_failed));
 }
 

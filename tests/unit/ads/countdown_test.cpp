@@ -11,6 +11,13 @@ class Countdown : public AdsTest {
   std::string Label() { return ads()._LoadingAdStuff._CountdownDisplay->text; }
   bool PanelShown() { return ads()._LoadingAdStuff._Timer_Panel->activeSelf(); }
   float Scale() { return engine::Time::timeScale(); }
+  // A fresh world for the next case of a table, with no lines of the last one.
+  void Fresh() {
+    TearDown();
+    SetUp();
+    lines.clear();
+    errors.clear();
+  }
   void Ready() {
     Seconds(6);  // every full-screen slot filled
     ASSERT_TRUE(client()._interstitialAd[0]);
@@ -54,8 +61,7 @@ TEST_F(Countdown, TheTimeScaleEachFormLeaves) {
       {"all from 0.5", 0.5f, true, 0, 1, true},
   };
   for (auto& c : cases) {
-    TearDown();
-    SetUp();
+    Fresh();
     Launch([&](game::AdsController& a) { a._LoadingAdStuff.PauseTimeScale = c.pause; });
     Seconds(6);
     engine::Time::SetTimeScale(c.before);
@@ -91,24 +97,36 @@ TEST_F(Countdown, ShowWhenLoadedShowsInTheSameCallExceptTheRewardedInterstitialC
 }
 
 TEST_F(Countdown, AnAdArrivingMidWaitEndsThePerNetworkFormOneTickBeforeTheAllForm) {
-  for (bool allForm : {false, true}) {
-    TearDown();
-    SetUp();
+  enum Form { kInterstitial, kInterstitialAll, kRewarded, kRewardedAll, kRewardedInterstitial };
+  for (Form form : {kInterstitial, kInterstitialAll, kRewarded, kRewardedAll, kRewardedInterstitial}) {
+    Fresh();
     network().Command({"mobileads", "init", "status", "after", "100"});  // no start-up requests
     Launch([](game::AdsController& a) { a._LoadingAdStuff.ShowWhenLoaded = true; });
     Seconds(1);
-    if (allForm)
-      ads().ShowInterstitialAd_Loading_All();
-    else
-      ads().ShowInterstitialAd_Loading_Admob();
-    Seconds(0.6);
-    EXPECT_TRUE(client()._interstitialAd[0]);  // arrived 0.5 s after the call
-    EXPECT_TRUE(PanelShown());
+    int rewards = 0, fails = 0;
+    game::Action reward = [&] { ++rewards; }, failed = [&] { ++fails; };
+    switch (form) {
+      case kInterstitial: ads().ShowInterstitialAd_Loading_Admob(); break;
+      case kInterstitialAll: ads().ShowInterstitialAd_Loading_All(); break;
+      case kRewarded: ads().ShowRewardedAd_Loading_Admob(reward, failed); break;
+      case kRewardedAll: ads().ShowRewardedAd_Loading_All(reward, failed); break;
+      case kRewardedInterstitial: ads().ShowRewardedInterstitial_Loading_Admob(reward, failed); break;
+    }
+    bool allForm = form == kInterstitialAll || form == kRewardedAll;
+    Seconds(0.6);  // arrived 0.5 s after the call
+    EXPECT_TRUE(PanelShown()) << form;
     Seconds(0.5);
-    EXPECT_EQ(PanelShown(), allForm) << (allForm ? "all" : "per-network") << " at 1 s";
+    EXPECT_EQ(PanelShown(), allForm) << form << " at 1 s";
     Seconds(1);
-    EXPECT_FALSE(PanelShown());
-    EXPECT_TRUE(Logged("Showing Interstitial Ad index 0"));
+    EXPECT_FALSE(PanelShown()) << form;
+    EXPECT_EQ(Scale(), 1.0f) << form;
+    if (form == kInterstitial || form == kInterstitialAll) {
+      EXPECT_TRUE(Logged("Showing Interstitial Ad index 0")) << form;
+    } else {
+      Seconds(5);
+      EXPECT_EQ(rewards, 1) << form;
+      EXPECT_EQ(fails, 0) << form;
+    }
   }
 }
 
@@ -163,6 +181,55 @@ TEST_F(Countdown, OverlappingCountdownsGiveBackTheScaleTheFirstFound) {
   ads().ShowInterstitialAd_Loading_Admob();
   Seconds(3.1);
   EXPECT_EQ(Scale(), 0.0f);
+}
+
+TEST_F(Countdown, AnAllFormInAnOverlapStillSetsOneAndThePerNetworkOneWaitsForIt) {
+  network().Command({"ads", "interstitial", "load", "never"});
+  Launch();
+  Seconds(1);
+  ads().ShowInterstitialAd_Loading_All();  // finds 1
+  Seconds(1);
+  ads().ShowInterstitialAd_Loading_Admob();  // finds 0
+  Seconds(2.1);
+  EXPECT_EQ(Scale(), 1.0f);  // the "All" form ended first and sets 1 as always
+  Seconds(1);
+  EXPECT_EQ(Scale(), 1.0f);
+
+  ads().ShowInterstitialAd_Loading_Admob();  // finds 1
+  Seconds(1);
+  ads().ShowInterstitialAd_Loading_All();
+  Seconds(2.1);
+  EXPECT_EQ(Scale(), 0.0f);  // the per-network one ended first; the "All" one still runs
+  Seconds(1);
+  EXPECT_EQ(Scale(), 1.0f);
+}
+
+// A kind the scene configures no unit for: the countdown's request fails with a logged error,
+// and the game must not stay stopped behind the panel.
+TEST_F(Countdown, ACountdownEndedByAnErrorLetsTimeRunAgain) {
+  for (bool allForm : {false, true}) {
+    Fresh();
+    Launch({}, [](game::AdmobManager& m) { m._InterstitialAdUnit.clear(); });
+    Seconds(6);
+    ads().ShowInterstitialAd_All();  // the missing slot reads as not loaded
+    EXPECT_TRUE(errors.empty());
+    if (allForm)
+      ads().ShowInterstitialAd_Loading_All();
+    else
+      ads().ShowInterstitialAd_Loading_Admob();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(allForm ? "CountdownInterstitial_All" : "Countdown_Admob"), std::string::npos);
+    EXPECT_EQ(Scale(), 1.0f) << allForm;
+    EXPECT_FALSE(PanelShown()) << allForm;
+    EXPECT_EQ(ads().RunningRoutines("Countdown_Admob") + ads().RunningRoutines("CountdownInterstitial_All"), 0u);
+
+    // The next countdown counts alone: it gives the time scale back at its end.
+    ads().ShowRewardedAd_Loading_Admob(nullptr);
+    Seconds(1);
+    EXPECT_EQ(Scale(), 0.0f) << allForm;
+    Seconds(2.1);
+    EXPECT_EQ(Scale(), 1.0f) << allForm;
+  }
 }
 
 TEST_F(Countdown, ARewardedCountdownWithNothingLoadedFailsAtItsEnd) {
