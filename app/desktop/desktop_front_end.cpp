@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -117,6 +118,15 @@ bool DesktopFrontEnd::Open(std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, options_.scripted ? "0" : "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = fmt::format("cannot open a window: {}", SDL_GetError());
+    return false;
+  }
+  // Without a display server SDL falls back to drivers that show nothing; a window nobody can
+  // see is no window, unless someone asked for such a driver by name.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+    *error = fmt::format("no display to open a window on (only SDL's {} video driver is available)", driver);
+    SDL_Quit();
     return false;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

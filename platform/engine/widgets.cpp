@@ -24,7 +24,8 @@ glm::vec2 ParentSize(const Component& c) {
 }  // namespace
 
 glm::vec2 RectTransform::size() const {
-  if (GetComponent<Canvas>() && !gameObject().parent()) return GetComponent<Canvas>()->referenceResolution;
+  // A canvas covers the screen wherever it sits in the hierarchy, in its reference resolution.
+  if (auto canvas = GetComponent<Canvas>()) return canvas->referenceResolution;
   return sizeDelta + (anchorMax - anchorMin) * ParentSize(*this);
 }
 
@@ -36,6 +37,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float value) {
 
 glm::vec4 RectTransform::canvasRect() const {
   glm::vec2 mySize = size();
+  if (GetComponent<Canvas>()) return {0.0f, 0.0f, mySize.x, mySize.y};
   auto parent = gameObject().parent();
   glm::vec2 parentOrigin{0.0f};
   glm::vec2 parentSize = ParentSize(*this);
@@ -45,8 +47,6 @@ glm::vec4 RectTransform::canvasRect() const {
       parentOrigin = {p.x, p.y};
       parentSize = {p.z, p.w};
     }
-  } else if (GetComponent<Canvas>()) {
-    return {0.0f, 0.0f, mySize.x, mySize.y};
   }
   glm::vec2 anchorCenter = parentOrigin + parentSize * (anchorMin + anchorMax) * 0.5f;
   glm::vec2 pivotPoint = anchorCenter + anchoredPosition;
