@@ -4,10 +4,10 @@
 
 namespace runner {
 
-void Extensions::AddCommand(std::string keyword, CommandSpec spec) {
+void Extensions::AddCommand(std::string keyword, CommandSpec definition) {
   if (IsBuiltinCommand(keyword) || commands_.count(keyword))
     throw std::logic_error("scenario command \"" + keyword + "\" is registered twice");
-  commands_.emplace(std::move(keyword), std::move(spec));
+  commands_.emplace(std::move(keyword), std::move(definition));
 }
 
 void Extensions::AddValue(std::string keyword, ValueParser parse) {

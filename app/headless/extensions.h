@@ -59,7 +59,7 @@ enum class AppState { Background, Foreground };
 class Extensions {
  public:
   // Throws std::logic_error when the keyword is taken (by the language itself or another subsystem).
-  void AddCommand(std::string keyword, CommandSpec spec);
+  void AddCommand(std::string keyword, CommandSpec definition);
   void AddValue(std::string keyword, ValueParser parse);
   // `app background` / `app foreground`: every listener, in the order added.
   void AddAppStateListener(std::function<void(AppState, Run&)> listener);

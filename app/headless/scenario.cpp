@@ -35,15 +35,15 @@ Scenario ParseScenario(std::string_view text, const std::string& file, const Ext
       if (tokens.empty()) continue;
       const Token& keyword = tokens.front();
       if (keyword.quoted) throw ArgError(fmt::format("a line starts with a command, not a quoted text \"{}\"", keyword.text));
-      const CommandSpec* spec = FindBuiltinCommand(keyword.text);
-      if (!spec) spec = extensions.FindCommand(keyword.text);
-      if (!spec) throw ArgError(fmt::format("unknown command \"{}\"", keyword.text));
+      const CommandSpec* definition = FindBuiltinCommand(keyword.text);
+      if (!definition) definition = extensions.FindCommand(keyword.text);
+      if (!definition) throw ArgError(fmt::format("unknown command \"{}\"", keyword.text));
       ArgReader args(std::span<const Token>(tokens).subspan(1), line, extensions);
       Step step;
       step.line = number;
       step.text = std::string(line.substr(keyword.begin, tokens.back().end - keyword.begin));
-      step.advancesTime = spec->advancesTime;
-      step.action = spec->parse(args);
+      step.advancesTime = definition->advancesTime;
+      step.action = definition->parse(args);
       args.End();
       scenario.steps.push_back(std::move(step));
     } catch (const ArgError& e) {

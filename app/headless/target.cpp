@@ -55,14 +55,14 @@ Target Target::Parse(std::string_view text) {
     if (part.empty()) throw ArgError(fmt::format("target \"{}\" has an empty name between slashes", text));
   const std::string& head = parts.front();
   if (head.front() == '@') {
-    std::string_view spec = std::string_view(head).substr(1);
-    std::size_t dot = spec.find('.');
-    target.type_ = &FindComponentType(spec.substr(0, dot));
+    std::string_view typeAndField = std::string_view(head).substr(1);
+    std::size_t dot = typeAndField.find('.');
+    target.type_ = &FindComponentType(typeAndField.substr(0, dot));
     if (dot == std::string_view::npos) {
       target.base_ = Base::Owner;
     } else {
       target.base_ = Base::Field;
-      target.field_ = std::string(spec.substr(dot + 1));
+      target.field_ = std::string(typeAndField.substr(dot + 1));
       CheckedPath checked = CheckFieldPath(*target.type_, target.field_);
       auto kind = checked.type->kind();
       if (kind != engine::reflect::Kind::Object && kind != engine::reflect::Kind::ComponentRef)
