@@ -3,7 +3,9 @@
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
+  # The system's display libraries (D-Bus, the GL driver) keep allocations to the end of the
+  # process; under the sanitizer build the leak check is left to the tests without a window.
+  COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
     ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
     ${SITEWORK} --window --scenario ${SCENARIO} --data-dir ${WORK_DIR}/data
   WORKING_DIRECTORY ${WORK_DIR}
