@@ -18,7 +18,7 @@ class Canvas : public Component {
   int sortingOrder = 0;
 };
 
-// A rectangle placed within its parent's rectangle (Unity-style anchors, pivot and size delta).
+// A rectangle placed within its parent's rectangle by anchors, a pivot and a size delta.
 class RectTransform : public Component {
  public:
   glm::vec2 anchorMin{0.5f, 0.5f};

@@ -611,14 +611,14 @@ void DeliverToObject(World& world, GameObject& object, Collider& other, std::str
   if (!IsAlive(&object) || !object.activeInHierarchy()) return;
   auto components = object.components();
   for (auto& c : components) {
-    // As on the platform the game was written for, disabled components hear trigger contacts too.
+    // Disabling a component stops its frame calls, not what the physics reports to its object.
     if (!c->awoken() || c->destroyed()) continue;
     world.Guard(c.get(), callback, [&] { deliver(*c, other); });
   }
 }
 
 // The object of the rigid body a collider is part of: its own object or the nearest parent
-// with one. As on the platform, a child collider's contacts also reach the body's object.
+// with one: a machine's parts (a bucket, a boom) report their contacts to the machine.
 Ref<GameObject> BodyObject(Collider& collider) {
   for (auto o = Ref<GameObject>(&collider.gameObject()); o; o = o->parent())
     if (o->GetComponent<Rigidbody>()) return o;

@@ -60,7 +60,7 @@ bool DestroyPending(const GameObject& object) {
 }
 
 // Collision groups: who can touch whom. Static and kinematic solids never meet each other, and
-// a trigger only counts against something that has a rigid body (as on the platform).
+// a trigger only counts against something that has a rigid body (a moving thing entered it).
 enum Group : int {
   kStatic = 1 << 6,
   kDynamic = 1 << 7,
