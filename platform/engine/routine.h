@@ -56,7 +56,6 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
   std::string name;
   Component* owner = nullptr;
   World* world = nullptr;
-  unsigned long long sequence = 0;  // start order, to resume routines due together deterministically
   bool running = false;             // inside a resume right now
   bool finished = false;
   bool stopRequested = false;       // stopped while running: ends when this step suspends

@@ -21,6 +21,14 @@ struct World::Wake {
   }
 };
 
+// A routine waiting for the next frame, or for a condition tested once a frame.
+struct World::FrameWake {
+  unsigned long long sequence;
+  long long frameAdded;
+  std::weak_ptr<RoutineState> state;
+  std::function<bool()> condition;  // empty: the next frame is enough
+};
+
 // A callback waiting for a deadline in unscaled time.
 struct World::Timer {
   double deadline;
@@ -183,7 +191,6 @@ void World::StartRoutine(Component& owner, std::string name, Routine routine) {
   state->name = std::move(name);
   state->owner = &owner;
   state->world = this;
-  state->sequence = ++routineCounter_;
   state->handle.promise().state = state.get();
   owner.routines_.push_back(state);
   Resume(state);
@@ -222,14 +229,11 @@ void World::ScheduleRealtime(RoutineState& state, double seconds) {
 }
 
 void World::ScheduleNextFrame(RoutineState& state) {
-  frameWakes_.emplace_back(++suspendCounter_, state.weak_from_this());
-  // Remember the frame through the sequence: anything scheduled now waits for the next frame.
-  frameWakeFrames_.push_back(frame_);
+  frameWakes_.push_back({++suspendCounter_, frame_, state.weak_from_this(), nullptr});
 }
 
 void World::ScheduleUntil(RoutineState& state, std::function<bool()> condition) {
-  untilWakes_.emplace_back(++suspendCounter_, state.weak_from_this(), std::move(condition));
-  untilWakeFrames_.push_back(frame_);
+  frameWakes_.push_back({++suspendCounter_, frame_, state.weak_from_this(), std::move(condition)});
 }
 
 void World::ResumeDueRoutines() {
@@ -252,46 +256,25 @@ void World::ResumeDueRoutines() {
   takeDue(scaledWakes_, time_);
   takeDue(realWakes_, unscaledTime_);
 
-  {
-    std::vector<std::pair<unsigned long long, std::weak_ptr<RoutineState>>> keep;
-    std::vector<long long> keepFrames;
-    for (std::size_t i = 0; i < frameWakes_.size(); ++i) {
-      if (frameWakeFrames_[i] < frame_) {
-        due.push_back(std::move(frameWakes_[i]));
-      } else {
-        keep.push_back(std::move(frameWakes_[i]));
-        keepFrames.push_back(frameWakeFrames_[i]);
+  // Next-frame and until waits: looked at from the frame after they were scheduled.
+  std::vector<FrameWake> keep;
+  for (auto& wake : frameWakes_) {
+    auto state = wake.state.lock();
+    if (!state) continue;
+    bool holds = false;
+    if (wake.frameAdded < frame_ && !state->stopRequested) {
+      if (!wake.condition) {
+        holds = true;
+      } else if (!Guard(state->owner, state->name, [&] { holds = wake.condition(); })) {
+        state->stopRequested = true;  // a failing condition ends its routine, like a failing step
+        std::erase(state->owner->routines_, state);
+        continue;
       }
     }
-    frameWakes_ = std::move(keep);
-    frameWakeFrames_ = std::move(keepFrames);
+    if (holds) due.emplace_back(wake.sequence, wake.state);
+    else keep.push_back(std::move(wake));
   }
-  {
-    decltype(untilWakes_) keep;
-    std::vector<long long> keepFrames;
-    for (std::size_t i = 0; i < untilWakes_.size(); ++i) {
-      auto& [sequence, weak, wakeCondition] = untilWakes_[i];
-      auto& condition = wakeCondition;  // a plain reference: lambdas may not capture a binding in C++20
-      auto state = weak.lock();
-      if (!state) continue;
-      bool holds = false;
-      if (untilWakeFrames_[i] < frame_ && !state->stopRequested) {
-        if (!Guard(state->owner, state->name, [&] { holds = condition(); })) {
-          state->stopRequested = true;  // a failing condition ends its routine, like a failing step
-          std::erase(state->owner->routines_, state);
-          continue;
-        }
-      }
-      if (holds) {
-        due.emplace_back(sequence, weak);
-      } else {
-        keep.push_back(std::move(untilWakes_[i]));
-        keepFrames.push_back(untilWakeFrames_[i]);
-      }
-    }
-    untilWakes_ = std::move(keep);
-    untilWakeFrames_ = std::move(keepFrames);
-  }
+  frameWakes_ = std::move(keep);
 
   std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
   for (auto& [sequence, weak] : due)
@@ -422,12 +405,10 @@ void GameObject::RefreshActive(bool parentActive) {
 }
 
 void World::ActivateNewObjects(const std::vector<std::shared_ptr<GameObject>>& roots) {
-  // All objects of the new scene are created and enabled before any of them starts.
-  std::function<void(GameObject&, bool)> activate = [&](GameObject& o, bool parentActive) {
-    o.RefreshActive(parentActive);
-  };
+  // All objects of the new scene are created and enabled before any of them starts. A copy:
+  // a root may keep itself across loads while this runs.
   auto copy = roots;
-  for (auto& root : copy) activate(*root, true);
+  for (auto& root : copy) root->RefreshActive(true);
 }
 
 void World::RequestDestroy(GameObject& object) {

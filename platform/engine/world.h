@@ -19,7 +19,6 @@
 #include <queue>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "game_object.h"
@@ -163,6 +162,7 @@ class World {
  private:
   friend class GameObject;
   struct Wake;
+  struct FrameWake;
   struct Timer;
   void CarryOutSceneLoad(int index);
   void ActivateNewObjects(const std::vector<std::shared_ptr<GameObject>>& roots);
@@ -212,11 +212,8 @@ class World {
   bool inFixedStep_ = false;
 
   std::vector<Wake> scaledWakes_, realWakes_;  // min-heaps by deadline
-  std::vector<std::pair<unsigned long long, std::weak_ptr<RoutineState>>> frameWakes_;
-  std::vector<long long> frameWakeFrames_;
-  std::vector<std::tuple<unsigned long long, std::weak_ptr<RoutineState>, std::function<bool()>>> untilWakes_;
-  std::vector<long long> untilWakeFrames_;
-  unsigned long long suspendCounter_ = 0, routineCounter_ = 0, timerCounter_ = 0;
+  std::vector<FrameWake> frameWakes_;
+  unsigned long long suspendCounter_ = 0, timerCounter_ = 0;
 
   std::mutex postedMutex_;
   std::vector<std::pair<std::string, std::function<void()>>> posted_;
