@@ -34,13 +34,13 @@ TEST_F(PhysicsTest, BodiesOfEachShapeFallAndRestOnTheGround) {
   EXPECT_NEAR(box->GetComponent<engine::Rigidbody>()->velocity.y, 0.0f, 0.05f);
 }
 
-TEST_F(PhysicsTest, DragSlowsABodyAsThePlatformsDragDoes) {
+TEST_F(PhysicsTest, DragKeepsItsShareOfTheSpeedEachStep) {
   // Without gravity or contact only drag acts: each step keeps 1 / (1 + drag * dt) of the speed.
   const float drags[] = {0.01f, 1.0f, 2.0f, 5.0f};
   std::vector<Ref<engine::Rigidbody>> bodies;
   Build([&](engine::World& w) {
     for (int i = 0; i < 4; ++i) {
-      auto o = Object(w, "b" + std::to_string(i), {0, 10.0f * i, 0});
+      auto o = Object(w, std::string(1, static_cast<char>('a' + i)), {0, 10.0f * i, 0});
       o->AddComponent<engine::SphereCollider>();
       auto body = Body(o);
       body->useGravity = false;
