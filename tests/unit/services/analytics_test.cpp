@@ -1,4 +1,5 @@
 // Analytics start-up and event logging against the SDK stand-in, in worlds built in code.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -264,8 +265,8 @@ TEST_F(Analytics, AScriptedSessionLeavesItsEventsInTheDataFolder) {
   auto data = std::filesystem::temp_directory_path() / ("sitework-outbox-run-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   const std::string scenario = std::string(SITEWORK_SOURCE_DIR) + "/tests/scenarios/services/analytics_start.scn";
-  const std::string command = "'" + std::string(SITEWORK_BINARY) + "' --scenario '" + scenario + "' --data-dir '" +
-                              data.string() + "' > /dev/null 2>&1";
+  const std::string command =
+      fmt::format("'{}' --scenario '{}' --data-dir '{}' > /dev/null 2>&1", SITEWORK_BINARY, scenario, data.string());
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   std::ifstream in(data / analytics::kOutboxFileName);
