@@ -8,10 +8,10 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/device.h"
 #include "platform/engine/errors.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
-#include "platform/engine/device.h"
 #include "platform/engine/time.h"
 
 // How the client's SDK values read through the registry: handles and times print, none of them
@@ -35,9 +35,8 @@ template <class H>
 struct Describe<std::shared_ptr<H>, std::enable_if_t<std::is_base_of_v<ads_sdk::Handle, H>>> {
   static const Type* Get() {
     // A held handle prints as its unit id, an empty slot as none.
-    static ReadOnlyType<std::shared_ptr<H>> type("handle", [](const std::shared_ptr<H>& h) {
-      return h ? Json(h->unitId()) : Json(nullptr);
-    });
+    static ReadOnlyType<std::shared_ptr<H>> type(
+        "handle", [](const std::shared_ptr<H>& h) { return h ? Json(h->unitId()) : Json(nullptr); });
     return &type;
   }
 };
@@ -206,7 +205,8 @@ void AdmobManager::Start_UserConsent() {
     InitializeGoogleMobileAds();
   else
     InitializeGoogleMobileAdsConsent();
-  PrintStatus(fmt::format("Consent CanRequestAds is {}", TrueFalse(ads_sdk::ConsentInformation::CanRequestAds())), false);
+  PrintStatus(fmt::format("Consent CanRequestAds is {}", TrueFalse(ads_sdk::ConsentInformation::CanRequestAds())),
+              false);
 }
 
 void AdmobManager::InitializeGoogleMobileAdsConsent() {
@@ -250,7 +250,8 @@ void AdmobManager::OnConsentFormHandled(const std::optional<ads_sdk::FormError>&
   PrintStatus("Consent form handled successfully.", false);
   bool canRequest = ads_sdk::ConsentInformation::CanRequestAds();
   InitializeGoogleMobileAds();
-  PrintStatus(canRequest ? "Consent obtained. Initializing ads..." : "Consent not obtained. Ads cannot be requested.", false);
+  PrintStatus(canRequest ? "Consent obtained. Initializing ads..." : "Consent not obtained. Ads cannot be requested.",
+              false);
 }
 
 void AdmobManager::InitializeGoogleMobileAds() {
@@ -275,7 +276,8 @@ void AdmobManager::OnInitializationComplete(const std::optional<ads_sdk::Initial
         PrintStatus("Adapter: " + name + " is initialized.", false);
     }
   }
-  PrintStatus(status ? "Google Mobile Ads initialization complete." : "Google Mobile Ads initialization failed.", false);
+  PrintStatus(status ? "Google Mobile Ads initialization complete." : "Google Mobile Ads initialization failed.",
+              false);
   StartInitiliazeAdUnits();
 }
 
@@ -317,7 +319,9 @@ void AdmobManager::ResetConsentInformation() {
   GatherConsent();
 }
 
-void AdmobManager::RemoteConfigUpdate() { PrintStatus("Import Firebase RemoteConfig Or Check if TextMode is Active", false); }
+void AdmobManager::RemoteConfigUpdate() {
+  PrintStatus("Import Firebase RemoteConfig Or Check if TextMode is Active", false);
+}
 void AdmobManager::JsonDataUpdate() { PrintStatus("Import Firebase RemoteConfig", false); }
 
 void AdmobManager::OnDestroy() {
@@ -351,8 +355,9 @@ void AdmobManager::Show_BannerAd(int index) {
     return;
   }
   engine::At(_bannerShowing, index) = true;
-  PrintStatus(fmt::format("_bannerLoaded[index] at index {0} is {1}", index, TrueFalse(engine::At(_bannerLoaded, index))),
-              false);
+  PrintStatus(
+      fmt::format("_bannerLoaded[index] at index {0} is {1}", index, TrueFalse(engine::At(_bannerLoaded, index))),
+      false);
   if (auto& view = Slot(_bannerViews, index)) {
     view->Show();
     PrintStatus(fmt::format("Banner showb at index {}", index), false);
@@ -395,13 +400,19 @@ void AdmobManager::LoadAndShow_BannerAd(int index) {
 
 ads_sdk::AdSize AdmobManager::SizeOf(BannerAdSize size) const {
   switch (size) {
-    case BannerAdSize::MediumRectangle: return ads_sdk::AdSize::MediumRectangle();
-    case BannerAdSize::IABBanner: return ads_sdk::AdSize::IABBanner();
-    case BannerAdSize::Leaderboard: return ads_sdk::AdSize::Leaderboard();
-    case BannerAdSize::adaptiveSize: return ads_sdk::AdSize::AnchoredAdaptive(ads_sdk::AdSize::FullWidth);
-    case BannerAdSize::adaptiveCustomSize_500: return ads_sdk::AdSize::AnchoredAdaptive(500);
+    case BannerAdSize::MediumRectangle:
+      return ads_sdk::AdSize::MediumRectangle();
+    case BannerAdSize::IABBanner:
+      return ads_sdk::AdSize::IABBanner();
+    case BannerAdSize::Leaderboard:
+      return ads_sdk::AdSize::Leaderboard();
+    case BannerAdSize::adaptiveSize:
+      return ads_sdk::AdSize::AnchoredAdaptive(ads_sdk::AdSize::FullWidth);
+    case BannerAdSize::adaptiveCustomSize_500:
+      return ads_sdk::AdSize::AnchoredAdaptive(500);
     case BannerAdSize::Banner:
-    case BannerAdSize::collapsible: break;
+    case BannerAdSize::collapsible:
+      break;
   }
   return ads_sdk::AdSize::Banner();
 }
@@ -459,13 +470,16 @@ void AdmobManager::OnInterstitialLoaded(int index, std::shared_ptr<ads_sdk::Inte
                                         const std::optional<ads_sdk::AdError>& error) {
   if (error) {
     isLoadingInterstitialAd = false;
-    PrintStatus(fmt::format("Interstitial ad {} failed to load an ad with error : {}", index, error->ToString()), false);
+    PrintStatus(fmt::format("Interstitial ad {} failed to load an ad with error : {}", index, error->ToString()),
+                false);
     ExtraErrorLines(*error);
     return;
   }
   if (!ad) {
     isLoadingInterstitialAd = false;
-    PrintStatus(fmt::format("Unexpected error: Interstitial ad  {} load event fired with null ad and null error.", index), false);
+    PrintStatus(
+        fmt::format("Unexpected error: Interstitial ad  {} load event fired with null ad and null error.", index),
+        false);
     return;
   }
   DestroyInterstitialAd(index);
@@ -576,7 +590,8 @@ void AdmobManager::RegisterRewardedAdEventHandlers(const std::shared_ptr<ads_sdk
     self->TakeOffScreen(shown);
     self->isLoadingRewardedAd = false;
     self->RequestAndLoadRewardedAd(index);
-    self->PrintStatus("Rewarded ad failed to open full screen content with error : " + ads_sdk::ErrorText(error), false);
+    self->PrintStatus("Rewarded ad failed to open full screen content with error : " + ads_sdk::ErrorText(error),
+                      false);
   };
 }
 
@@ -671,8 +686,8 @@ void AdmobManager::RegisterRewardedInterstitialEventHandlers(const std::shared_p
     self->TakeOffScreen(shown);
     self->isLoadingRewardedInterstitialAd = false;
     self->RequestAndLoadRewarded_InterstitalAd(index);
-    self->PrintStatus("Rewarded interstitial ad failed to open full screen content with error : " + ads_sdk::ErrorText(error),
-                      false);
+    self->PrintStatus(
+        "Rewarded interstitial ad failed to open full screen content with error : " + ads_sdk::ErrorText(error), false);
   };
 }
 
@@ -688,7 +703,8 @@ void AdmobManager::ShowRewardedInterstitalAd(int index, Action _reward, Action _
   }
   if (_failed) _failed();
   if (auto& stale = Slot(_rewardedInterstitialAd, index); stale && !OnScreen(stale)) {
-    PrintStatus(fmt::format("Rewarded Interstitial ad at index {} can no longer be shown, destroying it", index), false);
+    PrintStatus(fmt::format("Rewarded Interstitial ad at index {} can no longer be shown, destroying it", index),
+                false);
     DestroyRewarded_InterstitalAd(index);
     isLoadingRewardedInterstitialAd = false;
   }
@@ -723,12 +739,12 @@ void AdmobManager::LoadAppOpenAd() {
   if (isLoadingAppopenAd) return PrintStatus("isLoadingAppopenAd = true", false);
   isLoadingAppopenAd = true;
   if (_appOpenAd) DestroyAppOpenAd();
-  LoadAd<ads_sdk::AppOpenAd>(*this, _AppOpenAdId, [](AdmobManager& m, auto ad, auto& error) {
-    m.OnAppOpenLoaded(std::move(ad), error);
-  });
+  LoadAd<ads_sdk::AppOpenAd>(*this, _AppOpenAdId,
+                             [](AdmobManager& m, auto ad, auto& error) { m.OnAppOpenLoaded(std::move(ad), error); });
 }
 
-void AdmobManager::OnAppOpenLoaded(std::shared_ptr<ads_sdk::AppOpenAd> ad, const std::optional<ads_sdk::AdError>& error) {
+void AdmobManager::OnAppOpenLoaded(std::shared_ptr<ads_sdk::AppOpenAd> ad,
+                                   const std::optional<ads_sdk::AdError>& error) {
   if (error) {
     isLoadingAppopenAd = false;
     PrintStatus("App open ad failed to load an ad with error : " + error->ToString(), false);
@@ -769,7 +785,8 @@ void AdmobManager::RegisterEventHandlers(const std::shared_ptr<ads_sdk::AppOpenA
     self->isShowingAppopen = false;
     self->isLoadingAppopenAd = false;
     self->LoadAppOpenAd();
-    self->PrintStatus("App open ad failed to open full screen content with error : " + ads_sdk::ErrorText(error), false);
+    self->PrintStatus("App open ad failed to open full screen content with error : " + ads_sdk::ErrorText(error),
+                      false);
   };
 }
 
@@ -783,7 +800,8 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
     // left holding the loading flag.
     bool expired = LocalNow() > _expireTime;
     if (expired || !_appOpenAd->CanShow()) {
-      PrintStatus(expired ? "App open ad expired, destroying it" : "App open ad can no longer be shown, destroying it", false);
+      PrintStatus(expired ? "App open ad expired, destroying it" : "App open ad can no longer be shown, destroying it",
+                  false);
       DestroyAppOpenAd();
       isLoadingAppopenAd = false;
     }

@@ -190,8 +190,10 @@ class AdmobManager : public engine::Component {
   void RegisterRewardedAdEventHandlers(const std::shared_ptr<ads_sdk::RewardedAd>& ad, int index);
   void RegisterRewardedInterstitialEventHandlers(const std::shared_ptr<ads_sdk::RewardedInterstitialAd>& ad, int index);
   void RegisterEventHandlers(const std::shared_ptr<ads_sdk::AppOpenAd>& ad);
-  void OnInterstitialLoaded(int index, std::shared_ptr<ads_sdk::InterstitialAd> ad, const std::optional<ads_sdk::AdError>& error);
-  void OnRewardedLoaded(int index, std::shared_ptr<ads_sdk::RewardedAd> ad, const std::optional<ads_sdk::AdError>& error);
+  void OnInterstitialLoaded(int index, std::shared_ptr<ads_sdk::InterstitialAd> ad,
+                            const std::optional<ads_sdk::AdError>& error);
+  void OnRewardedLoaded(int index, std::shared_ptr<ads_sdk::RewardedAd> ad,
+                        const std::optional<ads_sdk::AdError>& error);
   void OnRewardedInterstitialLoaded(int index, std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
                                     const std::optional<ads_sdk::AdError>& error);
   void OnAppOpenLoaded(std::shared_ptr<ads_sdk::AppOpenAd> ad, const std::optional<ads_sdk::AdError>& error);

@@ -261,7 +261,9 @@ Action TestReward(AdsController* controller, void (AdsController::*reward)()) {
 }
 }  // namespace
 
-void AdsController::Test_ShowReward_Admob() { ShowRewardedAd_Admob(0, TestReward(this, &AdsController::Test_Reward), nullptr); }
+void AdsController::Test_ShowReward_Admob() {
+  ShowRewardedAd_Admob(0, TestReward(this, &AdsController::Test_Reward), nullptr);
+}
 void AdsController::Test_ShowRewardLoading_Admob() {
   ShowRewardedAd_Loading_Admob(TestReward(this, &AdsController::Test_Reward));
 }
@@ -275,9 +277,12 @@ void AdsController::Test_ShowReward_Max() { PrintStatus(kMaxRemovedLine, false);
 void AdsController::Test_ShowRewardedAd_Loading_Max() { PrintStatus(kMaxRemovedLine, false); }
 void AdsController::Test_ShowReward_UnityAds() {}
 void AdsController::Test_ShowRewardedAd_Loading_UnityAds() {}
-void AdsController::Test_ShowReward_All() { ShowRewardedAd_All(TestReward(this, &AdsController::Test_Reward_All), nullptr); }
+void AdsController::Test_ShowReward_All() {
+  ShowRewardedAd_All(TestReward(this, &AdsController::Test_Reward_All), nullptr);
+}
 void AdsController::Test_ShowRewardedAd_Loading_All() {
-  StartCoroutine("CountdownRewarded_All", CountdownRewarded_All(TestReward(this, &AdsController::Test_Reward_All), nullptr));
+  StartCoroutine("CountdownRewarded_All",
+                 CountdownRewarded_All(TestReward(this, &AdsController::Test_Reward_All), nullptr));
 }
 
 void AdsController::Test_Reward() { PrintStatus("Reward Given", false); }
@@ -343,9 +348,7 @@ bool AdsController::RewardedInterstitialLoaded(int index) const {
 }
 std::size_t AdsController::BannerUnitCount() const { return _admobManager->_BannerAdUnit.size(); }
 bool AdsController::RewardedUnitsEmpty() const { return _admobManager->_RewardedAdUnit.empty(); }
-bool AdsController::RewardedInterstitialUnitsEmpty() const {
-  return _admobManager->_RewardedInterstitalAdUnit.empty();
-}
+bool AdsController::RewardedInterstitialUnitsEmpty() const { return _admobManager->_RewardedInterstitalAdUnit.empty(); }
 
 // ---- loading countdowns ----------------------------------------------------------------------------
 
@@ -421,8 +424,7 @@ struct AdsController::CountdownScope {
       try {
         if (auto& panel = owner._LoadingAdStuff._Timer_Panel) panel->SetActive(false);
         End();
-      } catch (...) {
-      }
+      } catch (...) {}
     }
     Close();
   }
@@ -467,7 +469,8 @@ engine::Routine AdsController::Countdown_Admob(int index, Action _reward, Action
   else if (!RewardedInterstitialLoaded(index))
     _admobManager->RequestAndLoadRewarded_InterstitalAd(index);
   auto ready = [this, index] { return RewardedLoaded(index) || RewardedInterstitialLoaded(index); };
-  float remaining = _LoadingAdStuff.ShowWhenLoaded && ready() ? 0.0f : static_cast<float>(_LoadingAdStuff._CountdownTime);
+  float remaining =
+      _LoadingAdStuff.ShowWhenLoaded && ready() ? 0.0f : static_cast<float>(_LoadingAdStuff._CountdownTime);
   while (remaining > 0) {
     _LoadingAdStuff._CountdownDisplay->text = Whole(remaining);
     co_await engine::WaitForSecondsRealtime(1);
@@ -496,8 +499,9 @@ engine::Routine AdsController::Countdown_Admob_RewardedInterstitial(int index, A
 engine::Routine AdsController::CountdownInterstitial_All() {
   CountdownScope scope(*this, BeginCountdown(), false);
   if (!InterstitialLoaded(0)) _admobManager->RequestAndLoadInterstitialAd(0);
-  float remaining =
-      _LoadingAdStuff.ShowWhenLoaded && InterstitialLoaded(0) ? 0.0f : static_cast<float>(_LoadingAdStuff._CountdownTime);
+  float remaining = _LoadingAdStuff.ShowWhenLoaded && InterstitialLoaded(0)
+                        ? 0.0f
+                        : static_cast<float>(_LoadingAdStuff._CountdownTime);
   while (remaining > 0) {
     _LoadingAdStuff._CountdownDisplay->text = Whole(remaining);
     bool wasLoaded = InterstitialLoaded(0);  // taken before the wait: an arrival counts one tick late

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/engine/reflect.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/reflect.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/widgets.h"
 

@@ -37,9 +37,7 @@ void Testingads::ShowInterStitialLoading_Admob() { Ads().ShowInterstitialAd_Load
 void Testingads::ShowRewarded_Admob() { Ads().ShowRewardedAd_Admob(Rewarded); }
 void Testingads::ShowRewardedLoading_Admob() { Ads().ShowRewardedAd_Loading_Admob(Rewarded); }
 void Testingads::ShowRewardedInterstitial_Admob() { Ads().ShowRewardedInterstitialAd_Admob(Rewarded); }
-void Testingads::ShowRewardedInterstitialLoading_Admob() {
-  Ads().ShowRewardedInterstitial_Loading_Admob(Rewarded);
-}
+void Testingads::ShowRewardedInterstitialLoading_Admob() { Ads().ShowRewardedInterstitial_Loading_Admob(Rewarded); }
 void Testingads::ShowInterStitial_All() { Ads().ShowInterstitialAd_All(); }
 void Testingads::ShowInterStitial_Loading_All() { Ads().ShowInterstitialAd_Loading_All(); }
 void Testingads::ShowRewarded_All() { Ads().ShowRewardedAd_All(Rewarded, nullptr); }
@@ -64,7 +62,8 @@ void Testingads::TestAlert_YesNo() {
 }
 
 void Testingads::TestAlert_AutoHide() {
-  if (AlertMessage::Instance) AlertMessage::Instance->ShowAlert_AutoHide("", "This alert hides itself after 3 seconds.", 3);
+  if (AlertMessage::Instance)
+    AlertMessage::Instance->ShowAlert_AutoHide("", "This alert hides itself after 3 seconds.", 3);
 }
 
 void RegisterTestingads(engine::reflect::Registry& r) {

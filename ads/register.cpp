@@ -1,4 +1,5 @@
 // Registers this folder's component types; one Register function per component, beside it.
+#include "game/register.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsController.h"
 #include "ads/AdsPanel.h"
@@ -6,7 +7,6 @@
 #include "ads/RewardReadyCheck.h"
 #include "ads/TestModeOnly.h"
 #include "ads/Testingads.h"
-#include "game/register.h"
 
 namespace game {
 

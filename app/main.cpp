@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 
-#include "app/headless/command_line.h"
-#include "app/headless/extensions.h"
-#include "app/headless/front_end.h"
-#include "app/headless/probe.h"
-#include "app/headless/run.h"
-#include "app/headless/scenario.h"
+#include "app/runner/command_line.h"
+#include "app/runner/extensions.h"
+#include "app/runner/front_end.h"
+#include "app/runner/probe.h"
+#include "app/runner/run.h"
+#include "app/runner/scenario.h"
 #include "game/register.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/bullet_physics.h"

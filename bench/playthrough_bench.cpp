@@ -11,11 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/headless/extensions.h"
-#include "app/headless/output.h"
-#include "app/headless/probe.h"
-#include "app/headless/run.h"
-#include "app/headless/scenario.h"
+#include "app/runner/extensions.h"
+#include "app/runner/output.h"
+#include "app/runner/probe.h"
+#include "app/runner/run.h"
+#include "app/runner/scenario.h"
 #include "game/register.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/bullet_physics.h"
@@ -46,7 +46,8 @@ void BM_Playthrough(benchmark::State& state) {
   runner::Extensions extensions;
   runner::RegisterAllExtensions(extensions);
   const std::string source = SITEWORK_SOURCE_DIR;
-  runner::Scenario scenario = runner::LoadScenarioFile(source + "/tests/scenarios/vehicles/playthrough.scn", extensions);
+  runner::Scenario scenario =
+      runner::LoadScenarioFile(source + "/tests/scenarios/vehicles/playthrough.scn", extensions);
   std::FILE* sink = std::fopen("/dev/null", "w");
 
   double gameSeconds = 0, wallSeconds = 0;

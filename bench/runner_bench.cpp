@@ -2,15 +2,17 @@
 // frame alone, and a whole `frames` command played from scenario text.
 #include <benchmark/benchmark.h>
 
-#include "app/headless/extensions.h"
-#include "app/headless/output.h"
-#include "app/headless/run.h"
-#include "app/headless/scenario.h"
+#include "app/runner/extensions.h"
+#include "app/runner/output.h"
+#include "app/runner/run.h"
+#include "app/runner/scenario.h"
 #include "platform/engine/engine.h"
 
 namespace {
 
-std::vector<engine::SceneDefinition> EmptyScene() { return {{"Empty", [](engine::World&) {}}}; }
+std::vector<engine::SceneDefinition> EmptyScene() {
+  return {{"Empty", [](engine::World&) {}}};
+}
 
 void BM_WorldTickEmptyScene(benchmark::State& state) {
   engine::Log::SetSink(nullptr);
@@ -46,8 +48,8 @@ void BM_RunnerFramesCommand(benchmark::State& state) {
     runner::Run run(world, output, extensions, {});
     benchmark::DoNotOptimize(run.Play(scenario));
   }
-  state.counters["per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 10000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RunnerFramesCommand)->Unit(benchmark::kMillisecond);
 

@@ -27,10 +27,12 @@ std::string BigScene() {
               R"([{{"type": "Image", "fields": {{"color": [1, 1, 1, 0.5]}}}}, {{"type": "Button", "fields": {{"interactable": false, "onClick": [{{"object": "Manager", "component": "AudioSource", "operation": "Play"}}]}}}}])");
           break;
         case 1:
-          components = fmt::format(R"([{{"type": "Text", "fields": {{"text": "Item {}", "fontSize": 24, "alignment": "MiddleLeft"}}}}])", i);
+          components = fmt::format(
+              R"([{{"type": "Text", "fields": {{"text": "Item {}", "fontSize": 24, "alignment": "MiddleLeft"}}}}])", i);
           break;
         case 2:
-          components = R"([{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 1, 2]}}, {"type": "MeshRenderer"}])";
+          components =
+              R"([{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 1, 2]}}, {"type": "MeshRenderer"}])";
           break;
         default:
           components = R"([{"type": "AudioSource", "enabled": false, "fields": {"clip": "click", "volume": 0.4}}])";
@@ -39,7 +41,8 @@ std::string BigScene() {
                               i ? ",\n" : "", i, i % 7 ? "true" : "false", i, components);
       if (i < 5) refs += fmt::format(R"({}"Group{}/Item{}")", refs.empty() ? "" : ", ", g, i);
     }
-    groups += fmt::format(R"({{"name": "Group{}", "rect": {{"sizeDelta": [400, 300]}}, "children": [{}]}},)", g, children);
+    groups +=
+        fmt::format(R"({{"name": "Group{}", "rect": {{"sizeDelta": [400, 300]}}, "children": [{}]}},)", g, children);
   }
   return fmt::format(R"({{"objects": [{}
     {{"name": "Manager", "components": [

@@ -18,8 +18,7 @@ void FireBaseInitializer::Awake() {
   if (!transform().parent()) engine::GameObject::DontDestroyOnLoad(engine::Ref<engine::GameObject>(&gameObject()));
 
   engine::Ref<FireBaseInitializer> self(this);
-  analytics::CheckAndFixDependencies(
-      [self](analytics::DependencyStatus status) { OnDependencyResult(self, status); });
+  analytics::CheckAndFixDependencies([self](analytics::DependencyStatus status) { OnDependencyResult(self, status); });
 }
 
 void FireBaseInitializer::OnDependencyResult(const engine::Ref<FireBaseInitializer>& self,

@@ -163,8 +163,8 @@ void RegisterAlertMessage(engine::reflect::Registry& r) {
       .Field("showAlertCalled", &AlertMessage::showAlertCalled)
       .Field("canvasRect", &AlertMessage::canvasRect)
       .Method("ShowAlert_Ok", &AlertMessage::ShowAlert_Ok)
-      .Method("ShowAlert_YesNo", static_cast<void (AlertMessage::*)(std::string, std::string)>(
-                                     &AlertMessage::ShowAlert_YesNo))
+      .Method("ShowAlert_YesNo",
+              static_cast<void (AlertMessage::*)(std::string, std::string)>(&AlertMessage::ShowAlert_YesNo))
       .Method("ShowAlert_AutoHide", &AlertMessage::ShowAlert_AutoHide)
       .Method("HideAlert", &AlertMessage::HideAlert)
       .Method("OnClick_YesButton", &AlertMessage::OnClick_YesButton)

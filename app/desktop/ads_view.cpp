@@ -14,11 +14,16 @@ constexpr float kPhoneWidthDp = 732.0f;  // the width the network sizes banners 
 
 const char* FormatTitle(ads_sdk::Format format) {
   switch (format) {
-    case ads_sdk::Format::Banner: return "Banner ad";
-    case ads_sdk::Format::Interstitial: return "Interstitial ad";
-    case ads_sdk::Format::Rewarded: return "Rewarded ad";
-    case ads_sdk::Format::RewardedInterstitial: return "Rewarded interstitial ad";
-    case ads_sdk::Format::AppOpen: return "App-open ad";
+    case ads_sdk::Format::Banner:
+      return "Banner ad";
+    case ads_sdk::Format::Interstitial:
+      return "Interstitial ad";
+    case ads_sdk::Format::Rewarded:
+      return "Rewarded ad";
+    case ads_sdk::Format::RewardedInterstitial:
+      return "Rewarded interstitial ad";
+    case ads_sdk::Format::AppOpen:
+      return "App-open ad";
   }
   return "Ad";
 }
@@ -84,13 +89,26 @@ void AdsView::DrawBanners(int width, int height, long long frame) {
     w = std::min(w, static_cast<float>(width));
     float x = (static_cast<float>(width) - w) * 0.5f, y = 0;
     switch (view->position()) {
-      case ads_sdk::AdPosition::Top: break;
-      case ads_sdk::AdPosition::Bottom: y = static_cast<float>(height) - h; break;
-      case ads_sdk::AdPosition::TopLeft: x = 0; break;
-      case ads_sdk::AdPosition::TopRight: x = static_cast<float>(width) - w; break;
-      case ads_sdk::AdPosition::BottomLeft: x = 0, y = static_cast<float>(height) - h; break;
-      case ads_sdk::AdPosition::BottomRight: x = static_cast<float>(width) - w, y = static_cast<float>(height) - h; break;
-      case ads_sdk::AdPosition::Center: y = (static_cast<float>(height) - h) * 0.5f; break;
+      case ads_sdk::AdPosition::Top:
+        break;
+      case ads_sdk::AdPosition::Bottom:
+        y = static_cast<float>(height) - h;
+        break;
+      case ads_sdk::AdPosition::TopLeft:
+        x = 0;
+        break;
+      case ads_sdk::AdPosition::TopRight:
+        x = static_cast<float>(width) - w;
+        break;
+      case ads_sdk::AdPosition::BottomLeft:
+        x = 0, y = static_cast<float>(height) - h;
+        break;
+      case ads_sdk::AdPosition::BottomRight:
+        x = static_cast<float>(width) - w, y = static_cast<float>(height) - h;
+        break;
+      case ads_sdk::AdPosition::Center:
+        y = (static_cast<float>(height) - h) * 0.5f;
+        break;
     }
     draw_.Rect(x, y, w, h, {0.93f, 0.93f, 0.9f, 1.0f});
     draw_.Frame(x, y, w, h, std::max(1.0f, dp), {0.25f, 0.45f, 0.85f, 1.0f});
@@ -143,8 +161,8 @@ void AdsView::DrawForm(const OpenForm& form, int width, int height, long long fr
   PixelRect box{W * 0.5f - 600 * u, H * 0.5f - 330 * u, 1200 * u, 660 * u};
   draw_.Rect(box.x, box.y, box.w, box.h, {0.97f, 0.97f, 0.96f, 1});
   bool privacy = form.kind == ads_sdk::FormKind::PrivacyOptions;
-  DrawString(draw_, cache_, privacy ? "Privacy options" : "Your privacy choices", 60 * u,
-             {W * 0.5f, box.y + 90 * u}, {0.1f, 0.1f, 0.12f, 1}, frame);
+  DrawString(draw_, cache_, privacy ? "Privacy options" : "Your privacy choices", 60 * u, {W * 0.5f, box.y + 90 * u},
+             {0.1f, 0.1f, 0.12f, 1}, frame);
   DrawString(draw_, cache_, "Sitework and its ad partners would like to use your data", 34 * u,
              {W * 0.5f, box.y + 200 * u}, {0.2f, 0.2f, 0.25f, 1}, frame);
   DrawString(draw_, cache_, "to show personalised ads. You can change this at any time.", 34 * u,

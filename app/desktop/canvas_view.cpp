@@ -208,12 +208,14 @@ void CanvasView::Visit(engine::GameObject& object, glm::vec4 parent, const engin
     float caret = rect.x + 8 * scale_;
     if (auto label = field->textComponent.get()) {
       float width = metrics_->LineWidth(label->text, label->fontSize) * scale_;
-      caret = label->alignment == engine::TextAnchor::MiddleCenter || label->alignment == engine::TextAnchor::UpperCenter ||
+      caret = label->alignment == engine::TextAnchor::MiddleCenter ||
+                      label->alignment == engine::TextAnchor::UpperCenter ||
                       label->alignment == engine::TextAnchor::LowerCenter
                   ? rect.center().x + width * 0.5f
                   : rect.x + 8 * scale_ + width;
     }
-    if ((frame_ / 30) % 2 == 0) draw_.Rect(caret + 2, rect.y + rect.h * 0.2f, 3, rect.h * 0.6f, {0.1f, 0.1f, 0.1f, 1.0f});
+    if ((frame_ / 30) % 2 == 0)
+      draw_.Rect(caret + 2, rect.y + rect.h * 0.2f, 3, rect.h * 0.6f, {0.1f, 0.1f, 0.1f, 1.0f});
   }
   for (auto& child : object.children()) Visit(*child, canvas, world);
   if (slider) DrawSlider(*slider, rect);

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <string>
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,7 +21,7 @@
 #include "app/desktop/scene_view.h"
 #include "app/desktop/sound.h"
 #include "app/desktop/text.h"
-#include "app/headless/fields.h"
+#include "app/runner/fields.h"
 #include "platform/ads_sdk/app_state.h"
 #include "platform/engine/device.h"
 #include "platform/engine/log.h"
@@ -36,15 +36,24 @@ std::optional<engine::Key> KeyOf(SDL_Keycode code) {
   if (code >= SDLK_a && code <= SDLK_z)
     return static_cast<engine::Key>(static_cast<int>(engine::Key::A) + (code - SDLK_a));
   switch (code) {
-    case SDLK_SPACE: return engine::Key::Space;
-    case SDLK_ESCAPE: return engine::Key::Escape;
-    case SDLK_RETURN: return engine::Key::Return;
-    case SDLK_UP: return engine::Key::UpArrow;
-    case SDLK_DOWN: return engine::Key::DownArrow;
-    case SDLK_LEFT: return engine::Key::LeftArrow;
-    case SDLK_RIGHT: return engine::Key::RightArrow;
-    case SDLK_LSHIFT: return engine::Key::LeftShift;
-    default: return std::nullopt;
+    case SDLK_SPACE:
+      return engine::Key::Space;
+    case SDLK_ESCAPE:
+      return engine::Key::Escape;
+    case SDLK_RETURN:
+      return engine::Key::Return;
+    case SDLK_UP:
+      return engine::Key::UpArrow;
+    case SDLK_DOWN:
+      return engine::Key::DownArrow;
+    case SDLK_LEFT:
+      return engine::Key::LeftArrow;
+    case SDLK_RIGHT:
+      return engine::Key::RightArrow;
+    case SDLK_LSHIFT:
+      return engine::Key::LeftShift;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -182,7 +191,8 @@ void DesktopFrontEnd::Attach(engine::World& world) {
   world_ = &world;
   world.SetTextMetrics(std::make_unique<FontMetrics>(*font_));
   // The player's browser opens addresses; a scripted run only records them.
-  if (!options_.scripted) world.device().openUrl = [](const std::string& url) { engine::OpenUrlWithSystemBrowser(url); };
+  if (!options_.scripted)
+    world.device().openUrl = [](const std::string& url) { engine::OpenUrlWithSystemBrowser(url); };
 }
 
 glm::vec2 DesktopFrontEnd::PointerPixels(int x, int y) const {
@@ -200,7 +210,8 @@ void DesktopFrontEnd::HandleEvent(const SDL_Event& event, engine::World& world) 
         minimised_ = true;
         if (!options_.scripted) ads_sdk::AppStateNotifier::Notify(ads_sdk::AppState::Background);
       } else if ((event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
-                  event.window.event == SDL_WINDOWEVENT_MAXIMIZED) && minimised_) {
+                  event.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                 minimised_) {
         minimised_ = false;
         if (!options_.scripted) ads_sdk::AppStateNotifier::Notify(ads_sdk::AppState::Foreground);
       }
@@ -217,22 +228,28 @@ void DesktopFrontEnd::HandleEvent(const SDL_Event& event, engine::World& world) 
         glm::vec2 p = PointerPixels(event.button.x, event.button.y);
         adsTookPointer_ = ads_->PointerDown(p);
         if (!adsTookPointer_) canvas_->PointerDown(p);
-        if (canvas_->editing()) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (canvas_->editing())
+          SDL_StartTextInput();
+        else
+          SDL_StopTextInput();
       }
       return;
     case SDL_MOUSEMOTION: {
       glm::vec2 p = PointerPixels(event.motion.x, event.motion.y);
-      if (adsTookPointer_ || ads_->blocking()) canvas_->Hover({-1, -1});
-      else canvas_->PointerMove(p);
+      if (adsTookPointer_ || ads_->blocking())
+        canvas_->Hover({-1, -1});
+      else
+        canvas_->PointerMove(p);
       return;
     }
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT) return;
       {
         glm::vec2 p = PointerPixels(event.button.x, event.button.y);
-        if (adsTookPointer_) ads_->PointerUp(p);
-        else canvas_->PointerUp(p);
+        if (adsTookPointer_)
+          ads_->PointerUp(p);
+        else
+          canvas_->PointerUp(p);
         adsTookPointer_ = false;
       }
       return;
@@ -301,13 +318,13 @@ void DesktopFrontEnd::Present(engine::World& world) {
     // frame rate rather than as fast as the processor allows.
     auto now = std::chrono::steady_clock::now();
     auto frame = std::chrono::microseconds(1000000 / std::max(options_.fps, 1));
-    if (now - lastPresent_ < frame)
-      std::this_thread::sleep_for(frame - (now - lastPresent_));
+    if (now - lastPresent_ < frame) std::this_thread::sleep_for(frame - (now - lastPresent_));
     lastPresent_ = std::chrono::steady_clock::now();
   }
   if (frame_ % 60 == 0) text_->Trim(frame_);
   if (options_.benchFrames > 0)
-    frameMs_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count());
+    frameMs_.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count());
 }
 
 bool DesktopFrontEnd::ScreenshotPng(const std::string& path, std::string* error) {
@@ -342,10 +359,12 @@ void DesktopFrontEnd::PrintBenchmark() const {
   }
   std::vector<double> last(frameMs_.end() - static_cast<std::ptrdiff_t>(n), frameMs_.end());
   std::sort(last.begin(), last.end());
-  auto at = [&](double q) { return last[std::min(n - 1, static_cast<std::size_t>(q * static_cast<double>(n - 1) + 0.5))]; };
-  std::fprintf(stderr,
-               "bench: %zu frames at %dx%d: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms; peak memory %ld MB\n",
-               n, width_, height_, at(0.5), at(0.9), at(0.99), last.back(), PeakMemoryMB());
+  auto at = [&](double q) {
+    return last[std::min(n - 1, static_cast<std::size_t>(q * static_cast<double>(n - 1) + 0.5))];
+  };
+  std::fprintf(
+      stderr, "bench: %zu frames at %dx%d: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms; peak memory %ld MB\n",
+      n, width_, height_, at(0.5), at(0.9), at(0.99), last.back(), PeakMemoryMB());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/headless/front_end.h"
+#include "app/runner/front_end.h"
 
 namespace desktop {
 

@@ -46,7 +46,8 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture) {
   for (int y = 0; y < picture.height; ++y) {
     const std::uint8_t* row = picture.pixels.data() + stride * static_cast<std::size_t>(y);
     raw.push_back(y == 0 ? 0 : 2);
-    for (std::size_t i = 0; i < stride; ++i) raw.push_back(static_cast<std::uint8_t>(y == 0 ? row[i] : row[i] - row[i - stride]));
+    for (std::size_t i = 0; i < stride; ++i)
+      raw.push_back(static_cast<std::uint8_t>(y == 0 ? row[i] : row[i] - row[i - stride]));
   }
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::vector<std::uint8_t> packed(size);
@@ -125,10 +126,18 @@ bool ReadPng(const std::string& path, Picture* picture, std::string* error) {
       int a = i >= bpp ? row[i - bpp] : 0, b = up ? up[i] : 0, c = up && i >= bpp ? up[i - bpp] : 0;
       int predicted = 0;
       switch (in[0]) {
-        case 0: predicted = 0; break;
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) / 2; break;
+        case 0:
+          predicted = 0;
+          break;
+        case 1:
+          predicted = a;
+          break;
+        case 2:
+          predicted = b;
+          break;
+        case 3:
+          predicted = (a + b) / 2;
+          break;
         case 4: {
           int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
           predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;

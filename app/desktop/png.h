@@ -9,7 +9,7 @@ namespace desktop {
 
 struct Picture {
   int width = 0, height = 0;
-  int channels = 4;             // 3 (RGB) or 4 (RGBA)
+  int channels = 4;                  // 3 (RGB) or 4 (RGBA)
   std::vector<std::uint8_t> pixels;  // width * height * channels, top row first
 };
 

@@ -51,9 +51,7 @@ void main() { outColor = vColor; }
 
 constexpr float kPi = 3.14159265f;
 
-void Push(std::vector<float>& v, glm::vec3 p, glm::vec3 n) {
-  v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-}
+void Push(std::vector<float>& v, glm::vec3 p, glm::vec3 n) { v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z}); }
 
 std::vector<float> BoxVertices() {
   std::vector<float> v;
@@ -182,7 +180,8 @@ SceneView::Mesh SceneView::Upload(const std::vector<float>& vertices) {
   glGenBuffers(1, &mesh.vbo);
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+               GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
@@ -207,7 +206,8 @@ SceneView::Instance SceneView::InstanceOf(const Item& item) {
   // A flat plane has no thickness: give the normals a frame they can be turned by.
   glm::mat3 frame(item.model);
   for (int i = 0; i < 3; ++i)
-    if (glm::length(frame[i]) < 1e-4f) frame[i] = glm::normalize(glm::cross(frame[(i + 1) % 3], frame[(i + 2) % 3])) * 1e-4f;
+    if (glm::length(frame[i]) < 1e-4f)
+      frame[i] = glm::normalize(glm::cross(frame[(i + 1) % 3], frame[(i + 2) % 3])) * 1e-4f;
   glm::mat3 normal = glm::inverseTranspose(frame);
   std::memcpy(instance.normal, glm::value_ptr(normal), sizeof instance.normal);
   std::memcpy(instance.color, glm::value_ptr(item.color), sizeof instance.color);
@@ -220,7 +220,8 @@ void SceneView::DrawItems(const std::vector<Item>& items) {
   batch_.clear();
   for (const Item& item : items) batch_.push_back(InstanceOf(item));
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Instance)), batch_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Instance)), batch_.data(),
+               GL_STREAM_DRAW);
   std::size_t first = 0;
   while (first < items.size()) {
     std::size_t last = first;
@@ -235,7 +236,8 @@ void SceneView::DrawItems(const std::vector<Item>& items) {
     for (GLuint column = 0; column < 3; ++column)
       glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
                             reinterpret_cast<void*>(base + offsetof(Instance, normal) + column * 12));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
     glDrawArraysInstanced(GL_TRIANGLES, 0, mesh->count, static_cast<GLsizei>(last - first));
     first = last;
   }
@@ -265,10 +267,18 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
       if (!renderer->enabled() || renderer->color.a <= 0.0f) continue;
       const Mesh* mesh = &box_;
       switch (renderer->primitive) {
-        case engine::Primitive::Box: mesh = &box_; break;
-        case engine::Primitive::Cylinder: mesh = &cylinder_; break;
-        case engine::Primitive::Sphere: mesh = &sphere_; break;
-        case engine::Primitive::Plane: mesh = &plane_; break;
+        case engine::Primitive::Box:
+          mesh = &box_;
+          break;
+        case engine::Primitive::Cylinder:
+          mesh = &cylinder_;
+          break;
+        case engine::Primitive::Sphere:
+          mesh = &sphere_;
+          break;
+        case engine::Primitive::Plane:
+          mesh = &plane_;
+          break;
       }
       glm::mat4 model = object.transform().localToWorld() * glm::scale(glm::mat4(1.0f), renderer->size);
       Item item{mesh, model, renderer->color, glm::distance(glm::vec3(model[3]), eye->position)};
@@ -289,8 +299,10 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
   });
   if (!sceneHasGround)
-    opaque_.push_back({&plane_, glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.03f, 0}), {3000, 1, 3000}),
-                       {0.55f, 0.6f, 0.42f, 1.0f}, 1e9f});
+    opaque_.push_back({&plane_,
+                       glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.03f, 0}), {3000, 1, 3000}),
+                       {0.55f, 0.6f, 0.42f, 1.0f},
+                       1e9f});
   glUseProgram(program_);
   glUniformMatrix4fv(viewProjectionLoc_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(eyeLoc_, 1, glm::value_ptr(eye->position));

@@ -24,7 +24,8 @@ std::vector<float> Music(int rate, bool menu) {
   const int root = menu ? -9 : -7;  // C or D
   std::vector<float> out(static_cast<std::size_t>(beat * steps * static_cast<float>(rate)), 0.0f);
   const int scale[] = {0, 2, 4, 7, 9, 12, 14, 16};
-  const int melody[] = {0, 2, 4, 3, 4, 5, 4, 2, 1, 2, 4, 2, 0, 1, 2, -1, 0, 2, 4, 5, 7, 5, 4, 2, 3, 4, 2, 1, 0, -1, 0, -1};
+  const int melody[] = {0, 2, 4, 3, 4, 5, 4, 2, 1, 2, 4, 2, 0, 1,  2, -1,
+                        0, 2, 4, 5, 7, 5, 4, 2, 3, 4, 2, 1, 0, -1, 0, -1};
   const int bass[] = {0, 0, 5, 5, 3, 3, 4, 4};
   auto add = [&](float start, float length, float freq, float level, bool soft) {
     std::size_t first = static_cast<std::size_t>(start * static_cast<float>(rate));
@@ -126,8 +127,12 @@ std::vector<float> SynthesizeClip(const std::string& name, int rate, bool* loops
     return out;
   }
   if (Has(name, "engine") || Has(name, "idle"))
-    return Motor(rate, Has(name, "truck") ? 38.0f : Has(name, "crane") ? 32.0f : Has(name, "loader") ? 42.0f
-                                                                          : Has(name, "excavator") ? 30.0f : 46.0f,
+    return Motor(rate,
+                 Has(name, "truck")       ? 38.0f
+                 : Has(name, "crane")     ? 32.0f
+                 : Has(name, "loader")    ? 42.0f
+                 : Has(name, "excavator") ? 30.0f
+                                          : 46.0f,
                  0.5f);
   if (Has(name, "hydraulic") || Has(name, "arm") || Has(name, "winch"))
     return Whine(rate, Has(name, "winch") ? 180.0f : Has(name, "arm") ? 240.0f : 210.0f);
@@ -234,8 +239,10 @@ void Sound::Mix(float* out, int frames) {
     }
     const std::vector<float>& data = voice.samples->data;
     for (int f = 0; f < frames; ++f) {
-      if (voice.gain < voice.target) voice.gain = std::min(voice.target, voice.gain + step);
-      else if (voice.gain > voice.target) voice.gain = std::max(voice.target, voice.gain - step);
+      if (voice.gain < voice.target)
+        voice.gain = std::min(voice.target, voice.gain + step);
+      else if (voice.gain > voice.target)
+        voice.gain = std::max(voice.target, voice.gain - step);
       if (voice.position >= data.size()) {
         if (!voice.loop) break;
         voice.position = 0;

@@ -37,7 +37,7 @@ class Sound {
     std::shared_ptr<const Samples> samples;
     std::size_t position = 0;
     bool loop = false;
-    float gain = 0.0f;    // now, ramped towards target to avoid clicks
+    float gain = 0.0f;  // now, ramped towards target to avoid clicks
     float target = 0.0f;
     long long playCount = -1;
     const void* clip = nullptr;

@@ -136,7 +136,8 @@ const TextCache::Entry* TextCache::Get(const std::string& line, int pixels, long
   }
   scratch_.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
   for (int row = 0; row < argb->h; ++row) {
-    const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + row * argb->pitch);
+    const auto* in =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + row * argb->pitch);
     for (int col = 0; col < argb->w; ++col)
       scratch_[static_cast<std::size_t>(row * argb->w + col)] = static_cast<std::uint8_t>(in[col] >> 24);
   }

@@ -4,12 +4,12 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-#include <cstdint>
 
 #include "platform/engine/text_metrics.h"
 

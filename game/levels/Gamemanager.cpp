@@ -17,12 +17,12 @@ namespace game {
 
 using engine::At;
 using engine::WaitForSeconds;
+using engine::vehicle::MobileControlStyle;
+using engine::vehicle::VehicleSettings;
 using staging::Animate;
 using staging::SetDrag;
 using staging::Sound;
 using staging::Spin;
-using engine::vehicle::MobileControlStyle;
-using engine::vehicle::VehicleSettings;
 
 engine::Ref<Gamemanager> Gamemanager::instance;
 
@@ -184,12 +184,14 @@ void Gamemanager::Grill_lvl2() { StartCoroutine("Grill_lvl2_Call", Grill_lvl2_Ca
 
 void Gamemanager::Skiplvl1() {
   if (!AdsController::Instance) return;
-  AdsController::Instance->ShowRewardedInterstitialAd_Admob([self = engine::Ref<Gamemanager>(this)] { self->giveReward(); });
+  AdsController::Instance->ShowRewardedInterstitialAd_Admob(
+      [self = engine::Ref<Gamemanager>(this)] { self->giveReward(); });
 }
 
 void Gamemanager::SkiplvlFinish() {
   if (!AdsController::Instance) return;
-  AdsController::Instance->ShowRewardedInterstitialAd_Admob([self = engine::Ref<Gamemanager>(this)] { self->RewardFinish(); });
+  AdsController::Instance->ShowRewardedInterstitialAd_Admob(
+      [self = engine::Ref<Gamemanager>(this)] { self->RewardFinish(); });
 }
 
 // ---- reward callbacks -------------------------------------------------------------------------

@@ -1,10 +1,10 @@
 // Registers this folder's component types; one Register function per component, beside it.
+#include "game/register.h"
 #include "game/levels/CheckPoints.h"
 #include "game/levels/Gamemanager.h"
 #include "game/levels/Gameplay.h"
 #include "game/levels/coins.h"
 #include "game/levels/csDestroyEffect.h"
-#include "game/register.h"
 
 namespace game {
 

@@ -12,8 +12,10 @@ namespace {
 
 // 0 silences, above 0 is full volume whatever the slider says, below 0 leaves the source alone.
 void ApplyOnOff(float slider, engine::AudioSource& source) {
-  if (slider == 0.0f) source.volume = 0.0f;
-  else if (slider > 0.0f) source.volume = 1.0f;
+  if (slider == 0.0f)
+    source.volume = 0.0f;
+  else if (slider > 0.0f)
+    source.volume = 1.0f;
 }
 
 }  // namespace

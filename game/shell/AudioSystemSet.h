@@ -12,7 +12,7 @@ namespace game {
 class AudioSystemSet : public engine::Component {
  public:
   // Set in the scene.
-  engine::Ref<engine::AudioSource> MusicClip;                // the scene's main music
+  engine::Ref<engine::AudioSource> MusicClip;                 // the scene's main music
   std::vector<engine::Ref<engine::AudioSource>> MusicsClipS;  // further music sources
   // Set at start: true when the music slider is at 0.
   bool All_Misics = false;

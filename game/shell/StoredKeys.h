@@ -7,13 +7,13 @@
 
 namespace game::keys {
 
-inline constexpr std::string_view Coins = "coinss";          // int: coins earned, +200 per completion
-inline constexpr std::string_view Control = "control";       // int: 0 steering wheel, 1 touch buttons
-inline constexpr std::string_view Music = "Music";           // float: the music slider's value
-inline constexpr std::string_view MusicSaved = "Music00";    // float: 1.0 once "Music" has been written
-inline constexpr std::string_view Profile = "Profile";       // int: 0 profile to fill in, 1 saved this run
-inline constexpr std::string_view Name = "Name";             // string, written only
-inline constexpr std::string_view Age = "Age";               // string, written only
+inline constexpr std::string_view Coins = "coinss";             // int: coins earned, +200 per completion
+inline constexpr std::string_view Control = "control";          // int: 0 steering wheel, 1 touch buttons
+inline constexpr std::string_view Music = "Music";              // float: the music slider's value
+inline constexpr std::string_view MusicSaved = "Music00";       // float: 1.0 once "Music" has been written
+inline constexpr std::string_view Profile = "Profile";          // int: 0 profile to fill in, 1 saved this run
+inline constexpr std::string_view Name = "Name";                // string, written only
+inline constexpr std::string_view Age = "Age";                  // string, written only
 inline constexpr std::string_view PlayerIndex = "PlayerIndex";  // int, written only
 inline constexpr std::string_view AdsRemoved = "AdsRemoved";    // int: 1 ads removed for good
 

@@ -20,6 +20,8 @@ engine::Routine splash::loading() {
   engine::SceneManager::LoadScene("Loading");
 }
 
-void RegisterSplash(engine::reflect::Registry& r) { r.Component<splash>("splash").Method("loading", &splash::Startloading); }
+void RegisterSplash(engine::reflect::Registry& r) {
+  r.Component<splash>("splash").Method("loading", &splash::Startloading);
+}
 
 }  // namespace game

@@ -3,12 +3,12 @@
 #include <array>
 
 #include "game/levels/Gamemanager.h"
+#include "platform/engine/effects.h"
 #include "platform/engine/errors.h"
 #include "platform/engine/log.h"
-#include "platform/vehicle/follow_camera.h"
 #include "platform/engine/time.h"
 #include "platform/engine/widgets.h"
-#include "platform/engine/effects.h"
+#include "platform/vehicle/follow_camera.h"
 
 namespace game {
 

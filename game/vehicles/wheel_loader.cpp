@@ -21,9 +21,7 @@ void wheelLoader::OnSliderValueChanged(float value) {
   if (!audioSource->isPlaying()) audioSource->Play();
 }
 
-bool wheelLoader::AtTop() const {
-  return slider->gameObject().GetComponent<engine::Slider>()->value() == 1.0f;
-}
+bool wheelLoader::AtTop() const { return slider->gameObject().GetComponent<engine::Slider>()->value() == 1.0f; }
 
 }  // namespace game
 

@@ -36,11 +36,16 @@ std::string AdSize::ToString() const {
 
 const char* FormatName(Format format) {
   switch (format) {
-    case Format::Banner: return "banner";
-    case Format::Interstitial: return "interstitial";
-    case Format::Rewarded: return "rewarded";
-    case Format::RewardedInterstitial: return "rewarded_interstitial";
-    case Format::AppOpen: return "app_open";
+    case Format::Banner:
+      return "banner";
+    case Format::Interstitial:
+      return "interstitial";
+    case Format::Rewarded:
+      return "rewarded";
+    case Format::RewardedInterstitial:
+      return "rewarded_interstitial";
+    case Format::AppOpen:
+      return "app_open";
   }
   return "?";
 }

@@ -34,7 +34,8 @@ class Signal {
 class ResponseInfo {
  public:
   ResponseInfo() = default;
-  ResponseInfo(std::string responseId, std::string adapter) : responseId_(std::move(responseId)), adapter_(std::move(adapter)) {}
+  ResponseInfo(std::string responseId, std::string adapter)
+      : responseId_(std::move(responseId)), adapter_(std::move(adapter)) {}
   const std::string& responseId() const { return responseId_; }
   std::string ToString() const;
 

@@ -216,8 +216,10 @@ void Network::ShowConsentForm(ConsentCallback completion) {
       return AnswerForm(FormKind::Consent, completion, FormError{2, config.consent.errorMessage}, std::nullopt);
     std::optional<bool> consented;
     if (!config.consent.canRequest) consented = config.consent.afterForm;
-    if (needed || consented) AnswerForm(FormKind::Consent, completion, std::nullopt, consented);
-    else if (completion) completion(std::nullopt);
+    if (needed || consented)
+      AnswerForm(FormKind::Consent, completion, std::nullopt, consented);
+    else if (completion)
+      completion(std::nullopt);
   });
 }
 
@@ -268,7 +270,9 @@ struct Fault {
   std::string what;
 };
 
-[[noreturn]] void Fail(std::vector<std::string> path, std::string what) { throw Fault{std::move(path), std::move(what)}; }
+[[noreturn]] void Fail(std::vector<std::string> path, std::string what) {
+  throw Fault{std::move(path), std::move(what)};
+}
 
 std::string Joined(const std::vector<std::string>& path) {
   std::string out;
@@ -354,13 +358,13 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
   CheckKeys(root, {}, {"formats", "viewer", "consent", "mobileads"});
   if (root.contains("formats")) {
     const Json& formats = root["formats"];
-    CheckKeys(formats, {"formats"},
-              {"all", "banner", "interstitial", "rewarded", "rewarded_interstitial", "app_open"});
+    CheckKeys(formats, {"formats"}, {"all", "banner", "interstitial", "rewarded", "rewarded_interstitial", "app_open"});
     // "all" first, so a named format can differ from the rest.
     if (formats.contains("all"))
       for (Format f : kFormats) ApplyFormat(config.of(f), formats["all"], {"formats", "all"});
     for (Format f : kFormats)
-      if (formats.contains(FormatName(f))) ApplyFormat(config.of(f), formats[FormatName(f)], {"formats", FormatName(f)});
+      if (formats.contains(FormatName(f)))
+        ApplyFormat(config.of(f), formats[FormatName(f)], {"formats", FormatName(f)});
   }
   if (root.contains("viewer")) {
     const Json& v = root["viewer"];
@@ -371,8 +375,9 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
   if (root.contains("consent")) {
     const Json& c = root["consent"];
     std::vector<std::string> p{"consent"};
-    CheckKeys(c, p, {"canRequest", "update", "updateAfter", "form", "formAfter", "afterForm", "privacyForm",
-                     "privacyFormAfter", "errorMessage"});
+    CheckKeys(c, p,
+              {"canRequest", "update", "updateAfter", "form", "formAfter", "afterForm", "privacyForm",
+               "privacyFormAfter", "errorMessage"});
     auto at = [](const char* key) { return std::vector<std::string>{"consent", key}; };
     auto& b = config.consent;
     if (c.contains("canRequest")) b.canRequest = Bool(c["canRequest"], at("canRequest"));
@@ -423,8 +428,8 @@ void Network::ApplyConfigJson(const std::string& text, const std::string& fileNa
     ApplyJson(updated, root);
   } catch (const Fault& fault) {
     std::string where = Joined(fault.path);
-    throw ConfigError(fmt::format("{}:{}: {}{}", fileName, LineOf(text, fault.path), where.empty() ? "" : where + ": ",
-                                  fault.what));
+    throw ConfigError(
+        fmt::format("{}:{}: {}{}", fileName, LineOf(text, fault.path), where.empty() ? "" : where + ": ", fault.what));
   }
   config = std::move(updated);
 }
@@ -452,8 +457,7 @@ double ParseSeconds(const std::string& word, const std::string& command) {
     std::size_t used = 0;
     double value = std::stod(word, &used);
     if (used == word.size() && value >= 0) return value;
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   throw ConfigError(fmt::format("{}: expected seconds, got \"{}\"", command, word));
 }
 
@@ -602,7 +606,9 @@ std::string Network::Value(const std::vector<std::string>& t) const {
       if (!record.lastConsentParameters) return "none";
       auto& debug = record.lastConsentParameters->debugSettings;
       if (!debug) return "none";
-      return debug->geography == DebugGeography::EEA ? "EEA" : debug->geography == DebugGeography::NotEEA ? "NotEEA" : "Disabled";
+      return debug->geography == DebugGeography::EEA      ? "EEA"
+             : debug->geography == DebugGeography::NotEEA ? "NotEEA"
+                                                          : "Disabled";
     }
   }
   throw ConfigError(line + ": unknown sdk value");

@@ -38,8 +38,8 @@ struct FormatBehaviour {
 };
 
 struct ViewerBehaviour {
-  bool reward = true;      // earns the reward of a rewarded format, just before closing
-  double closeAfter = 3;   // seconds of real time from opened to closed
+  bool reward = true;     // earns the reward of a rewarded format, just before closing
+  double closeAfter = 3;  // seconds of real time from opened to closed
 };
 
 struct ConsentBehaviour {
@@ -48,7 +48,7 @@ struct ConsentBehaviour {
   double updateAfter = 0.2;
   bool formOk = true;
   double formAfter = 0.5;
-  bool afterForm = true;    // the answer once the form has been handled without error
+  bool afterForm = true;  // the answer once the form has been handled without error
   bool privacyFormOk = true;
   double privacyFormAfter = 0.2;
   std::string errorMessage = "Consent service unavailable.";

@@ -132,11 +132,10 @@ std::optional<DependencyStatus> ParseStatusWord(std::string_view word) {
 void CheckAndFixDependencies(std::function<void(DependencyStatus)> continuation) {
   ++state().recorded.dependencyChecks;
   DependencyBehaviour answer = state().behaviour;
-  engine::World::Current().PostAfterRealtime(
-      answer.delaySeconds, "analytics dependency check",
-      [continuation = std::move(continuation), status = answer.status] {
-        if (continuation) continuation(status);
-      });
+  engine::World::Current().PostAfterRealtime(answer.delaySeconds, "analytics dependency check",
+                                             [continuation = std::move(continuation), status = answer.status] {
+                                               if (continuation) continuation(status);
+                                             });
 }
 
 void SetCollectionEnabled(bool enabled) { state().recorded.collectionEnabled = enabled; }

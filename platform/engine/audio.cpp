@@ -59,8 +59,10 @@ void AudioSource::Update() {
   if (!playing_) return;
   position_ += Time::unscaledDeltaTime();
   if (clip && clip->length > 0 && position_ >= clip->length) {
-    if (loop) position_ = 0.0f;
-    else Stop();
+    if (loop)
+      position_ = 0.0f;
+    else
+      Stop();
   }
 }
 

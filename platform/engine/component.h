@@ -33,7 +33,9 @@ class Component : public std::enable_shared_from_this<Component> {
   bool isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
 
   template <class T>
-  Ref<T> GetComponent() const { return object_->GetComponent<T>(); }
+  Ref<T> GetComponent() const {
+    return object_->GetComponent<T>();
+  }
 
   // Starts a timed routine under a name; its first step runs at once, inside this call.
   // On an inactive object nothing starts and an error line is written.

@@ -1,9 +1,9 @@
 #include "device.h"
 
 #include <spawn.h>
+#include <sys/wait.h>
 #include <cctype>
 #include <thread>
-#include <sys/wait.h>
 
 #include <fmt/format.h>
 

@@ -11,8 +11,7 @@ namespace engine {
 
 class PlatformError : public std::runtime_error {
  public:
-  PlatformError(std::string kind, const std::string& message)
-      : std::runtime_error(message), kind_(std::move(kind)) {}
+  PlatformError(std::string kind, const std::string& message) : std::runtime_error(message), kind_(std::move(kind)) {}
   const std::string& kind() const { return kind_; }
 
  private:

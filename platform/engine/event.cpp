@@ -24,11 +24,14 @@ void Call(const Binding& binding, const std::optional<std::string>& dynamicArgum
     if (!method->isStatic) {
       if (!object) throw NullReferenceError(fmt::format("the bound object '{}' does not exist", binding.objectPath));
       if (!target)
-        throw NullReferenceError(fmt::format("the bound object '{}' has no {} component", binding.objectPath, info->name));
+        throw NullReferenceError(
+            fmt::format("the bound object '{}' has no {} component", binding.objectPath, info->name));
     }
     std::vector<std::string> args;
-    if (binding.argument) args.push_back(*binding.argument);
-    else if (method->parameters.size() == 1 && dynamicArgument) args.push_back(*dynamicArgument);
+    if (binding.argument)
+      args.push_back(*binding.argument);
+    else if (method->parameters.size() == 1 && dynamicArgument)
+      args.push_back(*dynamicArgument);
     reflect::InvokeMethod(*info, target.get(), binding.operation, args);
   });
 }

@@ -9,13 +9,40 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, Key>, 35> kKeyNames{{
-    {"A", Key::A}, {"B", Key::B}, {"C", Key::C}, {"D", Key::D}, {"E", Key::E}, {"F", Key::F},
-    {"G", Key::G}, {"H", Key::H}, {"I", Key::I}, {"J", Key::J}, {"K", Key::K}, {"L", Key::L},
-    {"M", Key::M}, {"N", Key::N}, {"O", Key::O}, {"P", Key::P}, {"Q", Key::Q}, {"R", Key::R},
-    {"S", Key::S}, {"T", Key::T}, {"U", Key::U}, {"V", Key::V}, {"W", Key::W}, {"X", Key::X},
-    {"Y", Key::Y}, {"Z", Key::Z}, {"Space", Key::Space}, {"Escape", Key::Escape},
-    {"Return", Key::Return}, {"UpArrow", Key::UpArrow}, {"DownArrow", Key::DownArrow},
-    {"LeftArrow", Key::LeftArrow}, {"RightArrow", Key::RightArrow}, {"LeftShift", Key::LeftShift},
+    {"A", Key::A},
+    {"B", Key::B},
+    {"C", Key::C},
+    {"D", Key::D},
+    {"E", Key::E},
+    {"F", Key::F},
+    {"G", Key::G},
+    {"H", Key::H},
+    {"I", Key::I},
+    {"J", Key::J},
+    {"K", Key::K},
+    {"L", Key::L},
+    {"M", Key::M},
+    {"N", Key::N},
+    {"O", Key::O},
+    {"P", Key::P},
+    {"Q", Key::Q},
+    {"R", Key::R},
+    {"S", Key::S},
+    {"T", Key::T},
+    {"U", Key::U},
+    {"V", Key::V},
+    {"W", Key::W},
+    {"X", Key::X},
+    {"Y", Key::Y},
+    {"Z", Key::Z},
+    {"Space", Key::Space},
+    {"Escape", Key::Escape},
+    {"Return", Key::Return},
+    {"UpArrow", Key::UpArrow},
+    {"DownArrow", Key::DownArrow},
+    {"LeftArrow", Key::LeftArrow},
+    {"RightArrow", Key::RightArrow},
+    {"LeftShift", Key::LeftShift},
     {"None", Key::None},
 }};
 
@@ -43,8 +70,10 @@ void InputState::BeginFrame() {
   }
   // A key pressed and released between two frames still goes down in this one.
   for (Key key : pendingUp_) {
-    if (pendingDown_.count(key)) releaseNext_.insert(key);
-    else held_.erase(key);
+    if (pendingDown_.count(key))
+      releaseNext_.insert(key);
+    else
+      held_.erase(key);
   }
   pendingDown_.clear();
   pendingUp_.clear();
@@ -56,8 +85,10 @@ bool Input::GetKey(Key key) { return World::Current().input().Held(key); }
 float Input::GetAxis(std::string_view axis) {
   auto& input = World::Current().input();
   auto held = [&](Key a, Key b) { return input.Held(a) || input.Held(b); };
-  if (axis == "Horizontal") return (held(Key::RightArrow, Key::D) ? 1.0f : 0.0f) - (held(Key::LeftArrow, Key::A) ? 1.0f : 0.0f);
-  if (axis == "Vertical") return (held(Key::UpArrow, Key::W) ? 1.0f : 0.0f) - (held(Key::DownArrow, Key::S) ? 1.0f : 0.0f);
+  if (axis == "Horizontal")
+    return (held(Key::RightArrow, Key::D) ? 1.0f : 0.0f) - (held(Key::LeftArrow, Key::A) ? 1.0f : 0.0f);
+  if (axis == "Vertical")
+    return (held(Key::UpArrow, Key::W) ? 1.0f : 0.0f) - (held(Key::DownArrow, Key::S) ? 1.0f : 0.0f);
   return 0.0f;
 }
 

@@ -9,8 +9,41 @@
 namespace engine {
 
 enum class Key {
-  None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Space, Escape, Return, UpArrow, DownArrow, LeftArrow, RightArrow, LeftShift
+  None,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Space,
+  Escape,
+  Return,
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
+  LeftShift
 };
 
 std::optional<Key> KeyFromName(std::string_view name);

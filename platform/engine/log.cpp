@@ -29,8 +29,10 @@ void Log::Write(LogKind kind, std::string_view line) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     auto it = s.history.find(line);
-    if (it == s.history.end()) s.history.emplace(std::string(line), 1);
-    else ++it->second;
+    if (it == s.history.end())
+      s.history.emplace(std::string(line), 1);
+    else
+      ++it->second;
     sinks = s.sinks;
   }
   for (auto& sink : sinks)

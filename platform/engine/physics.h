@@ -11,7 +11,7 @@ namespace engine {
 class Rigidbody : public Component {
  public:
   float mass = 1.0f;
-  float drag = 0.0f;         // linear damping: the game uses it as a brake
+  float drag = 0.0f;  // linear damping: the game uses it as a brake
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;

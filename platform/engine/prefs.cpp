@@ -34,9 +34,7 @@ void Prefs::SetInt(std::string_view key, std::int32_t value) { CurrentStore().Se
 
 void Prefs::SetFloat(std::string_view key, float value) { CurrentStore().Set(key, value); }
 
-void Prefs::SetString(std::string_view key, std::string_view value) {
-  CurrentStore().Set(key, std::string(value));
-}
+void Prefs::SetString(std::string_view key, std::string_view value) { CurrentStore().Set(key, std::string(value)); }
 
 bool Prefs::HasKey(std::string_view key) { return CurrentStore().Get(key).has_value(); }
 

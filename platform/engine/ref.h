@@ -47,7 +47,9 @@ class Ref {
   void reset() { target_.reset(); }
 
   template <class U>
-  bool operator==(const Ref<U>& other) const { return get() == other.get(); }
+  bool operator==(const Ref<U>& other) const {
+    return get() == other.get();
+  }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
  private:

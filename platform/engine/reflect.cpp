@@ -17,9 +17,12 @@ namespace {
 std::string EscapePointer(std::string_view segment) {
   std::string out;
   for (char c : segment) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -80,7 +83,8 @@ Json PrintJson(const Type& type, const void* slot) {
     case Kind::List: {
       Json out = Json::array();
       void* list = const_cast<void*>(slot);
-      for (std::size_t i = 0; i < type.Size(slot); ++i) out.push_back(PrintJson(*type.ElementType(), type.Element(list, i)));
+      for (std::size_t i = 0; i < type.Size(slot); ++i)
+        out.push_back(PrintJson(*type.ElementType(), type.Element(list, i)));
       return out;
     }
     case Kind::Record: {
@@ -341,23 +345,33 @@ std::vector<Binding> ReadBindings(const Json& value, const Resolver* resolver, b
             if (!item.is_string() || item.get_ref<const std::string&>().empty())
               throw ValueError("expected a non-empty text, " + Got(item));
             std::string text = item.get<std::string>();
-            if (key == "object") binding.objectPath = std::move(text);
-            else if (key == "component") binding.component = std::move(text);
-            else binding.operation = std::move(text);
+            if (key == "object")
+              binding.objectPath = std::move(text);
+            else if (key == "component")
+              binding.component = std::move(text);
+            else
+              binding.operation = std::move(text);
           } else if (key == "argument") {
-            if (item.is_boolean()) binding.argument = item.get<bool>() ? "true" : "false";
-            else if (item.is_number_integer()) binding.argument = item.dump();
-            else if (item.is_number_float()) binding.argument = fmt::format("{}", item.get<double>());
-            else if (item.is_string()) binding.argument = item.get<std::string>();
-            else throw ValueError("an argument is a number, true or false, or text, not " + std::string(item.type_name()));
+            if (item.is_boolean())
+              binding.argument = item.get<bool>() ? "true" : "false";
+            else if (item.is_number_integer())
+              binding.argument = item.dump();
+            else if (item.is_number_float())
+              binding.argument = fmt::format("{}", item.get<double>());
+            else if (item.is_string())
+              binding.argument = item.get<std::string>();
+            else
+              throw ValueError("an argument is a number, true or false, or text, not " + std::string(item.type_name()));
           } else {
-            throw ValueError(fmt::format("unknown key '{}' (a binding has object, component, operation and argument)", key));
+            throw ValueError(
+                fmt::format("unknown key '{}' (a binding has object, component, operation and argument)", key));
           }
         } catch (const ValueError& e) {
           throw e.Within(key);
         }
       }
-      for (auto [key, text] : {std::pair{"object", &binding.objectPath}, {"component", &binding.component},
+      for (auto [key, text] : {std::pair{"object", &binding.objectPath},
+                               {"component", &binding.component},
                                {"operation", &binding.operation}})
         if (text->empty()) throw ValueError(fmt::format("a binding needs '{}'", key));
 
@@ -369,15 +383,14 @@ std::vector<Binding> ReadBindings(const Json& value, const Resolver* resolver, b
           throw ValueError(fmt::format("{}.{}: {}", info->name, binding.operation, problem)).Within("argument");
       }
       if (!method && carriesValue && !binding.argument && info->FindMethod(binding.operation, 1))
-        throw ValueError(fmt::format("{}.{} takes true or false; the event passes a number", info->name,
-                                     binding.operation))
+        throw ValueError(
+            fmt::format("{}.{} takes true or false; the event passes a number", info->name, binding.operation))
             .Within("operation");
       if (!method) {
-        std::string problem =
-            info->HasMethod(binding.operation)
-                ? fmt::format("{}.{} does not take {}", info->name, binding.operation,
-                              binding.argument ? "one argument" : "zero arguments")
-                : fmt::format("{} has no operation '{}'", info->name, binding.operation);
+        std::string problem = info->HasMethod(binding.operation)
+                                  ? fmt::format("{}.{} does not take {}", info->name, binding.operation,
+                                                binding.argument ? "one argument" : "zero arguments")
+                                  : fmt::format("{} has no operation '{}'", info->name, binding.operation);
         throw ValueError(problem).Within("operation");
       }
 
@@ -438,7 +451,8 @@ ValueError ValueError::Within(std::string_view segment) const {
 std::string Resolver::Check(std::string_view path, const TypeInfo* component) const {
   Ref<GameObject> object = ResolveObject(path);
   if (!object) return fmt::format("no object at '{}'", path);
-  if (component && !FindComponent(*object, *component)) return fmt::format("'{}' has no {} component", path, component->name);
+  if (component && !FindComponent(*object, *component))
+    return fmt::format("'{}' has no {} component", path, component->name);
   return {};
 }
 
@@ -684,8 +698,7 @@ Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string
         throw ValueError(fmt::format("'{}' is not an index in '{}'", digits, path));
       if (slot.type->kind() != Kind::List) throw ValueError(fmt::format("'{}' is not a list", sofar));
       std::size_t size = slot.type->Size(slot.address);
-      if (index >= size)
-        throw ValueError(fmt::format("index {} is outside '{}' ({} elements)", index, sofar, size));
+      if (index >= size) throw ValueError(fmt::format("index {} is outside '{}' ({} elements)", index, sofar, size));
       slot.address = slot.type->Element(slot.address, index);
       slot.type = slot.type->ElementType();
       pos = close + 1;
@@ -697,7 +710,8 @@ Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string
 const Method* BindingTarget(const TypeInfo& info, const Binding& binding, bool carriesValue) {
   if (binding.argument) return info.FindMethod(binding.operation, 1);
   if (carriesValue)
-    if (const Method* withValue = info.FindMethod(binding.operation, 1); withValue && withValue->parameters[0] != Kind::Bool)
+    if (const Method* withValue = info.FindMethod(binding.operation, 1);
+        withValue && withValue->parameters[0] != Kind::Bool)
       return withValue;
   return info.FindMethod(binding.operation, 0);
 }
@@ -710,7 +724,8 @@ void InvokeMethod(const TypeInfo& info, engine::Component* component, std::strin
     std::string counts;
     for (const TypeInfo* t = &info; t; t = t->base)
       for (const Method& candidate : t->methods)
-        if (candidate.name == method) counts += (counts.empty() ? "" : " or ") + std::to_string(candidate.parameters.size());
+        if (candidate.name == method)
+          counts += (counts.empty() ? "" : " or ") + std::to_string(candidate.parameters.size());
     throw ValueError(fmt::format("{}.{} takes {} arguments, not {}", info.name, method, counts, args.size()));
   }
   for (std::size_t i = 0; i < args.size(); ++i)
@@ -747,12 +762,20 @@ bool ParseBoolArgument(const std::string& text) {
 std::string CheckArgument(Kind kind, const std::string& text) {
   try {
     switch (kind) {
-      case Kind::Int: ParseIntArgument(text); break;
+      case Kind::Int:
+        ParseIntArgument(text);
+        break;
       case Kind::Float:
-      case Kind::Double: ParseFloatArgument(text); break;
-      case Kind::Bool: ParseBoolArgument(text); break;
-      case Kind::String: break;
-      default: return "operations take int, float, bool or string arguments";
+      case Kind::Double:
+        ParseFloatArgument(text);
+        break;
+      case Kind::Bool:
+        ParseBoolArgument(text);
+        break;
+      case Kind::String:
+        break;
+      default:
+        return "operations take int, float, bool or string arguments";
     }
   } catch (const ValueError& e) {
     return e.what();

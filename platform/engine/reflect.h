@@ -65,7 +65,23 @@ class Resolver {
   virtual std::string Check(std::string_view path, const TypeInfo* component) const;
 };
 
-enum class Kind { Int, Float, Double, Bool, String, Enum, Vec2, Vec3, Vec4, Object, ComponentRef, Clip, List, Record, Event };
+enum class Kind {
+  Int,
+  Float,
+  Double,
+  Bool,
+  String,
+  Enum,
+  Vec2,
+  Vec3,
+  Vec4,
+  Object,
+  ComponentRef,
+  Clip,
+  List,
+  Record,
+  Event
+};
 
 struct Field;
 
@@ -125,8 +141,8 @@ class TypeInfo {
  public:
   std::string name;
   std::type_index type = typeid(void);
-  std::function<Ref<engine::Component>(GameObject&)> add;      // nullptr for abstract types
-  std::function<bool(const engine::Component&)> is;            // this type or derived from it
+  std::function<Ref<engine::Component>(GameObject&)> add;  // nullptr for abstract types
+  std::function<bool(const engine::Component&)> is;        // this type or derived from it
   std::vector<Field> fields;
   std::vector<Method> methods;
   const TypeInfo* base = nullptr;
@@ -155,7 +171,9 @@ struct Describe {
 };
 
 template <class T>
-const Type* TypeOf() { return Describe<std::remove_cv_t<T>>::Get(); }
+const Type* TypeOf() {
+  return Describe<std::remove_cv_t<T>>::Get();
+}
 
 const Type* IntType();
 const Type* FloatType();
@@ -175,18 +193,54 @@ const Type* ComponentRefType(std::type_index type, std::function<Ref<engine::Com
                              std::function<void(void*, const Ref<engine::Component>&)> write,
                              std::function<std::shared_ptr<void>()> make);
 
-template <> struct Describe<int> { static const Type* Get() { return IntType(); } };
-template <> struct Describe<float> { static const Type* Get() { return FloatType(); } };
-template <> struct Describe<double> { static const Type* Get() { return DoubleType(); } };
-template <> struct Describe<bool> { static const Type* Get() { return BoolType(); } };
-template <> struct Describe<std::string> { static const Type* Get() { return StringType(); } };
-template <> struct Describe<glm::vec2> { static const Type* Get() { return Vec2Type(); } };
-template <> struct Describe<glm::vec3> { static const Type* Get() { return Vec3Type(); } };
-template <> struct Describe<glm::vec4> { static const Type* Get() { return Vec4Type(); } };
-template <> struct Describe<Ref<GameObject>> { static const Type* Get() { return ObjectRefType(); } };
-template <> struct Describe<ClipRef> { static const Type* Get() { return ClipType(); } };
-template <> struct Describe<engine::Event> { static const Type* Get() { return EventType(); } };
-template <> struct Describe<engine::FloatEvent> { static const Type* Get() { return FloatEventType(); } };
+template <>
+struct Describe<int> {
+  static const Type* Get() { return IntType(); }
+};
+template <>
+struct Describe<float> {
+  static const Type* Get() { return FloatType(); }
+};
+template <>
+struct Describe<double> {
+  static const Type* Get() { return DoubleType(); }
+};
+template <>
+struct Describe<bool> {
+  static const Type* Get() { return BoolType(); }
+};
+template <>
+struct Describe<std::string> {
+  static const Type* Get() { return StringType(); }
+};
+template <>
+struct Describe<glm::vec2> {
+  static const Type* Get() { return Vec2Type(); }
+};
+template <>
+struct Describe<glm::vec3> {
+  static const Type* Get() { return Vec3Type(); }
+};
+template <>
+struct Describe<glm::vec4> {
+  static const Type* Get() { return Vec4Type(); }
+};
+template <>
+struct Describe<Ref<GameObject>> {
+  static const Type* Get() { return ObjectRefType(); }
+};
+template <>
+struct Describe<ClipRef> {
+  static const Type* Get() { return ClipType(); }
+};
+template <>
+struct Describe<engine::Event> {
+  static const Type* Get() { return EventType(); }
+};
+template <>
+struct Describe<engine::FloatEvent> {
+  static const Type* Get() { return FloatEventType(); }
+};
 
 template <class C>
 struct Describe<Ref<C>, std::enable_if_t<std::is_base_of_v<engine::Component, C>>> {
@@ -304,20 +358,29 @@ bool ParseBoolArgument(const std::string& text);
 template <class A>
 std::decay_t<A> ConvertArgument(const std::string& text) {
   using T = std::decay_t<A>;
-  if constexpr (std::is_same_v<T, bool>) return ParseBoolArgument(text);
-  else if constexpr (std::is_integral_v<T>) return static_cast<T>(ParseIntArgument(text));
-  else if constexpr (std::is_floating_point_v<T>) return static_cast<T>(ParseFloatArgument(text));
-  else if constexpr (std::is_same_v<T, std::string>) return text;
-  else static_assert(sizeof(T) == 0, "operations take int, float, bool or string arguments");
+  if constexpr (std::is_same_v<T, bool>)
+    return ParseBoolArgument(text);
+  else if constexpr (std::is_integral_v<T>)
+    return static_cast<T>(ParseIntArgument(text));
+  else if constexpr (std::is_floating_point_v<T>)
+    return static_cast<T>(ParseFloatArgument(text));
+  else if constexpr (std::is_same_v<T, std::string>)
+    return text;
+  else
+    static_assert(sizeof(T) == 0, "operations take int, float, bool or string arguments");
 }
 
 template <class A>
 constexpr Kind KindOfArgument() {
   using T = std::decay_t<A>;
-  if constexpr (std::is_same_v<T, bool>) return Kind::Bool;
-  else if constexpr (std::is_integral_v<T>) return Kind::Int;
-  else if constexpr (std::is_floating_point_v<T>) return Kind::Float;
-  else return Kind::String;
+  if constexpr (std::is_same_v<T, bool>)
+    return Kind::Bool;
+  else if constexpr (std::is_integral_v<T>)
+    return Kind::Int;
+  else if constexpr (std::is_floating_point_v<T>)
+    return Kind::Float;
+  else
+    return Kind::String;
 }
 
 // ---- builders ----------------------------------------------------------------------------------
@@ -333,9 +396,8 @@ class RecordBuilder {
   explicit RecordBuilder(RecordTypeBase& type) : type_(type) {}
   template <class T>
   RecordBuilder& Field(std::string name, T C::*member) {
-    PutField(type_.fields, {std::move(name), TypeOf<T>(), [member](void* owner) -> void* {
-                              return &(static_cast<C*>(owner)->*member);
-                            }});
+    PutField(type_.fields, {std::move(name), TypeOf<T>(),
+                            [member](void* owner) -> void* { return &(static_cast<C*>(owner)->*member); }});
     return *this;
   }
 
@@ -386,7 +448,8 @@ class ComponentBuilder {
 
   template <class R, class... A>
   ComponentBuilder& Method(std::string name, R (C::*method)(A...)) {
-    PutMethod(info_.methods, {std::move(name), {KindOfArgument<A>()...},
+    PutMethod(info_.methods, {std::move(name),
+                              {KindOfArgument<A>()...},
                               [method](engine::Component* self, std::span<const std::string> args) {
                                 Call(static_cast<C*>(self), method, args, std::index_sequence_for<A...>{});
                               }});
@@ -394,7 +457,8 @@ class ComponentBuilder {
   }
   template <class R, class... A>
   ComponentBuilder& StaticMethod(std::string name, R (*function)(A...)) {
-    PutMethod(info_.methods, {std::move(name), {KindOfArgument<A>()...},
+    PutMethod(info_.methods, {std::move(name),
+                              {KindOfArgument<A>()...},
                               [function](engine::Component*, std::span<const std::string> args) {
                                 CallStatic(function, args, std::index_sequence_for<A...>{});
                               },
@@ -407,11 +471,13 @@ class ComponentBuilder {
 
  private:
   template <class R, class... A, std::size_t... I>
-  static void Call(C* self, R (C::*method)(A...), [[maybe_unused]] std::span<const std::string> args, std::index_sequence<I...>) {
+  static void Call(C* self, R (C::*method)(A...), [[maybe_unused]] std::span<const std::string> args,
+                   std::index_sequence<I...>) {
     (self->*method)(ConvertArgument<A>(args[I])...);
   }
   template <class R, class... A, std::size_t... I>
-  static void CallStatic(R (*function)(A...), [[maybe_unused]] std::span<const std::string> args, std::index_sequence<I...>) {
+  static void CallStatic(R (*function)(A...), [[maybe_unused]] std::span<const std::string> args,
+                         std::index_sequence<I...>) {
     function(ConvertArgument<A>(args[I])...);
   }
   TypeInfo& info_;
@@ -473,8 +539,8 @@ Ref<engine::Component> FindComponent(const GameObject& object, const TypeInfo& t
 struct Slot {
   void* address = nullptr;
   const Type* type = nullptr;
-  std::shared_ptr<void> copy;            // the accessor field's value, when the path went through one
-  std::function<void()> writeBack;       // hands the copy back to its setter
+  std::shared_ptr<void> copy;       // the accessor field's value, when the path went through one
+  std::function<void()> writeBack;  // hands the copy back to its setter
 
   Json Get() const { return type->Get(address); }
   std::string Print() const { return type->Print(address); }

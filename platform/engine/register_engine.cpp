@@ -15,11 +15,18 @@ void RegisterEngineComponents() {
   registered = true;
   Registry& r = Registry::Global();
 
-  r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
-                                    {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7},
+  r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
+                                    {"UpperCenter", 1},
+                                    {"UpperRight", 2},
+                                    {"MiddleLeft", 3},
+                                    {"MiddleCenter", 4},
+                                    {"MiddleRight", 5},
+                                    {"LowerLeft", 6},
+                                    {"LowerCenter", 7},
                                     {"LowerRight", 8}});
-  r.Enum<EventTriggerType>("EventTriggerType", {{"PointerClick", 0}, {"PointerDown", 1}, {"PointerUp", 2},
-                                                {"PointerEnter", 3}, {"PointerExit", 4}});
+  r.Enum<EventTriggerType>(
+      "EventTriggerType",
+      {{"PointerClick", 0}, {"PointerDown", 1}, {"PointerUp", 2}, {"PointerEnter", 3}, {"PointerExit", 4}});
   r.Enum<Primitive>("Primitive", {{"Box", 0}, {"Cylinder", 1}, {"Sphere", 2}, {"Plane", 3}});
 
   r.Component<Transform>("Transform")

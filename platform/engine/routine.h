@@ -56,9 +56,9 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
   std::string name;
   Component* owner = nullptr;
   World* world = nullptr;
-  bool running = false;             // inside a resume right now
+  bool running = false;  // inside a resume right now
   bool finished = false;
-  bool stopRequested = false;       // stopped while running: ends when this step suspends
+  bool stopRequested = false;  // stopped while running: ends when this step suspends
   ~RoutineState();
 };
 

@@ -273,9 +273,8 @@ class SqliteStore final : public Store {
         values_[key] = static_cast<std::int32_t>(sqlite3_column_int(row, 2));
       } else if (type == "float") {
         // SQLite keeps a NaN as NULL.
-        values_[key] = sqlite3_column_type(row, 2) == SQLITE_NULL
-                           ? std::numeric_limits<float>::quiet_NaN()
-                           : static_cast<float>(sqlite3_column_double(row, 2));
+        values_[key] = sqlite3_column_type(row, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                                  : static_cast<float>(sqlite3_column_double(row, 2));
       } else if (type == "string") {
         values_[key] = std::string(ColumnText(row, 2));
       }

@@ -6,11 +6,11 @@ namespace engine {
 
 class Time {
  public:
-  static double time();            // scaled seconds since launch
-  static double unscaledTime();    // real seconds since launch (virtual in headless runs)
-  static float deltaTime();        // scaled frame time, or the physics interval inside a physics step
+  static double time();          // scaled seconds since launch
+  static double unscaledTime();  // real seconds since launch (virtual in headless runs)
+  static float deltaTime();      // scaled frame time, or the physics interval inside a physics step
   static float unscaledDeltaTime();
-  static float fixedDeltaTime();   // 0.02 s of scaled time
+  static float fixedDeltaTime();  // 0.02 s of scaled time
   static float timeScale();
   static void SetTimeScale(float scale);  // 0 stops physics steps and scaled waits
   static long long frameCount();

@@ -1,7 +1,7 @@
 #include "world.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "component.h"
 #include "log.h"
@@ -245,8 +245,10 @@ void World::ResumeDueRoutines() {
       std::pop_heap(heap.begin(), heap.end(), std::greater<>{});
       Wake wake = std::move(heap.back());
       heap.pop_back();
-      if (wake.frameAdded < frame_) due.emplace_back(wake.sequence, std::move(wake.state));
-      else notYet.push_back(std::move(wake));
+      if (wake.frameAdded < frame_)
+        due.emplace_back(wake.sequence, std::move(wake.state));
+      else
+        notYet.push_back(std::move(wake));
     }
     for (auto& wake : notYet) {
       heap.push_back(std::move(wake));
@@ -271,8 +273,10 @@ void World::ResumeDueRoutines() {
         continue;
       }
     }
-    if (holds) due.emplace_back(wake.sequence, wake.state);
-    else keep.push_back(std::move(wake));
+    if (holds)
+      due.emplace_back(wake.sequence, wake.state);
+    else
+      keep.push_back(std::move(wake));
   }
   frameWakes_ = std::move(keep);
 
@@ -293,9 +297,12 @@ Ref<GameObject> World::CreateObject(std::string name, GameObject* parent) {
 
 void World::AttachTo(std::shared_ptr<GameObject> object, GameObject* parent) {
   object->parent_ = parent;
-  if (parent) parent->children_.push_back(std::move(object));
-  else if (populating_ && populateTarget_) populateTarget_->push_back(std::move(object));
-  else sceneRoots_.push_back(std::move(object));
+  if (parent)
+    parent->children_.push_back(std::move(object));
+  else if (populating_ && populateTarget_)
+    populateTarget_->push_back(std::move(object));
+  else
+    sceneRoots_.push_back(std::move(object));
 }
 
 void World::Detach(GameObject& object) {
@@ -634,8 +641,7 @@ void World::ReportError(const Component* component, std::string_view callback, c
                              component->gameObject().name()));
     else
       Log::Error(fmt::format("{} ({})", DescribeError(e), callback));
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void World::ReportUnknownError(const Component* component, std::string_view callback) noexcept {
@@ -645,8 +651,7 @@ void World::ReportUnknownError(const Component* component, std::string_view call
                              component->gameObject().name()));
     else
       Log::Error(fmt::format("Unknown error ({})", callback));
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 }  // namespace engine

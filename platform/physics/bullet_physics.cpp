@@ -7,8 +7,8 @@
 // colliders' creation numbers, so the same scene and inputs give the same run, byte for byte.
 #include "platform/physics/bullet_physics.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +41,8 @@ Pose WorldPose(const Transform& t) { return {t.position(), t.rotation()}; }
 
 glm::vec3 WorldScale(const GameObject& object) {
   glm::vec3 scale = glm::abs(object.transform().localScale());
-  for (auto parent = object.parent(); parent; parent = parent->parent()) scale *= glm::abs(parent->transform().localScale());
+  for (auto parent = object.parent(); parent; parent = parent->parent())
+    scale *= glm::abs(parent->transform().localScale());
   return scale;
 }
 
@@ -71,11 +72,16 @@ enum Group : int {
 constexpr int kAll = kStatic | kDynamic | kKinematic | kStaticTrigger | kBodyTrigger;
 int MaskOf(int group) {
   switch (group) {
-    case kStatic: return kDynamic | kBodyTrigger;
-    case kDynamic: return kAll;
-    case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger;
-    case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger;
-    default: return kAll;
+    case kStatic:
+      return kDynamic | kBodyTrigger;
+    case kDynamic:
+      return kAll;
+    case kKinematic:
+      return kDynamic | kStaticTrigger | kBodyTrigger;
+    case kStaticTrigger:
+      return kDynamic | kKinematic | kBodyTrigger;
+    default:
+      return kAll;
   }
 }
 
@@ -163,7 +169,7 @@ struct BodyEntry {
   Ref<Rigidbody> ref;
   const Rigidbody* key = nullptr;
   unsigned long long id = 0;
-  std::vector<ColliderEntry*> solids;   // in creation order: the compound's children
+  std::vector<ColliderEntry*> solids;  // in creation order: the compound's children
   std::vector<ColliderEntry*> triggers;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
@@ -188,8 +194,7 @@ struct Contact {
 
 class BulletPhysics final : public PhysicsBackend {
  public:
-  BulletPhysics()
-      : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+  BulletPhysics() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
     world_.setGravity(btVector3(0, -9.81f, 0));
     // Static objects are refreshed in the broadphase when they move, not every step.
     world_.setForceUpdateAllAabbs(false);
@@ -383,10 +388,11 @@ class BulletPhysics final : public PhysicsBackend {
     rig->vehicle->setCoordinateSystem(0, 1, 2);
     const btVector3 down(0, -1, 0), axle(-1, 0, 0);
     const float x = c.trackWidth * 0.5f, z = c.wheelBase * 0.5f;
-    const btVector3 mounts[4] = {{-x, c.wheelHeight, z}, {x, c.wheelHeight, z}, {-x, c.wheelHeight, -z}, {x, c.wheelHeight, -z}};
+    const btVector3 mounts[4] = {
+        {-x, c.wheelHeight, z}, {x, c.wheelHeight, z}, {-x, c.wheelHeight, -z}, {x, c.wheelHeight, -z}};
     for (int i = 0; i < 4; ++i) {
-      btWheelInfo& wheel = rig->vehicle->addWheel(mounts[i], down, axle, c.suspensionRestLength, c.wheelRadius,
-                                                  rig->tuning, i < 2);
+      btWheelInfo& wheel =
+          rig->vehicle->addWheel(mounts[i], down, axle, c.suspensionRestLength, c.wheelRadius, rig->tuning, i < 2);
       wheel.m_suspensionStiffness = c.suspensionStiffness;
       wheel.m_wheelsDampingRelaxation = c.suspensionDamping;
       wheel.m_wheelsDampingCompression = c.suspensionCompression;

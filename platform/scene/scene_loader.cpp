@@ -39,7 +39,8 @@ std::string ReadFile(const std::string& path) {
 // A scene name from the build list becomes a file name beside it: nothing that leads elsewhere.
 std::string CheckSceneName(const std::string& name) {
   if (name.empty()) return "a scene name is a non-empty text";
-  if (name.front() == '.' || name.front() == ' ') return fmt::format("the scene name '{}' may not start with '{}'", name, name.front());
+  if (name.front() == '.' || name.front() == ' ')
+    return fmt::format("the scene name '{}' may not start with '{}'", name, name.front());
   for (char c : name)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '.'))
       return fmt::format("the scene name '{}' holds '{}'; use letters, digits, blanks, '_', '-' and '.'", name, c);

@@ -24,9 +24,12 @@ constexpr int kMaxDepth = 100;
 std::string Key(const std::string& pointer, std::string_view key) {
   std::string out = pointer + "/";
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -96,12 +99,14 @@ class Checker final : public reflect::Resolver {
     Visit(roots, [&](const ObjectPlan& o) { byPath_[o.path].push_back(&o); });
   }
 
-  std::vector<ObjectPlan> ReadObjects(Json& list, const std::string& pointer, const std::string& parentPath, int depth) {
+  std::vector<ObjectPlan> ReadObjects(Json& list, const std::string& pointer, const std::string& parentPath,
+                                      int depth) {
     if (!list.is_array()) throw Fail(pointer, "expected a list of objects, " + Got(list));
     if (depth > kMaxDepth) throw Fail(pointer, fmt::format("objects nested deeper than {} levels", kMaxDepth));
     std::vector<ObjectPlan> objects;
     objects.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) objects.push_back(ReadObject(list[i], Key(pointer, i), parentPath, depth));
+    for (std::size_t i = 0; i < list.size(); ++i)
+      objects.push_back(ReadObject(list[i], Key(pointer, i), parentPath, depth));
     return objects;
   }
 
@@ -157,7 +162,8 @@ class Checker final : public reflect::Resolver {
     const TypeInfo* info = reflect::Registry::Global().Find(name);
     std::string at = Key(pointer, "type");
     if (!info) throw Fail(at, fmt::format("unknown component type '{}'", name));
-    if (info == &transform_) throw Fail(at, "every object has its Transform: give position, euler and scale on the object");
+    if (info == &transform_)
+      throw Fail(at, "every object has its Transform: give position, euler and scale on the object");
     if (info == &rect_) throw Fail(at, "give the object's rectangle as its rect");
     if (!info->add) throw Fail(at, fmt::format("{} cannot be added to an object; add a type derived from it", name));
 
@@ -179,7 +185,8 @@ class Checker final : public reflect::Resolver {
   }
 
   ComponentPlan ReadComponentFields(const TypeInfo& info, Json& json, const std::string& pointer) {
-    if (!json.is_object()) throw Fail(pointer, fmt::format("expected the fields of {} {{...}}, {}", info.name, Got(json)));
+    if (!json.is_object())
+      throw Fail(pointer, fmt::format("expected the fields of {} {{...}}, {}", info.name, Got(json)));
     ComponentPlan plan;
     plan.info = &info;
     std::vector<FieldValue> values;
@@ -188,7 +195,8 @@ class Checker final : public reflect::Resolver {
       const reflect::Field* field = info.FindField(key);
       if (!field) throw Fail(at, fmt::format("{} has no field '{}'", info.name, key));
       if (field->isStatic)
-        throw Fail(at, fmt::format("{}.{} is static: it belongs to no object and is not set by a scene", info.name, key));
+        throw Fail(at,
+                   fmt::format("{}.{} is static: it belongs to no object and is not set by a scene", info.name, key));
       values.push_back({field, std::move(value), at});
     }
     plan.values = Ordered(info, std::move(values));

@@ -16,9 +16,7 @@ constexpr float kStandstillKmh = 1.0f;
 constexpr float kRollingResistance = 0.02f;
 }  // namespace
 
-void VehicleController::OnEnable() {
-  command_ = {};
-}
+void VehicleController::OnEnable() { command_ = {}; }
 
 void VehicleController::OnDisable() {
   command_ = {};
@@ -71,7 +69,8 @@ void VehicleController::Update() {
   auto* sound = engineSound.get();
   if (!sound) return;
   // Idle at a third of the maximum, rising with throttle and speed.
-  float load = std::clamp(std::max(std::fabs(throttleInput), std::fabs(speedKmh_) / std::max(maxSpeed, 1.0f)), 0.0f, 1.0f);
+  float load =
+      std::clamp(std::max(std::fabs(throttleInput), std::fabs(speedKmh_) / std::max(maxSpeed, 1.0f)), 0.0f, 1.0f);
   sound->volume = maxEngineSoundVolume * (0.35f + 0.65f * load);
   if (!sound->isPlaying() && sound->isActiveAndEnabled()) {
     sound->loop = true;

@@ -17,24 +17,24 @@ namespace engine::vehicle {
 class VehicleController : public engine::Component {
  public:
   // Set in the scene.
-  float maxEngineTorque = 1500.0f;  // newtons of drive force at full throttle
-  float maxBrakeTorque = 3000.0f;   // newtons of brake force at full brake
-  float maxSteerAngle = 35.0f;      // degrees
-  float maxSpeed = 60.0f;           // km/h
+  float maxEngineTorque = 1500.0f;    // newtons of drive force at full throttle
+  float maxBrakeTorque = 3000.0f;     // newtons of brake force at full brake
+  float maxSteerAngle = 35.0f;        // degrees
+  float maxSpeed = 60.0f;             // km/h
   float maxEngineSoundVolume = 1.0f;  // the engine sound's volume at full throttle
   Ref<engine::AudioSource> engineSound;
   bool canControl = true;
 
   // Wheel layout in the vehicle's own frame (x right, y up, z forward), from the scene.
   float wheelRadius = 0.45f;
-  float wheelBase = 2.6f;            // front axle to rear axle
-  float trackWidth = 1.7f;           // left wheel to right wheel
-  float wheelHeight = 0.0f;          // height of the suspension mounts above the object's origin
+  float wheelBase = 2.6f;    // front axle to rear axle
+  float trackWidth = 1.7f;   // left wheel to right wheel
+  float wheelHeight = 0.0f;  // height of the suspension mounts above the object's origin
   float suspensionRestLength = 0.4f;
   float suspensionStiffness = 30.0f;
   float suspensionDamping = 4.4f;
   float suspensionCompression = 2.3f;
-  float wheelGrip = 3.0f;            // tyre friction: how much sideways force the wheels hold
+  float wheelGrip = 3.0f;  // tyre friction: how much sideways force the wheels hold
 
   // The inputs of this frame, -1..1 (throttle 0..1, brake 0..1), from whichever control is
   // active; the autopilot and tests write them too.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/headless/extensions.h"
-#include "app/headless/probe.h"
-#include "app/headless/scenario.h"
+#include "app/runner/extensions.h"
+#include "app/runner/probe.h"
+#include "app/runner/scenario.h"
 #include "game/register.h"
 
 namespace {
@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
     runner::ParseScenario(text, "fuzz.scn", Language());
-  } catch (const runner::ScenarioError&) {
-  }
+  } catch (const runner::ScenarioError&) {}
   return 0;
 }

@@ -28,8 +28,9 @@ desktop::Picture Shot(const std::string& name) {
 glm::ivec3 Pixel(const desktop::Picture& p, int x, int y) {
   x = std::clamp(x, 0, p.width - 1);
   y = std::clamp(y, 0, p.height - 1);
-  const std::uint8_t* at = &p.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
-                                      static_cast<std::size_t>(x)) * static_cast<std::size_t>(p.channels)];
+  const std::uint8_t* at =
+      &p.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) *
+                static_cast<std::size_t>(p.channels)];
   return {at[0], at[1], at[2]};
 }
 
@@ -88,7 +89,8 @@ class ButtonPlaces : public ::testing::Test {
     engine::Log::SetSink(nullptr);
     world_ = std::make_unique<engine::World>();
     world_->SetStore(std::make_unique<engine::MemoryStore>());
-    world_->SetBuildList({engine::scene::LoadSceneFile(std::string(SITEWORK_SOURCE_DIR) + "/scenes/" + scene + ".json")});
+    world_->SetBuildList(
+        {engine::scene::LoadSceneFile(std::string(SITEWORK_SOURCE_DIR) + "/scenes/" + scene + ".json")});
     world_->Launch();
   }
   engine::Ref<engine::GameObject> At(const std::string& path) {
@@ -118,7 +120,8 @@ class ButtonPlaces : public ::testing::Test {
     glm::ivec3 expected(glm::round(glm::vec3(color) * 255.0f));
     float s = kWidth / 1920.0f;
     float left = r.x * s, right = (r.x + r.z) * s, top = kHeight - (r.y + r.w) * s, bottom = kHeight - r.y * s;
-    for (auto [fx, fy] : std::array<std::pair<float, float>, 4>{{{0.06f, 0.12f}, {0.94f, 0.12f}, {0.06f, 0.88f}, {0.94f, 0.88f}}}) {
+    for (auto [fx, fy] :
+         std::array<std::pair<float, float>, 4>{{{0.06f, 0.12f}, {0.94f, 0.12f}, {0.06f, 0.88f}, {0.94f, 0.88f}}}) {
       int x = static_cast<int>(left + (right - left) * fx), y = static_cast<int>(top + (bottom - top) * fy);
       EXPECT_LE(Distance(Pixel(shot, x, y), expected), 12) << "inside at " << x << "," << y;
     }
@@ -149,7 +152,8 @@ TEST_F(ButtonPlaces, ProfileCountriesAndMainMenu) {
   glm::vec4 r = At("Canvas/LevelPanel/Level3")->GetComponent<engine::RectTransform>()->canvasRect();
   glm::ivec3 own(glm::round(glm::vec3(At("Canvas/LevelPanel/Level3")->GetComponent<engine::Image>()->color) * 255.0f));
   float s = kWidth / 1920.0f;
-  glm::ivec3 locked = Pixel(menu, static_cast<int>((r.x + r.z * 0.1f) * s), static_cast<int>(kHeight - (r.y + r.w * 0.9f) * s));
+  glm::ivec3 locked =
+      Pixel(menu, static_cast<int>((r.x + r.z * 0.1f) * s), static_cast<int>(kHeight - (r.y + r.w * 0.9f) * s));
   EXPECT_GT(Distance(locked, own), 60);
   EXPECT_LT(std::max({locked.r, locked.g, locked.b}) - std::min({locked.r, locked.g, locked.b}), 40);
 }
@@ -157,7 +161,8 @@ TEST_F(ButtonPlaces, ProfileCountriesAndMainMenu) {
 TEST_F(ButtonPlaces, CompletionPanelButtons) {
   Load("GamePlay");
   desktop::Picture complete = Shot("excavator/complete.png");
-  for (const char* button : {"Home", "Restart", "Next"}) ExpectButton(complete, std::string("Canvas/complete_pnl/") + button);
+  for (const char* button : {"Home", "Restart", "Next"})
+    ExpectButton(complete, std::string("Canvas/complete_pnl/") + button);
 }
 
 TEST(WindowShots, TheViewFollowsTheVehicleOnlyWhenItMoves) {

@@ -55,9 +55,12 @@ TEST_F(Countdown, TheTimeScaleEachFormLeaves) {
     float during, after;
     bool allForm;
   } cases[] = {
-      {"per-network from 1", 1, true, 0, 1, false},   {"per-network from 0", 0, true, 0, 0, false},
-      {"per-network no pause", 0, false, 1, 1, false}, {"per-network from 0.5", 0.5f, true, 0, 1, false},
-      {"all from 0", 0, true, 0, 1, true},            {"all no pause", 0, false, 1, 1, true},
+      {"per-network from 1", 1, true, 0, 1, false},
+      {"per-network from 0", 0, true, 0, 0, false},
+      {"per-network no pause", 0, false, 1, 1, false},
+      {"per-network from 0.5", 0.5f, true, 0, 1, false},
+      {"all from 0", 0, true, 0, 1, true},
+      {"all no pause", 0, false, 1, 1, true},
       {"all from 0.5", 0.5f, true, 0, 1, true},
   };
   for (auto& c : cases) {
@@ -106,11 +109,21 @@ TEST_F(Countdown, AnAdArrivingMidWaitEndsThePerNetworkFormOneTickBeforeTheAllFor
     int rewards = 0, fails = 0;
     game::Action reward = [&] { ++rewards; }, failed = [&] { ++fails; };
     switch (form) {
-      case kInterstitial: ads().ShowInterstitialAd_Loading_Admob(); break;
-      case kInterstitialAll: ads().ShowInterstitialAd_Loading_All(); break;
-      case kRewarded: ads().ShowRewardedAd_Loading_Admob(reward, failed); break;
-      case kRewardedAll: ads().ShowRewardedAd_Loading_All(reward, failed); break;
-      case kRewardedInterstitial: ads().ShowRewardedInterstitial_Loading_Admob(reward, failed); break;
+      case kInterstitial:
+        ads().ShowInterstitialAd_Loading_Admob();
+        break;
+      case kInterstitialAll:
+        ads().ShowInterstitialAd_Loading_All();
+        break;
+      case kRewarded:
+        ads().ShowRewardedAd_Loading_Admob(reward, failed);
+        break;
+      case kRewardedAll:
+        ads().ShowRewardedAd_Loading_All(reward, failed);
+        break;
+      case kRewardedInterstitial:
+        ads().ShowRewardedInterstitial_Loading_Admob(reward, failed);
+        break;
     }
     bool allForm = form == kInterstitialAll || form == kRewardedAll;
     Seconds(0.6);  // arrived 0.5 s after the call

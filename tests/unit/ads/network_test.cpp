@@ -33,10 +33,11 @@ class NetworkTest : public ::testing::Test {
 TEST_F(NetworkTest, AnswersArriveAfterTheCallAtTheirDelay) {
   std::shared_ptr<ads_sdk::InterstitialAd> held;
   bool answered = false;
-  ads_sdk::InterstitialAd::Load("unit", {}, [&](std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError>) {
-    answered = true;
-    held = ad;
-  });
+  ads_sdk::InterstitialAd::Load("unit", {},
+                                [&](std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError>) {
+                                  answered = true;
+                                  held = ad;
+                                });
   EXPECT_FALSE(answered);
   Seconds(0.45);
   EXPECT_FALSE(answered);
@@ -131,10 +132,12 @@ TEST(NetworkConfig, BadFilesNameTheLineAndTheField) {
   } cases[] = {
       {"{\n  \"formats\": {\n    \"banner\": { \"load\": \"sometimes\" }\n  }\n}",
        "net.json:3: formats.banner.load: expected \"fill\", \"error\", \"empty\" or \"never\""},
-      {"{\n  \"viewer\": {\n    \"closeAfter\": -1\n  }\n}", "net.json:3: viewer.closeAfter: expected a number of seconds, 0 or more"},
+      {"{\n  \"viewer\": {\n    \"closeAfter\": -1\n  }\n}",
+       "net.json:3: viewer.closeAfter: expected a number of seconds, 0 or more"},
       {"{\n  \"consent\": { \"colour\": 1 }\n}", "net.json:2: consent.colour: unknown field"},
       {"{\n  \"formats\": { \"video\": {} }\n}", "net.json:2: formats.video: unknown field"},
-      {"{\n  \"mobileads\": {\n  \"init\": true }\n}", "net.json:3: mobileads.init: expected \"status\" or \"nostatus\""},
+      {"{\n  \"mobileads\": {\n  \"init\": true }\n}",
+       "net.json:3: mobileads.init: expected \"status\" or \"nostatus\""},
       {"{\n  \"viewer\": {,\n}", "net.json:2: not valid JSON"},
   };
   for (auto& c : cases) {
@@ -150,7 +153,8 @@ TEST(NetworkConfig, BadFilesNameTheLineAndTheField) {
 
 TEST(NetworkConfig, AllAppliesFirstAndAFailedFileChangesNothing) {
   ads_sdk::Network network;
-  network.ApplyConfigJson(R"({"formats": {"rewarded": {"load": "error"}, "all": {"load": "empty", "after": 2}}})", "a.json");
+  network.ApplyConfigJson(R"({"formats": {"rewarded": {"load": "error"}, "all": {"load": "empty", "after": 2}}})",
+                          "a.json");
   EXPECT_EQ(network.config.of(ads_sdk::Format::Rewarded).load, ads_sdk::LoadAnswer::Error);
   EXPECT_EQ(network.config.of(ads_sdk::Format::Banner).load, ads_sdk::LoadAnswer::Empty);
   EXPECT_EQ(network.config.of(ads_sdk::Format::Rewarded).loadAfter, 2);
@@ -170,10 +174,10 @@ TEST(NetworkConfig, CommandsKeepTheDelayUnlessTold) {
   ASSERT_EQ(config.init.adapters.size(), 1u);
   EXPECT_EQ(config.init.adapters[0].second, ads_sdk::AdapterState::NotReady);
   for (auto bad : std::vector<std::vector<std::string>>{{"ads", "video", "load", "fill"},
-                                                         {"ads", "banner", "load", "fill", "later", "2"},
-                                                         {"ads", "viewer", "close", "after", "-1"},
-                                                         {"consent", "can-request", "maybe"},
-                                                         {"mobileads", "init", "status", "after"}})
+                                                        {"ads", "banner", "load", "fill", "later", "2"},
+                                                        {"ads", "viewer", "close", "after", "-1"},
+                                                        {"consent", "can-request", "maybe"},
+                                                        {"mobileads", "init", "status", "after"}})
     EXPECT_THROW(ads_sdk::ApplyCommand(config, bad), ads_sdk::ConfigError) << bad[0] << " " << bad[1];
 }
 

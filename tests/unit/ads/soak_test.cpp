@@ -43,18 +43,30 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
       case 0:
         net.Command({"ads", format, "load", kAnswers[Pick(5)], "after", std::to_string(Between(0, 4))});
         break;
-      case 1: net.Command({"ads", format, "showable", Chance(0.7) ? "yes" : "no"}); break;
-      case 2: net.Command({"ads", format, "show", Chance(0.7) ? "ok" : "fail"}); break;
-      case 3: net.Command({"ads", "viewer", "reward", Chance(0.6) ? "yes" : "no"}); break;
-      case 4: net.Command({"ads", "viewer", "close", "after", std::to_string(Between(0.5, 10))}); break;
+      case 1:
+        net.Command({"ads", format, "showable", Chance(0.7) ? "yes" : "no"});
+        break;
+      case 2:
+        net.Command({"ads", format, "show", Chance(0.7) ? "ok" : "fail"});
+        break;
+      case 3:
+        net.Command({"ads", "viewer", "reward", Chance(0.6) ? "yes" : "no"});
+        break;
+      case 4:
+        net.Command({"ads", "viewer", "close", "after", std::to_string(Between(0.5, 10))});
+        break;
     }
   }
 
   void Play() {
     auto& a = ads();
     switch (Pick(14)) {
-      case 0: a.ShowInterstitialAd_Admob(); break;
-      case 1: a.ShowInterstitialAd_Loading_Admob(); break;
+      case 0:
+        a.ShowInterstitialAd_Admob();
+        break;
+      case 1:
+        a.ShowInterstitialAd_Loading_Admob();
+        break;
       case 2: {
         auto [r, f] = Callbacks();
         a.ShowRewardedAd_Admob(r, f);
@@ -80,11 +92,21 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
         a.ShowRewardedAd_All(r, f);
         break;
       }
-      case 7: a.ShowBannerAd_Admob(Pick(3)); break;
-      case 8: a.HideBannerAd_Admob(Pick(3)); break;
-      case 9: a.DestroyBannerAd_Admob(Pick(3)); break;
-      case 10: ads_sdk::AppStateNotifier::Notify(Chance(0.5) ? ads_sdk::AppState::Background : ads_sdk::AppState::Foreground); break;
-      default: ChangeNetwork(); break;
+      case 7:
+        a.ShowBannerAd_Admob(Pick(3));
+        break;
+      case 8:
+        a.HideBannerAd_Admob(Pick(3));
+        break;
+      case 9:
+        a.DestroyBannerAd_Admob(Pick(3));
+        break;
+      case 10:
+        ads_sdk::AppStateNotifier::Notify(Chance(0.5) ? ads_sdk::AppState::Background : ads_sdk::AppState::Foreground);
+        break;
+      default:
+        ChangeNetwork();
+        break;
     }
   }
 
@@ -102,9 +124,12 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
       std::function<void()> attempt;
     };
     std::vector<Kind> kinds = {
-        {"interstitial", [&] { return m._interstitialAd[0] && m._interstitialAd[0]->CanShow(); }, [&] { m.ShowInterstitialAd(0); }},
-        {"rewarded", [&] { return m._rewardedAd[0] && m._rewardedAd[0]->CanShow(); }, [&] { m.ShowRewardedAd(0, nullptr, nullptr); }},
-        {"rewarded interstitial", [&] { return m._rewardedInterstitialAd[0] && m._rewardedInterstitialAd[0]->CanShow(); },
+        {"interstitial", [&] { return m._interstitialAd[0] && m._interstitialAd[0]->CanShow(); },
+         [&] { m.ShowInterstitialAd(0); }},
+        {"rewarded", [&] { return m._rewardedAd[0] && m._rewardedAd[0]->CanShow(); },
+         [&] { m.ShowRewardedAd(0, nullptr, nullptr); }},
+        {"rewarded interstitial",
+         [&] { return m._rewardedInterstitialAd[0] && m._rewardedInterstitialAd[0]->CanShow(); },
          [&] { m.ShowRewardedInterstitalAd(0, nullptr, nullptr); }},
         {"app open", [&] { return m._appOpenAd && m._appOpenAd->CanShow(); }, [&] { m.ShowAppOpenAdIfAvailable(); }},
     };

@@ -51,9 +51,8 @@ class PresenterTest : public ::testing::Test {
   static ads_sdk::Network& net() { return ads_sdk::Network::Instance(); }
   // A rewarded ad loaded and shown; counts its reward and closed events.
   void ShowRewarded() {
-    ads_sdk::RewardedAd::Load("unit", {}, [this](std::shared_ptr<ads_sdk::RewardedAd> ad, std::optional<ads_sdk::AdError>) {
-      held = ad;
-    });
+    ads_sdk::RewardedAd::Load(
+        "unit", {}, [this](std::shared_ptr<ads_sdk::RewardedAd> ad, std::optional<ads_sdk::AdError>) { held = ad; });
     Seconds(1);
     ASSERT_TRUE(held);
     held->OnClosed += [this] { ++closed; };

@@ -157,7 +157,8 @@ TEST(AlertMessage, EachFormShowsOnlyItsButtons) {
 TEST(AlertMessage, YesAndNoRunTheirCallbackThenHide) {
   DialogScene scene;
   int yesRuns = 0, noRuns = 0;
-  scene.alert->ShowAlert_YesNo("Quit?", "Really?", [&] { ++yesRuns; }, [&] { ++noRuns; });
+  scene.alert->ShowAlert_YesNo(
+      "Quit?", "Really?", [&] { ++yesRuns; }, [&] { ++noRuns; });
   ASSERT_TRUE(scene.shown());
   scene.yes->Press();
   EXPECT_EQ(yesRuns, 1);

@@ -35,7 +35,8 @@ TEST(Lifecycle, NewSceneIsCreatedAndEnabledBeforeAnythingStarts) {
   });
   EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
   world.Tick(1.0 / 60);
-  EXPECT_EQ(Only(Calls(), "a."), (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+  EXPECT_EQ(Only(Calls(), "a."),
+            (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
 }
 
 TEST(Lifecycle, PhysicsStepsComeBeforeUpdateAndStopAtTimeScaleZero) {
@@ -139,7 +140,8 @@ TEST(Lifecycle, SceneLoadKeepsMarkedRootsAndReplacesTheRest) {
   World world;
   Ref<GameObject> kept, first;
   world.SetBuildList({
-      {"First", [&](World& w) {
+      {"First",
+       [&](World& w) {
          kept = w.CreateObject("Services");
          GameObject::DontDestroyOnLoad(kept);
          first = w.CreateObject("FirstOnly");

@@ -153,7 +153,8 @@ TEST_F(RoutineTest, AnErrorEndsOnlyThatRoutineAndIsLoggedWithItsName) {
   ASSERT_EQ(log.errors.size(), 1u);
   EXPECT_EQ(log.errors[0],
             "NullReferenceException: Object reference not set to an instance of an object "
-            "(" + std::string(script->typeName()) + ".Failing on 'Scripted')");
+            "(" +
+                std::string(script->typeName()) + ".Failing on 'Scripted')");
   EXPECT_EQ(script->RunningRoutines(), 0u);
 }
 

@@ -16,7 +16,9 @@ void ExpectVec(glm::vec3 actual, glm::vec3 expected) {
 TEST(TransformTest, EulerAnglesReadBackInTheHalfOpenRange) {
   World world;
   auto o = world.CreateObject("Arm");
-  struct Case { glm::vec3 set, read; };
+  struct Case {
+    glm::vec3 set, read;
+  };
   for (auto [set, read] : {Case{{30, 0, 0}, {30, 0, 0}}, Case{{-95, 0, 0}, {-95, 0, 0}}, Case{{0, 270, 0}, {0, -90, 0}},
                            Case{{0, -180, 0}, {0, 180, 0}}, Case{{10, 20, 30}, {10, 20, 30}}}) {
     o->transform().SetLocalEulerAngles(set);

@@ -82,8 +82,10 @@ TEST_F(GamePlayScene, LoadsOnEveryLevelWithoutAnErrorLine) {
 
 TEST_F(GamePlayScene, StagingListsHoldRealObjectsWithTheComponentsTheScriptsSwitch) {
   Load(0);
-  const std::pair<ObjectList*, std::size_t> lists[] = {{&gm().scene_lvl_1, 31}, {&gm().scene_lvl_2, 13},
-                                                       {&gm().scene_lvl_3, 11}, {&gm().scene_lvl_4, 17},
+  const std::pair<ObjectList*, std::size_t> lists[] = {{&gm().scene_lvl_1, 31},
+                                                       {&gm().scene_lvl_2, 13},
+                                                       {&gm().scene_lvl_3, 11},
+                                                       {&gm().scene_lvl_4, 17},
                                                        {&gm().scene_lvl_5, 7}};
   for (auto [list, least] : lists) {
     ASSERT_GE(list->size(), least);

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "game/levels/Gamemanager.h"
-#include "game/register.h"
 #include "game/levels/Gameplay.h"
+#include "game/register.h"
 #include "game/shell/AudioSystem1.h"
 #include "game/shell/Mainmanu.h"
 #include "game/shell/levellocks.h"

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Stored, StartStyle,
                                            StyleCase{1, true, false, MobileControlStyle::TouchButtons},
                                            StyleCase{7, true, true, MobileControlStyle::SteeringWheel}),
                          [](const ::testing::TestParamInfo<StyleCase>& info) {
-                           return info.param.stored < 0 ? std::string("None") : "Control" + std::to_string(info.param.stored);
+                           return info.param.stored < 0 ? std::string("None")
+                                                        : "Control" + std::to_string(info.param.stored);
                          });
 
 TEST_F(Manager, ControlChoicesStoreTheStyle) {

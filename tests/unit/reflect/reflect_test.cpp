@@ -355,12 +355,16 @@ TEST_F(ReflectTest, BindingsCallOperationsAndEachFailureIsItsOwnErrorLine) {
 
   // Bindings are checked when set: an operation that does not exist, or not with that argument.
   auto onClick = ResolvePath(*buttonInfo, button.get(), "onClick");
-  EXPECT_THROW(onClick.Set(Json::parse(R"([{"object": "Widget", "component": "Gadget", "operation": "Launch"}])"), &resolver),
-               ValueError);
-  EXPECT_THROW(onClick.Set(Json::parse(R"([{"object": "Widget", "component": "Gadget", "operation": "Fire", "argument": "x"}])"), &resolver),
-               ValueError);
-  EXPECT_THROW(onClick.Set(Json::parse(R"([{"object": "Widget", "component": "Text", "operation": "Fire"}])"), &resolver),
-               ValueError);
+  EXPECT_THROW(
+      onClick.Set(Json::parse(R"([{"object": "Widget", "component": "Gadget", "operation": "Launch"}])"), &resolver),
+      ValueError);
+  EXPECT_THROW(
+      onClick.Set(Json::parse(R"([{"object": "Widget", "component": "Gadget", "operation": "Fire", "argument": "x"}])"),
+                  &resolver),
+      ValueError);
+  EXPECT_THROW(
+      onClick.Set(Json::parse(R"([{"object": "Widget", "component": "Text", "operation": "Fire"}])"), &resolver),
+      ValueError);
 }
 
 TEST_F(ReflectTest, ASliderPassesItsValueToBindingsThatTakeOne) {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/headless/command_line.h"
+#include "app/runner/command_line.h"
 
 namespace runner {
 namespace {
@@ -80,7 +80,10 @@ TEST(DataDir, MissingFoldersAreCreatedPrivate) {
   }
   EnsureDataDir(dir);  // an existing folder is fine
   std::filesystem::path file = root / "file";
-  { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    std::fclose(f);
+  }
   EXPECT_THROW(EnsureDataDir(file.string()), UsageError);
   EXPECT_THROW(EnsureDataDir((file / "below").string()), UsageError);
   std::filesystem::remove_all(root);

@@ -1,8 +1,8 @@
 // The scenario language's tokens, numbers and comparisons.
 #include <gtest/gtest.h>
 
-#include "app/headless/reading.h"
-#include "app/headless/tokens.h"
+#include "app/runner/reading.h"
+#include "app/runner/tokens.h"
 
 namespace runner {
 namespace {
@@ -37,8 +37,8 @@ TEST(Tokenize, RecordsWhereEachTokenStands) {
 }
 
 TEST(Tokenize, RefusesMalformedLines) {
-  for (std::string_view line : {R"(type X "open)", R"(type X "a"b)", "wait 1\x01", "bad \xff\xfe",
-                                "overlong \xc0\xaf", "surrogate \xed\xa0\x80", "cut \xe2\x82"}) {
+  for (std::string_view line : {R"(type X "open)", R"(type X "a"b)", "wait 1\x01", "bad \xff\xfe", "overlong \xc0\xaf",
+                                "surrogate \xed\xa0\x80", "cut \xe2\x82"}) {
     EXPECT_THROW(Tokenize(line), ArgError) << line;
   }
   EXPECT_NO_THROW(Tokenize("type X \"Grüße, 工地 🚜\""));

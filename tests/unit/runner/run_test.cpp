@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "app/headless/args.h"
+#include "app/runner/args.h"
 #include "runner_fixture.h"
 
 namespace runner {
@@ -19,7 +19,8 @@ TEST(Run, ATargetThatDoesNotResolveFailsNamingIt) {
       {"frames 1\nprint text Canvas/Nope", "0.000 fail line 2: text Canvas/Nope: Canvas/Nope: no such object"},
       {"frames 1\nclick #Inner", "0.000 fail line 2: #Inner: no active object named \"Inner\""},
       {"expect text @ScenarioProbe.caption == x",
-       "0.000 fail line 1: text @ScenarioProbe.caption: expected x, got nothing (@ScenarioProbe.caption: no live ScenarioProbe)"},
+       "0.000 fail line 1: text @ScenarioProbe.caption: expected x, got nothing (@ScenarioProbe.caption: no live "
+       "ScenarioProbe)"},
       {"frames 1\nexpect text @ScenarioProbe.targets[7] == x",
        "0.000 fail line 2: text @ScenarioProbe.targets[7]: expected x, got nothing (@ScenarioProbe.targets[7]: "
        "ScenarioProbe.targets[7]: index 7 is outside 'targets' (2 elements))"},
@@ -86,14 +87,14 @@ Extensions WithTestExtensions(Recorder& recorder) {
   Extensions extensions;
   RegisterAllExtensions(extensions);
   extensions.AddCommand("greet", {.parse = [&recorder](ArgReader& args) -> Action {
-                                    std::string name = args.Next("name").text;
-                                    if (name == "nobody") args.Fail("greet needs somebody");
-                                    args.End();
-                                    return [&recorder, name](Run& run) {
-                                      recorder.events.push_back("greet " + name);
-                                      run.Print("hello " + name);
-                                    };
-                                  }});
+                          std::string name = args.Next("name").text;
+                          if (name == "nobody") args.Fail("greet needs somebody");
+                          args.End();
+                          return [&recorder, name](Run& run) {
+                            recorder.events.push_back("greet " + name);
+                            run.Print("hello " + name);
+                          };
+                        }});
   extensions.AddCommand("pause", {.parse = [](ArgReader& args) -> Action {
                                     double seconds = args.Seconds("seconds");
                                     args.End();
@@ -105,9 +106,11 @@ Extensions WithTestExtensions(Recorder& recorder) {
     return [](Run& run) { return Reading::Int(static_cast<long long>(run.rng()() % 1000)); };
   });
   extensions.AddAppStateListener([&recorder](AppState state, Run& run) {
-    recorder.events.push_back(fmt::format("{} at {:.3f}", state == AppState::Background ? "background" : "foreground", run.now()));
+    recorder.events.push_back(
+        fmt::format("{} at {:.3f}", state == AppState::Background ? "background" : "foreground", run.now()));
   });
-  extensions.AddRunSetup([&recorder](Run& run) { recorder.events.push_back(fmt::format("setup line {}", run.line())); });
+  extensions.AddRunSetup(
+      [&recorder](Run& run) { recorder.events.push_back(fmt::format("setup line {}", run.line())); });
   return extensions;
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/headless/extensions.h"
-#include "app/headless/output.h"
-#include "app/headless/probe.h"
-#include "app/headless/run.h"
-#include "app/headless/scenario.h"
+#include "app/runner/extensions.h"
+#include "app/runner/output.h"
+#include "app/runner/probe.h"
+#include "app/runner/run.h"
+#include "app/runner/scenario.h"
 #include "game/register.h"
 #include "platform/scene/scene_loader.h"
 

@@ -53,7 +53,9 @@ void RegisterDirector() {
   reflect::RegisterEngineComponents();
   auto& r = reflect::Registry::Global();
   r.Enum<Phase>("Phase", {{"Intro", 0}, {"Play", 1}});
-  r.Record<Countdown>("Countdown").Field("_CountdownTime", &Countdown::_CountdownTime).Field("steps", &Countdown::steps);
+  r.Record<Countdown>("Countdown")
+      .Field("_CountdownTime", &Countdown::_CountdownTime)
+      .Field("steps", &Countdown::steps);
   r.Component<Director>("Director")
       .Field("levelCount", &Director::levelCount)
       .Field("pace", &Director::pace)
@@ -254,20 +256,23 @@ TEST_F(SceneLoaderTest, EveryKindOfBadSceneGetsItsClearError) {
       {"abstract type", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Collider\"}]}]}", 1,
        "/objects/0/components/0/type", "Collider cannot be added"},
       {"unknown field",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\n\n \"levels\": 5}}]}]}",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\n\n \"levels\": "
+       "5}}]}]}",
        3, "/objects/0/components/0/fields/levels", "Director has no field 'levels'"},
       {"static field",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"levelno\": 1}}]}]}", 1,
-       "/objects/0/components/0/fields/levelno", "Director.levelno is static"},
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"levelno\": 1}}]}]}",
+       1, "/objects/0/components/0/fields/levelno", "Director.levelno is static"},
       {"wrong value type",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"hard\": \"yes\"}}]}]}",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"hard\": "
+       "\"yes\"}}]}]}",
        1, "/objects/0/components/0/fields/hard", "Director.hard: expected true or false, got string"},
       {"wrong list element",
        "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"stages\": [\n{},\n "
        "{\"steps\": [1,\n \"two\"]}]}}]}]}",
        4, "/objects/0/components/0/fields/stages/1/steps/1", "Director.stages: expected an integer, got string"},
       {"bad enum member",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"phase\": \"Outro\"}}]}]}",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"phase\": "
+       "\"Outro\"}}]}]}",
        1, "/objects/0/components/0/fields/phase", "'Outro' is not one of Phase (Intro, Play)"},
       {"unknown record field",
        "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"_LoadingAdStuff\": "
@@ -416,7 +421,8 @@ TEST_F(SceneFilesTest, MissingAndBadFilesAreNamed) {
   }
 
   // A bad scene named by a good list is reported in its own file.
-  std::string broken = Write("Broken.json", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
+  std::string broken =
+      Write("Broken.json", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
   try {
     LoadBuildList(Write("build.json", "{\"scenes\": [\"Start\", \"Broken\"]}"));
     FAIL();

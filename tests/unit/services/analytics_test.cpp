@@ -20,8 +20,8 @@
 namespace {
 
 using engine::Ref;
-using game::FireBaseInitializer;
 using game::FirebaseAnalyticsHandler;
+using game::FireBaseInitializer;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -229,7 +229,10 @@ TEST_F(Analytics, EventsAreAppendedToTheOutboxOneLineEach) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   auto path = folder / analytics::kOutboxFileName;
-  { std::ofstream(path) << R"({"time":0,"name":"earlier run","parameters":[]})" << "\n"; }
+  {
+    std::ofstream(path) << R"({"time":0,"name":"earlier run","parameters":[]})"
+                        << "\n";
+  }
   std::filesystem::permissions(path, std::filesystem::perms::all);
 
   analytics::SetDataFolder(folder.string());

@@ -14,7 +14,9 @@
 namespace shelltest {
 namespace {
 
-std::string SceneFile(std::string_view name) { return std::string(SITEWORK_SOURCE_DIR) + "/scenes/" + std::string(name) + ".json"; }
+std::string SceneFile(std::string_view name) {
+  return std::string(SITEWORK_SOURCE_DIR) + "/scenes/" + std::string(name) + ".json";
+}
 
 class SceneFilesTest : public ShellTest {
  protected:

@@ -62,7 +62,8 @@ class ShellTest : public ::testing::Test {
   void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
 
   // A new object of the scene being populated (a root, or a child of parent).
-  static Ref<GameObject> Make(engine::World& w, std::string name, const Ref<GameObject>& parent = {}, bool active = true) {
+  static Ref<GameObject> Make(engine::World& w, std::string name, const Ref<GameObject>& parent = {},
+                              bool active = true) {
     auto object = w.CreateObject(std::move(name), parent.get());
     if (!active) object->SetActive(false);
     return object;

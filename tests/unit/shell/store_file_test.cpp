@@ -40,7 +40,8 @@ class StoreFileTest : public ShellTest {
   static std::string ReadWithSqliteTool(const std::string& file, const std::string& where = "") {
     const std::string query =
         "SELECT key, type, typeof(value), CASE type WHEN 'float' THEN printf('%.3f', value) ELSE value END "
-        "FROM prefs " + where + " ORDER BY key;";
+        "FROM prefs " +
+        where + " ORDER BY key;";
     const std::string command = "sqlite3 -readonly '" + file + "' \"" + query + "\" 2>&1";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -111,8 +112,8 @@ namespace {
 TEST_F(StoreFileTest, AScriptedSessionLeavesItsWritesInTheDataFolder) {
   const std::string shell = std::string(SITEWORK_SOURCE_DIR) + "/tests/scenarios/shell";
   const std::string data = (dir_ / "data").string();
-  const std::string command = "'" + std::string(SITEWORK_BINARY) + "' --scenario '" + shell + "/store_writes.scn' --data-dir '" +
-                              data + "' > /dev/null 2>&1";
+  const std::string command = "'" + std::string(SITEWORK_BINARY) + "' --scenario '" + shell +
+                              "/store_writes.scn' --data-dir '" + data + "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(ReadWithSqliteTool(data + "/settings.db",
                                "WHERE key IN ('Name', 'Age', 'PlayerIndex', 'Profile', 'control', 'Music', 'Music00', "

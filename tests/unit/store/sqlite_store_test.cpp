@@ -45,9 +45,8 @@ class StoreTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "store-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    previousSinks_ = engine::Log::SetSink([this](engine::LogKind kind, std::string_view line) {
-      lines_.emplace_back(kind, std::string(line));
-    });
+    previousSinks_ = engine::Log::SetSink(
+        [this](engine::LogKind kind, std::string_view line) { lines_.emplace_back(kind, std::string(line)); });
   }
   void TearDown() override {
     engine::Log::RestoreSinks(std::move(previousSinks_));
@@ -184,7 +183,8 @@ TEST_F(StoreTest, InvalidFileIsMovedAsideAndAFreshStoreStarts) {
     // Every bad file kept, none overwritten, even when two share a timestamp.
     auto aside = AsideFiles();
     ASSERT_EQ(aside.size(), i + 1);
-    auto kept = std::find_if(aside.begin(), aside.end(), [&](const fs::path& path) { return ReadFile(path) == original; });
+    auto kept =
+        std::find_if(aside.begin(), aside.end(), [&](const fs::path& path) { return ReadFile(path) == original; });
     ASSERT_NE(kept, aside.end());
     EXPECT_NE(lines_[0].second.find(kept->filename().string()), std::string::npos);
     auto reopened = engine::OpenSqliteStore(File());
@@ -222,7 +222,8 @@ TEST_F(StoreTest, AnotherProcessSeesWritesWhileTheStoreIsOpen) {
   store->Set("coinss", std::int32_t{600});
   store->Set("Music", 0.75f);
   store->Set("Name", std::string("Ann"));
-  std::string command = "sqlite3 '" + File() + "' \"SELECT key || '=' || type || ':' || value FROM prefs ORDER BY key\"";
+  std::string command =
+      "sqlite3 '" + File() + "' \"SELECT key || '=' || type || ':' || value FROM prefs ORDER BY key\"";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;

@@ -157,10 +157,10 @@ TEST_F(ExcavatorTest, StickHolderRulesAroundThirteenAndThirtySeven) {
     float rodBefore;
     float holderAfter;  // from -5
   } cases[] = {
-      {start, -5.0f},                          // exactly 13: held
-      {20.0f, -5.0f + kDt * 1.0f},             // between 13 and 37: speed
-      {10.0f, -5.0f + kDt * (2.0f * 1.0f)},    // below 13: twice the speed
-      {45.0f, -5.0f},                          // 37 and above: held
+      {start, -5.0f},                        // exactly 13: held
+      {20.0f, -5.0f + kDt * 1.0f},           // between 13 and 37: speed
+      {10.0f, -5.0f + kDt * (2.0f * 1.0f)},  // below 13: twice the speed
+      {45.0f, -5.0f},                        // 37 and above: held
   };
   for (auto& c : cases) {
     Make(1);

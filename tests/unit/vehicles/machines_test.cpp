@@ -111,7 +111,9 @@ TEST_F(LoaderTest, StageButtonsActOnlyWithTheSliderExactlyAtOne) {
       {2, &game::wheelLoader::comp,
        [](game::Gamemanager& m) { return m.playerbtns->activeSelf() && !m.scene_lvl_3[3]->activeSelf(); }},
       {3, &game::wheelLoader::dumper,
-       [](game::Gamemanager& m) { return m.RunningRoutines("Grill_lvl2_Call") == 1 && !m.scene_lvl_4[10]->activeSelf(); }},
+       [](game::Gamemanager& m) {
+         return m.RunningRoutines("Grill_lvl2_Call") == 1 && !m.scene_lvl_4[10]->activeSelf();
+       }},
       // On the fifth level the routine hands over to the truck at once (drag 2) and ends.
       {4, &game::wheelLoader::dumper2,
        [](game::Gamemanager& m) {

@@ -156,9 +156,7 @@ TEST_F(VehicleTest, OnlyThePanelOfTheChosenMobileStyleDrives) {
 
 TEST_F(VehicleTest, TheEngineSoundFollowsTheEngineUpToItsMaximum) {
   Ref<engine::AudioSource> sound;
-  Make([&](engine::World& w) {
-    sound = Object(w, "engine")->AddComponent<engine::AudioSource>();
-  });
+  Make([&](engine::World& w) { sound = Object(w, "engine")->AddComponent<engine::AudioSource>(); });
   truck->engineSound = sound;
   truck->maxEngineSoundVolume = 0.4f;
   Seconds(0.1);
@@ -176,9 +174,7 @@ TEST_F(VehicleTest, TheEngineSoundFollowsTheEngineUpToItsMaximum) {
 
 TEST_F(VehicleTest, TheFollowCameraStaysBehindAtItsDistanceAndHeight) {
   Ref<engine::vehicle::FollowCamera> camera;
-  Make([&](engine::World& w) {
-    camera = Object(w, "rcccam")->AddComponent<engine::vehicle::FollowCamera>();
-  });
+  Make([&](engine::World& w) { camera = Object(w, "rcccam")->AddComponent<engine::vehicle::FollowCamera>(); });
   camera->SetDistanceHeight(12.3f, 4.0f);
   Hold(1, 0, 0.5f, 3);
   glm::vec3 eye = camera->transform().position();

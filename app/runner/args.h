@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/headless/target.h"
-#include "app/headless/tokens.h"
+#include "app/runner/target.h"
+#include "app/runner/tokens.h"
 #include "platform/engine/reflect.h"
 
 namespace runner {

@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "app/headless/args.h"
-#include "app/headless/fields.h"
-#include "app/headless/run.h"
-#include "app/headless/scenario.h"
-#include "app/headless/values.h"
+#include "app/runner/args.h"
+#include "app/runner/fields.h"
+#include "app/runner/run.h"
+#include "app/runner/scenario.h"
+#include "app/runner/values.h"
 #include "platform/engine/engine.h"
 
 namespace runner {
@@ -79,8 +79,10 @@ Action Print(ArgReader& args) {
   Expression expression = ParseExpression(rest);
   return [expression = std::move(expression)](Run& run) {
     Reading reading = expression.evaluate(run);
-    if (reading.ok()) run.Print(fmt::format("{} = {}", expression.text, reading.text));
-    else run.Fail(fmt::format("{}: {}", expression.text, reading.problem));
+    if (reading.ok())
+      run.Print(fmt::format("{} = {}", expression.text, reading.text));
+    else
+      run.Fail(fmt::format("{}: {}", expression.text, reading.problem));
   };
 }
 
@@ -104,9 +106,12 @@ Action Type(ArgReader& args) {
   return [target = std::move(target), text](Run& run) {
     GameObject* object = ResolveOrFail(run, target);
     if (!object) return;
-    if (auto entry = object->GetComponent<engine::InputField>()) entry->SetText(text);
-    else if (auto label = object->GetComponent<engine::Text>()) label->text = text;
-    else run.Fail(fmt::format("{}: has no InputField or Text", target.text()));
+    if (auto entry = object->GetComponent<engine::InputField>())
+      entry->SetText(text);
+    else if (auto label = object->GetComponent<engine::Text>())
+      label->text = text;
+    else
+      run.Fail(fmt::format("{}: has no InputField or Text", target.text()));
   };
 }
 
@@ -170,15 +175,16 @@ Action Trigger(ArgReader& args) {
     engine::Collider* cb = ContactCollider(*b);
     if (!ca) return run.Fail(fmt::format("{}: has no collider", target.text()));
     if (!cb) return run.Fail(fmt::format("{}: has no collider", other.text()));
-    if (enter) run.world().DeliverTriggerEnter(*ca, *cb);
-    else run.world().DeliverTriggerExit(*ca, *cb);
+    if (enter)
+      run.world().DeliverTriggerEnter(*ca, *cb);
+    else
+      run.world().DeliverTriggerExit(*ca, *cb);
   };
 }
 
 Action App(ArgReader& args) {
-  AppState state = args.OneOf("application state", {"background", "foreground"}) == "background"
-                       ? AppState::Background
-                       : AppState::Foreground;
+  AppState state = args.OneOf("application state", {"background", "foreground"}) == "background" ? AppState::Background
+                                                                                                 : AppState::Foreground;
   args.End();
   return [state](Run& run) {
     for (auto& listener : run.extensions().appStateListeners()) listener(state, run);
@@ -209,8 +215,10 @@ nlohmann::json OverrideValue(ArgReader& args, const reflect::Type& type, const T
       value = token.text == "null" && !token.quoted ? nlohmann::json(nullptr) : nlohmann::json(token.text);
       break;
     case Kind::Enum:
-      if (auto number = ReadNumber(token.text); number && !token.quoted) value = *number;
-      else value = token.text;
+      if (auto number = ReadNumber(token.text); number && !token.quoted)
+        value = *number;
+      else
+        value = token.text;
       break;
     default:
       value = nlohmann::json::parse(token.text, nullptr, false);
@@ -239,9 +247,12 @@ Action Store(ArgReader& args) {
   std::string type = args.OneOf("stored type", {"int", "float", "string"});
   std::string key = args.Next("key").text;
   engine::StoredValue value;
-  if (type == "int") value = static_cast<std::int32_t>(args.Integer("integer", INT32_MIN, INT32_MAX));
-  else if (type == "float") value = static_cast<float>(args.Number("number"));
-  else value = args.Next("text").text;
+  if (type == "int")
+    value = static_cast<std::int32_t>(args.Integer("integer", INT32_MIN, INT32_MAX));
+  else if (type == "float")
+    value = static_cast<float>(args.Number("number"));
+  else
+    value = args.Next("text").text;
   args.End();
   return [key, value](Run& run) { run.world().store().Set(key, value); };
 }
@@ -265,9 +276,12 @@ const std::map<std::string, CommandSpec, std::less<>>& Builtins() {
       {"until", {Until, true}},
       {"expect", {Expect}},
       {"print", {Print}},
-      {"click", {[](ArgReader& a) { return OnTarget(a, [](Run&, GameObject& o, const Target&) { engine::PointerClick(o); }); }}},
-      {"press", {[](ArgReader& a) { return OnTarget(a, [](Run&, GameObject& o, const Target&) { engine::PointerDown(o); }); }}},
-      {"release", {[](ArgReader& a) { return OnTarget(a, [](Run&, GameObject& o, const Target&) { engine::PointerUp(o); }); }}},
+      {"click",
+       {[](ArgReader& a) { return OnTarget(a, [](Run&, GameObject& o, const Target&) { engine::PointerClick(o); }); }}},
+      {"press",
+       {[](ArgReader& a) { return OnTarget(a, [](Run&, GameObject& o, const Target&) { engine::PointerDown(o); }); }}},
+      {"release",
+       {[](ArgReader& a) { return OnTarget(a, [](Run&, GameObject& o, const Target&) { engine::PointerUp(o); }); }}},
       {"slide", {Slide}},
       {"type", {Type}},
       {"key", {Key}},

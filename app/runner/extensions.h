@@ -25,7 +25,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/headless/reading.h"
+#include "app/runner/reading.h"
 
 namespace engine {
 class World;

@@ -1,9 +1,9 @@
 // The simulated ad network in the scenario language: the commands `ads`, `consent` and
 // `mobileads`, the value `sdk`, the --ads file, and the app-state changes of `app`.
-#include "app/headless/args.h"
-#include "app/headless/extensions.h"
-#include "app/headless/reading.h"
-#include "app/headless/run.h"
+#include "app/runner/args.h"
+#include "app/runner/extensions.h"
+#include "app/runner/reading.h"
+#include "app/runner/run.h"
 #include "platform/ads_sdk/network.h"
 
 namespace runner {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/headless/extensions.h"
+#include "app/runner/extensions.h"
 
 namespace runner {
 

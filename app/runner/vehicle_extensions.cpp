@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "app/headless/args.h"
-#include "app/headless/extensions.h"
-#include "app/headless/run.h"
-#include "app/headless/target.h"
+#include "app/runner/args.h"
+#include "app/runner/extensions.h"
+#include "app/runner/run.h"
+#include "app/runner/target.h"
 #include "platform/engine/transform.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -48,8 +48,8 @@ Action Drive(ArgReader& args) {
           glm::vec3 off = goal->transform().position() - car->transform().position();
           where = fmt::format("{:.3f} m away", std::sqrt(off.x * off.x + off.z * off.z));
         }
-        return run.Fail(fmt::format("drive {} to {}: not reached within {} s ({})", vehicle.text(), target.text(),
-                                    within, where));
+        return run.Fail(
+            fmt::format("drive {} to {}: not reached within {} s ({})", vehicle.text(), target.text(), within, where));
       }
     }
   };
@@ -57,8 +57,6 @@ Action Drive(ArgReader& args) {
 
 }  // namespace
 
-void RegisterVehicleExtensions(Extensions& x) {
-  x.AddCommand("drive", {.parse = Drive, .advancesTime = true});
-}
+void RegisterVehicleExtensions(Extensions& x) { x.AddCommand("drive", {.parse = Drive, .advancesTime = true}); }
 
 }  // namespace runner

@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/headless/extensions.h"
-#include "app/headless/front_end.h"
-#include "app/headless/output.h"
-#include "app/headless/scenario.h"
+#include "app/runner/extensions.h"
+#include "app/runner/front_end.h"
+#include "app/runner/output.h"
+#include "app/runner/scenario.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/time.h"
@@ -28,9 +28,9 @@ namespace runner {
 struct RunOptions {
   int fps = 60;
   std::uint64_t seed = 0;
-  FrontEnd* frontEnd = nullptr;           // --window; nullptr headless
-  std::string adsFile;                    // --ads; empty when not given
-  std::string dataDir;                    // where the game keeps its files; empty for none
+  FrontEnd* frontEnd = nullptr;  // --window; nullptr headless
+  std::string adsFile;           // --ads; empty when not given
+  std::string dataDir;           // where the game keeps its files; empty for none
   // The desktop game's real clock; nullptr for the virtual clock of 1/fps a frame.
   engine::Clock* realClock = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "app/headless/output.h"
+#include "app/runner/output.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
-#include "app/headless/fields.h"
+#include "app/runner/fields.h"
 
 #include <fmt/format.h>
 
-#include "app/headless/tokens.h"
+#include "app/runner/tokens.h"
 
 namespace runner {
 
@@ -37,8 +37,10 @@ CheckedPath CheckFieldPath(const TypeInfo& info, std::string_view path) {
     while (i < path.size() && path[i] == '[') {
       std::size_t close = path.find(']', i);
       std::string_view index = close == std::string_view::npos ? std::string_view{} : path.substr(i + 1, close - i - 1);
-      bool digits = !index.empty() && index.size() <= 9 && index.find_first_not_of("0123456789") == std::string_view::npos;
-      if (!digits) throw ArgError(fmt::format("a list index in {}.{} must be a whole number in brackets", info.name, path));
+      bool digits =
+          !index.empty() && index.size() <= 9 && index.find_first_not_of("0123456789") == std::string_view::npos;
+      if (!digits)
+        throw ArgError(fmt::format("a list index in {}.{} must be a whole number in brackets", info.name, path));
       if (type->kind() != Kind::List) throw ArgError(fmt::format("{} is not a list", walked));
       type = type->ElementType();
       walked += path.substr(i, close - i + 1);
@@ -85,8 +87,8 @@ engine::Component* FirstLiveComponent(engine::World& world, const TypeInfo& info
   return found;
 }
 
-engine::reflect::Slot LocateField(engine::World& world, const TypeInfo& info, const std::string& path,
-                                  bool isStatic, std::string* problem) {
+engine::reflect::Slot LocateField(engine::World& world, const TypeInfo& info, const std::string& path, bool isStatic,
+                                  std::string* problem) {
   engine::Component* component = FirstLiveComponent(world, info);
   if (!component && !isStatic) {
     *problem = fmt::format("no live {}", info.name);

@@ -1,11 +1,11 @@
-#include "app/headless/args.h"
+#include "app/runner/args.h"
 
 #include <cmath>
 
 #include <fmt/format.h>
 
-#include "app/headless/fields.h"
-#include "app/headless/reading.h"
+#include "app/runner/fields.h"
+#include "app/runner/reading.h"
 
 namespace runner {
 

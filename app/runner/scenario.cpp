@@ -1,4 +1,4 @@
-#include "app/headless/scenario.h"
+#include "app/runner/scenario.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,13 +8,14 @@
 
 #include <fmt/format.h>
 
-#include "app/headless/args.h"
-#include "app/headless/tokens.h"
+#include "app/runner/args.h"
+#include "app/runner/tokens.h"
 
 namespace runner {
 
 ScenarioError::ScenarioError(const std::string& file, int line, const std::string& problem)
-    : std::runtime_error(line > 0 ? fmt::format("{}:{}: {}", file, line, problem) : fmt::format("{}: {}", file, problem)),
+    : std::runtime_error(line > 0 ? fmt::format("{}:{}: {}", file, line, problem)
+                                  : fmt::format("{}: {}", file, problem)),
       line_(line) {}
 
 Scenario ParseScenario(std::string_view text, const std::string& file, const Extensions& extensions) {
@@ -34,7 +35,8 @@ Scenario ParseScenario(std::string_view text, const std::string& file, const Ext
       std::vector<Token> tokens = Tokenize(line);
       if (tokens.empty()) continue;
       const Token& keyword = tokens.front();
-      if (keyword.quoted) throw ArgError(fmt::format("a line starts with a command, not a quoted text \"{}\"", keyword.text));
+      if (keyword.quoted)
+        throw ArgError(fmt::format("a line starts with a command, not a quoted text \"{}\"", keyword.text));
       const CommandSpec* definition = FindBuiltinCommand(keyword.text);
       if (!definition) definition = extensions.FindCommand(keyword.text);
       if (!definition) throw ArgError(fmt::format("unknown command \"{}\"", keyword.text));

@@ -1,4 +1,4 @@
-#include "app/headless/extensions.h"
+#include "app/runner/extensions.h"
 
 #include <stdexcept>
 

@@ -13,7 +13,7 @@ namespace runner {
 
 struct CheckedPath {
   const engine::reflect::Type* type = nullptr;  // of the value at the end of the path
-  bool isStatic = false;                       // the first field is static: no component needed
+  bool isStatic = false;                        // the first field is static: no component needed
 };
 
 // Checks every name and index of path against the registered types; throws ArgError naming
@@ -37,7 +37,7 @@ engine::Component* FirstLiveComponent(engine::World& world, const engine::reflec
 
 // The place path leads to on the first live component (or the static field); on failure
 // *problem says why and the slot is empty.
-engine::reflect::Slot LocateField(engine::World& world, const engine::reflect::TypeInfo& info,
-                                  const std::string& path, bool isStatic, std::string* problem);
+engine::reflect::Slot LocateField(engine::World& world, const engine::reflect::TypeInfo& info, const std::string& path,
+                                  bool isStatic, std::string* problem);
 
 }  // namespace runner

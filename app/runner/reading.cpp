@@ -1,4 +1,4 @@
-#include "app/headless/reading.h"
+#include "app/runner/reading.h"
 
 #include <charconv>
 #include <cmath>
@@ -77,12 +77,18 @@ std::optional<CompareOp> CompareOpFromToken(std::string_view token) {
 
 std::string_view CompareOpText(CompareOp op) {
   switch (op) {
-    case CompareOp::Equal: return "==";
-    case CompareOp::NotEqual: return "!=";
-    case CompareOp::Less: return "<";
-    case CompareOp::LessEqual: return "<=";
-    case CompareOp::Greater: return ">";
-    case CompareOp::GreaterEqual: return ">=";
+    case CompareOp::Equal:
+      return "==";
+    case CompareOp::NotEqual:
+      return "!=";
+    case CompareOp::Less:
+      return "<";
+    case CompareOp::LessEqual:
+      return "<=";
+    case CompareOp::Greater:
+      return ">";
+    case CompareOp::GreaterEqual:
+      return ">=";
   }
   return "?";
 }
@@ -97,12 +103,18 @@ bool Compare(std::string_view actual, CompareOp op, std::string_view expected) {
   // Ordering agrees with equality: values within the tolerance are equal, never less or greater.
   bool equal = std::fabs(*a - *b) <= kTolerance;
   switch (op) {
-    case CompareOp::Equal: return equal;
-    case CompareOp::NotEqual: return !equal;
-    case CompareOp::Less: return !equal && *a < *b;
-    case CompareOp::LessEqual: return equal || *a < *b;
-    case CompareOp::Greater: return !equal && *a > *b;
-    case CompareOp::GreaterEqual: return equal || *a > *b;
+    case CompareOp::Equal:
+      return equal;
+    case CompareOp::NotEqual:
+      return !equal;
+    case CompareOp::Less:
+      return !equal && *a < *b;
+    case CompareOp::LessEqual:
+      return equal || *a < *b;
+    case CompareOp::Greater:
+      return !equal && *a > *b;
+    case CompareOp::GreaterEqual:
+      return equal || *a > *b;
   }
   return false;
 }

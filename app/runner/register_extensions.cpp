@@ -1,14 +1,14 @@
 // Every subsystem that adds to the scenario language registers here, one call each.
-#include "app/headless/extensions.h"
+#include "app/runner/extensions.h"
 #include "platform/engine/world.h"
 #include "platform/vehicle/follow_camera.h"
 
 namespace runner {
 
-void RegisterAnalyticsExtensions(Extensions& extensions);  // analytics_extensions.cpp
-void RegisterAdsExtensions(Extensions& extensions);        // ads_extensions.cpp
-void RegisterVehicleExtensions(Extensions& extensions);    // vehicle_extensions.cpp
-void RegisterScreenshotExtensions(Extensions& extensions); // screenshot_extension.cpp
+void RegisterAnalyticsExtensions(Extensions& extensions);   // analytics_extensions.cpp
+void RegisterAdsExtensions(Extensions& extensions);         // ads_extensions.cpp
+void RegisterVehicleExtensions(Extensions& extensions);     // vehicle_extensions.cpp
+void RegisterScreenshotExtensions(Extensions& extensions);  // screenshot_extension.cpp
 
 namespace {
 

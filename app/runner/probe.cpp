@@ -1,4 +1,4 @@
-#include "app/headless/probe.h"
+#include "app/runner/probe.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "app/headless/target.h"
+#include "app/runner/target.h"
 
 namespace runner {
 namespace {
@@ -28,7 +28,8 @@ void ScenarioProbe::Update() {
   for (engine::Key key : kWatchedKeys) {
     bool held = engine::Input::GetKey(key);
     bool wasHeld = std::find(held_.begin(), held_.end(), key) != held_.end();
-    if (engine::Input::GetKeyDown(key)) engine::Log::Info(fmt::format("probe {} key {} down", name(), engine::KeyName(key)));
+    if (engine::Input::GetKeyDown(key))
+      engine::Log::Info(fmt::format("probe {} key {} down", name(), engine::KeyName(key)));
     if (wasHeld && !held) engine::Log::Info(fmt::format("probe {} key {} up", name(), engine::KeyName(key)));
     if (held && !wasHeld) held_.push_back(key);
     if (!held && wasHeld) std::erase(held_, key);

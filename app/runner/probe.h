@@ -46,7 +46,7 @@ class ScenarioProbe : public engine::Component {
   void Say(std::string text);
   void Mix(int number, float amount, bool on, std::string text);
   void SetSpeed(float value);  // a slider's value lands here
-  void Break();  // raises the platform's null-reference error
+  void Break();                // raises the platform's null-reference error
   void LoadScene(std::string name);
   void Keep();
   void Vanish();

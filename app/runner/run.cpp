@@ -1,4 +1,4 @@
-#include "app/headless/run.h"
+#include "app/runner/run.h"
 
 #include <cmath>
 #include <fstream>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "app/headless/target.h"
+#include "app/runner/target.h"
 #include "platform/engine/log.h"
 
 namespace runner {
@@ -59,7 +59,8 @@ Run::Run(engine::World& world, Output& output, const Extensions& extensions, Run
       shared_(std::make_shared<Shared>()) {
   shared_->run = this;
   world_.AddCreationHook([weak = std::weak_ptr<Shared>(shared_)](engine::Component& component) {
-    if (auto shared = weak.lock(); shared && shared->run && !shared->overrides.empty()) shared->run->ApplyOverrides(component);
+    if (auto shared = weak.lock(); shared && shared->run && !shared->overrides.empty())
+      shared->run->ApplyOverrides(component);
   });
 }
 
@@ -170,8 +171,7 @@ void Run::Begin() {
 int Run::PlayInteractive() {
   Begin();
   Launch();
-  while (Frame()) {
-  }
+  while (Frame()) {}
   return failed_ ? 1 : 0;
 }
 

@@ -1,4 +1,4 @@
-#include "app/headless/tokens.h"
+#include "app/runner/tokens.h"
 
 namespace runner {
 namespace {
@@ -17,10 +17,14 @@ bool IsUtf8(std::string_view text) {
     }
     std::size_t length;
     char32_t cp;
-    if ((byte & 0xE0) == 0xC0) length = 2, cp = byte & 0x1F;
-    else if ((byte & 0xF0) == 0xE0) length = 3, cp = byte & 0x0F;
-    else if ((byte & 0xF8) == 0xF0) length = 4, cp = byte & 0x07;
-    else return false;
+    if ((byte & 0xE0) == 0xC0)
+      length = 2, cp = byte & 0x1F;
+    else if ((byte & 0xF0) == 0xE0)
+      length = 3, cp = byte & 0x0F;
+    else if ((byte & 0xF8) == 0xF0)
+      length = 4, cp = byte & 0x07;
+    else
+      return false;
     if (i + length > n) return false;
     for (std::size_t k = 1; k < length; ++k) {
       auto next = static_cast<unsigned char>(text[i + k]);

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/headless/args.h"
-#include "app/headless/extensions.h"
-#include "app/headless/reading.h"
+#include "app/runner/args.h"
+#include "app/runner/extensions.h"
+#include "app/runner/reading.h"
 
 namespace runner {
 

@@ -1,4 +1,4 @@
-#include "app/headless/command_line.h"
+#include "app/runner/command_line.h"
 
 #include <sys/stat.h>
 
@@ -48,28 +48,49 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       if (inlineValue) throw UsageError(fmt::format("{} takes no value", name));
       set = true;
     };
-    if (name == "--headless") flag(headless);
-    else if (name == "--window") flag(window);
-    else if (name == "--help" || name == "-h") flag(help);
-    else if (name == "--version") flag(version);
-    else if (name == "--scenario") line.scenario = value();
-    else if (name == "--data-dir") line.dataDir = value();
-    else if (name == "--ads") line.adsFile = value();
-    else if (name == "--scenes") line.scenesDir = value();
-    else if (name == "--fps") line.fps = ParseWhole<int>(name, value(), 1, 10000);
-    else if (name == "--bench-frames") line.benchFrames = ParseWhole<int>(name, value(), 1, 10000000);
-    else if (name == "--seed") line.seed = ParseWhole<std::uint64_t>(name, value(), 0, UINT64_MAX);
-    else if (arg.starts_with("-")) throw UsageError(fmt::format("unknown option {} (see --help)", name));
-    else throw UsageError(fmt::format("unexpected argument \"{}\" (see --help)", arg));
+    if (name == "--headless")
+      flag(headless);
+    else if (name == "--window")
+      flag(window);
+    else if (name == "--help" || name == "-h")
+      flag(help);
+    else if (name == "--version")
+      flag(version);
+    else if (name == "--scenario")
+      line.scenario = value();
+    else if (name == "--data-dir")
+      line.dataDir = value();
+    else if (name == "--ads")
+      line.adsFile = value();
+    else if (name == "--scenes")
+      line.scenesDir = value();
+    else if (name == "--fps")
+      line.fps = ParseWhole<int>(name, value(), 1, 10000);
+    else if (name == "--bench-frames")
+      line.benchFrames = ParseWhole<int>(name, value(), 1, 10000000);
+    else if (name == "--seed")
+      line.seed = ParseWhole<std::uint64_t>(name, value(), 0, UINT64_MAX);
+    else if (arg.starts_with("-"))
+      throw UsageError(fmt::format("unknown option {} (see --help)", name));
+    else
+      throw UsageError(fmt::format("unexpected argument \"{}\" (see --help)", arg));
   }
-  if (help) line.mode = CommandLine::Mode::Help;
-  else if (version) line.mode = CommandLine::Mode::Version;
-  else if (headless && window) throw UsageError("--headless and --window exclude each other");
-  else if (window && !line.scenario) throw UsageError("--window needs --scenario FILE");
-  else if (line.benchFrames > 0 && !window) throw UsageError("--bench-frames needs --window --scenario FILE");
-  else if (window) line.mode = CommandLine::Mode::Window;
-  else if (headless || line.scenario) line.mode = CommandLine::Mode::Headless;
-  else line.mode = CommandLine::Mode::Desktop;
+  if (help)
+    line.mode = CommandLine::Mode::Help;
+  else if (version)
+    line.mode = CommandLine::Mode::Version;
+  else if (headless && window)
+    throw UsageError("--headless and --window exclude each other");
+  else if (window && !line.scenario)
+    throw UsageError("--window needs --scenario FILE");
+  else if (line.benchFrames > 0 && !window)
+    throw UsageError("--bench-frames needs --window --scenario FILE");
+  else if (window)
+    line.mode = CommandLine::Mode::Window;
+  else if (headless || line.scenario)
+    line.mode = CommandLine::Mode::Headless;
+  else
+    line.mode = CommandLine::Mode::Desktop;
   return line;
 }
 

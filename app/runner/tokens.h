@@ -11,7 +11,7 @@
 namespace runner {
 
 struct Token {
-  std::string text;      // unquoted and unescaped
+  std::string text;  // unquoted and unescaped
   bool quoted = false;
   std::size_t begin = 0;  // where it stands in its line, quotes included
   std::size_t end = 0;

@@ -1,9 +1,9 @@
-#include "app/headless/target.h"
+#include "app/runner/target.h"
 
 #include <fmt/format.h>
 
-#include "app/headless/fields.h"
-#include "app/headless/tokens.h"
+#include "app/runner/fields.h"
+#include "app/runner/tokens.h"
 
 namespace runner {
 namespace {

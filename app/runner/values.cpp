@@ -1,4 +1,4 @@
-#include "app/headless/values.h"
+#include "app/runner/values.h"
 
 #include <array>
 #include <functional>
@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "app/headless/fields.h"
-#include "app/headless/run.h"
+#include "app/runner/fields.h"
+#include "app/runner/run.h"
 #include "platform/engine/engine.h"
 
 namespace runner {
@@ -64,12 +64,14 @@ Reading VectorReading(glm::vec<N, float> v, int index, bool foldAngles = false) 
 Evaluator TransformValue(ArgReader& args, std::string_view form, std::string_view suffix) {
   int index = SuffixIndex(args, suffix, "xyz", form);
   if (form == "position")
-    return OnTarget(args, [index](GameObject& o, const Target&) { return VectorReading<3>(o.transform().position(), index); });
+    return OnTarget(
+        args, [index](GameObject& o, const Target&) { return VectorReading<3>(o.transform().position(), index); });
   if (form == "euler")
     return OnTarget(args, [index](GameObject& o, const Target&) {
       return VectorReading<3>(o.transform().localEulerAngles(), index, true);
     });
-  return OnTarget(args, [index](GameObject& o, const Target&) { return VectorReading<3>(o.transform().localScale(), index); });
+  return OnTarget(
+      args, [index](GameObject& o, const Target&) { return VectorReading<3>(o.transform().localScale(), index); });
 }
 
 Evaluator SizeValue(ArgReader& args, std::string_view suffix) {
@@ -83,10 +85,14 @@ Evaluator SizeValue(ArgReader& args, std::string_view suffix) {
 int VectorSize(const engine::reflect::Type& type) {
   using engine::reflect::Kind;
   switch (type.kind()) {
-    case Kind::Vec2: return 2;
-    case Kind::Vec3: return 3;
-    case Kind::Vec4: return 4;
-    default: return 0;
+    case Kind::Vec2:
+      return 2;
+    case Kind::Vec3:
+      return 3;
+    case Kind::Vec4:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -95,7 +101,8 @@ Evaluator FieldValue(ArgReader& args, std::string_view suffix) {
   int index = -1;
   if (!suffix.empty()) {
     int size = VectorSize(*field.checked.type);
-    if (size == 0) args.Fail(fmt::format("field.{} needs a vector field; {}.{} is not one", suffix, field.info->name, field.path));
+    if (size == 0)
+      args.Fail(fmt::format("field.{} needs a vector field; {}.{} is not one", suffix, field.info->name, field.path));
     index = SuffixIndex(args, suffix, std::string_view("xyzw").substr(0, static_cast<std::size_t>(size)), "field");
   }
   args.End();
@@ -103,7 +110,8 @@ Evaluator FieldValue(ArgReader& args, std::string_view suffix) {
     std::string problem;
     engine::reflect::Slot slot = LocateField(run.world(), *field.info, field.path, field.checked.isStatic, &problem);
     if (!slot.address) return Reading::Missing(problem);
-    if (index >= 0) return Reading::Number(slot.type->Get(slot.address).at(static_cast<std::size_t>(index)).get<double>());
+    if (index >= 0)
+      return Reading::Number(slot.type->Get(slot.address).at(static_cast<std::size_t>(index)).get<double>());
     return Reading::Text(slot.Print());
   };
 }
@@ -166,9 +174,16 @@ Reading SelectableState(engine::Selectable& s) { return Reading::Bool(s.interact
 
 const std::map<std::string, Builtin, std::less<>>& Builtins() {
   static const std::map<std::string, Builtin, std::less<>> table = {
-      {"active", [](ArgReader& a, auto) { return OnTarget(a, [](GameObject& o, const Target&) { return Reading::Bool(o.activeSelf()); }); }},
-      {"shown", [](ArgReader& a, auto) { return OnTarget(a, [](GameObject& o, const Target&) { return Reading::Bool(o.activeInHierarchy()); }); }},
-      {"exists", [](ArgReader& a, auto) {
+      {"active",
+       [](ArgReader& a, auto) {
+         return OnTarget(a, [](GameObject& o, const Target&) { return Reading::Bool(o.activeSelf()); });
+       }},
+      {"shown",
+       [](ArgReader& a, auto) {
+         return OnTarget(a, [](GameObject& o, const Target&) { return Reading::Bool(o.activeInHierarchy()); });
+       }},
+      {"exists",
+       [](ArgReader& a, auto) {
          Target target = a.ReadTarget();
          a.End();
          return Evaluator([target](Run& run) {
@@ -176,33 +191,48 @@ const std::map<std::string, Builtin, std::less<>>& Builtins() {
            return Reading::Bool(target.Resolve(run.world(), &problem) != nullptr);
          });
        }},
-      {"text", [](ArgReader& a, auto) {
+      {"text",
+       [](ArgReader& a, auto) {
          return OnTarget(a, [](GameObject& o, const Target& t) {
            if (auto label = o.GetComponent<engine::Text>()) return Reading::Text(label->text);
            if (auto entry = o.GetComponent<engine::InputField>()) return Reading::Text(entry->text());
            return Lacks(t, "Text");
          });
        }},
-      {"interactable", [](ArgReader& a, auto) { return OnTarget(a, WithComponent<engine::Selectable>("button or slider", SelectableState)); }},
-      {"value", [](ArgReader& a, auto) {
-         return OnTarget(a, WithComponent<engine::Slider>("Slider", [](engine::Slider& s) { return Reading::Number(s.value()); }));
+      {"interactable",
+       [](ArgReader& a, auto) {
+         return OnTarget(a, WithComponent<engine::Selectable>("button or slider", SelectableState));
        }},
-      {"volume", [](ArgReader& a, auto) {
-         return OnTarget(a, WithComponent<engine::AudioSource>("AudioSource", [](engine::AudioSource& s) { return Reading::Number(s.volume); }));
+      {"value",
+       [](ArgReader& a, auto) {
+         return OnTarget(
+             a, WithComponent<engine::Slider>("Slider", [](engine::Slider& s) { return Reading::Number(s.value()); }));
        }},
-      {"playing", [](ArgReader& a, auto) {
-         return OnTarget(a, WithComponent<engine::AudioSource>("AudioSource", [](engine::AudioSource& s) { return Reading::Bool(s.isPlaying()); }));
+      {"volume",
+       [](ArgReader& a, auto) {
+         return OnTarget(a, WithComponent<engine::AudioSource>(
+                                "AudioSource", [](engine::AudioSource& s) { return Reading::Number(s.volume); }));
        }},
-      {"clip", [](ArgReader& a, auto) {
+      {"playing",
+       [](ArgReader& a, auto) {
+         return OnTarget(a, WithComponent<engine::AudioSource>(
+                                "AudioSource", [](engine::AudioSource& s) { return Reading::Bool(s.isPlaying()); }));
+       }},
+      {"clip",
+       [](ArgReader& a, auto) {
          return OnTarget(a, WithComponent<engine::AudioSource>("AudioSource", [](engine::AudioSource& s) {
                            return Reading::Text(s.clip ? s.clip->name : "none");
                          }));
        }},
-      {"loop", [](ArgReader& a, auto) {
-         return OnTarget(a, WithComponent<engine::AudioSource>("AudioSource", [](engine::AudioSource& s) { return Reading::Bool(s.loop); }));
+      {"loop",
+       [](ArgReader& a, auto) {
+         return OnTarget(a, WithComponent<engine::AudioSource>(
+                                "AudioSource", [](engine::AudioSource& s) { return Reading::Bool(s.loop); }));
        }},
-      {"drag", [](ArgReader& a, auto) {
-         return OnTarget(a, WithComponent<engine::Rigidbody>("Rigidbody", [](engine::Rigidbody& r) { return Reading::Number(r.drag); }));
+      {"drag",
+       [](ArgReader& a, auto) {
+         return OnTarget(a, WithComponent<engine::Rigidbody>(
+                                "Rigidbody", [](engine::Rigidbody& r) { return Reading::Number(r.drag); }));
        }},
       {"enabled", [](ArgReader& a, auto) { return EnabledValue(a); }},
       {"position", [](ArgReader& a, std::string_view s) { return TransformValue(a, "position", s); }},
@@ -211,16 +241,19 @@ const std::map<std::string, Builtin, std::less<>>& Builtins() {
       {"size", [](ArgReader& a, std::string_view s) { return SizeValue(a, s); }},
       {"field", [](ArgReader& a, std::string_view s) { return FieldValue(a, s); }},
       {"pref", [](ArgReader& a, auto) { return PrefValue(a); }},
-      {"timescale", [](ArgReader& a, auto) {
+      {"timescale",
+       [](ArgReader& a, auto) {
          return WorldValue(a, [](engine::World& w) { return Reading::Number(w.timeScale()); });
        }},
-      {"scene", [](ArgReader& a, auto) {
+      {"scene",
+       [](ArgReader& a, auto) {
          return WorldValue(a, [](engine::World& w) {
            std::string name = w.activeSceneName();
            return Reading::Text(name.empty() ? "none" : name);
          });
        }},
-      {"scene-index", [](ArgReader& a, auto) {
+      {"scene-index",
+       [](ArgReader& a, auto) {
          return WorldValue(a, [](engine::World& w) { return Reading::Int(w.activeSceneIndex()); });
        }},
       {"camera", [](ArgReader& a, auto) { return CameraValue(a); }},
