@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,13 +18,9 @@
 
 namespace ads_sdk {
 
-// A configuration file or command that cannot be used; the message says where and why.
-class ConfigError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 enum class LoadAnswer { Fill, Error, Empty, Never };
+// The settings' words for the answers: fill, error, empty, never.
+std::optional<LoadAnswer> ParseLoadAnswer(const std::string& word);
 
 struct FormatBehaviour {
   LoadAnswer load = LoadAnswer::Fill;
@@ -100,9 +95,6 @@ class Presenter {
   virtual void FormClosed(FormKind kind) = 0;
 };
 
-// Applies a scenario command to a configuration (see Network::Command).
-bool ApplyCommand(NetworkConfig& config, const std::vector<std::string>& tokens);
-
 class Network {
  public:
   static Network& Instance();
@@ -112,16 +104,6 @@ class Network {
 
   NetworkConfig config;
   NetworkRecord record;
-
-  // Reads a configuration file over the current settings; throws ConfigError naming the file,
-  // the line and the fault.
-  void LoadConfigFile(const std::string& path);
-  void ApplyConfigJson(const std::string& text, const std::string& fileName);
-  // A scenario command: {"ads", "interstitial", "load", "error", "after", "2"}. Throws
-  // ConfigError with what is wrong. Returns false for a command this network does not know.
-  bool Command(const std::vector<std::string>& tokens);
-  // The scenario value `sdk loads FORMAT`, `sdk last-unit FORMAT`, `sdk config`.
-  std::string Value(const std::vector<std::string>& tokens) const;
 
   // Handles created and not yet destroyed, by format and in all.
   int LiveHandles() const;

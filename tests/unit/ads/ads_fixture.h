@@ -19,6 +19,7 @@
 #include "ads/AdmobManager.h"
 #include "ads/AdsController.h"
 #include "game/register.h"
+#include "network_settings.h"
 #include "platform/ads_sdk/network.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"

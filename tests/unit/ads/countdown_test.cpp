@@ -25,7 +25,7 @@ class Countdown : public AdsTest {
 };
 
 TEST_F(Countdown, CountsThreeTwoOneInRealTimeWhileTimeStands) {
-  network().Command({"ads", "interstitial", "load", "never"});
+  SetLoad(network().config, ads_sdk::Format::Interstitial, ads_sdk::LoadAnswer::Never);
   Launch();
   Seconds(1);
   ads().ShowInterstitialAd_Loading_Admob();
@@ -103,7 +103,7 @@ TEST_F(Countdown, AnAdArrivingMidWaitEndsThePerNetworkFormOneTickBeforeTheAllFor
   enum Form { kInterstitial, kInterstitialAll, kRewarded, kRewardedAll, kRewardedInterstitial };
   for (Form form : {kInterstitial, kInterstitialAll, kRewarded, kRewardedAll, kRewardedInterstitial}) {
     Fresh();
-    network().Command({"mobileads", "init", "status", "after", "100"});  // no start-up requests
+    network().config.init.after = 100;  // no start-up requests
     Launch([](game::AdsController& a) { a._LoadingAdStuff.ShowWhenLoaded = true; });
     Seconds(1);
     int rewards = 0, fails = 0;
@@ -159,7 +159,7 @@ TEST_F(Countdown, ZeroSecondsEndsInTheStartStep) {
 }
 
 TEST_F(Countdown, TheBarFillsOnItsOwnClockAfterAnEarlyEnd) {
-  network().Command({"mobileads", "init", "status", "after", "100"});
+  network().config.init.after = 100;
   Launch([](game::AdsController& a) {
     a._LoadingAdStuff.ShowLoadingBar = true;
     a._LoadingAdStuff.ShowWhenLoaded = true;
@@ -178,7 +178,7 @@ TEST_F(Countdown, TheBarFillsOnItsOwnClockAfterAnEarlyEnd) {
 }
 
 TEST_F(Countdown, OverlappingCountdownsGiveBackTheScaleTheFirstFound) {
-  network().Command({"ads", "interstitial", "load", "never"});
+  SetLoad(network().config, ads_sdk::Format::Interstitial, ads_sdk::LoadAnswer::Never);
   Launch();
   Seconds(1);
   ads().ShowInterstitialAd_Loading_Admob();  // finds 1
@@ -197,7 +197,7 @@ TEST_F(Countdown, OverlappingCountdownsGiveBackTheScaleTheFirstFound) {
 }
 
 TEST_F(Countdown, AnAllFormInAnOverlapStillSetsOneAndThePerNetworkOneWaitsForIt) {
-  network().Command({"ads", "interstitial", "load", "never"});
+  SetLoad(network().config, ads_sdk::Format::Interstitial, ads_sdk::LoadAnswer::Never);
   Launch();
   Seconds(1);
   ads().ShowInterstitialAd_Loading_All();  // finds 1
@@ -246,8 +246,8 @@ TEST_F(Countdown, ACountdownEndedByAnErrorLetsTimeRunAgain) {
 }
 
 TEST_F(Countdown, ARewardedCountdownWithNothingLoadedFailsAtItsEnd) {
-  network().Command({"ads", "rewarded", "load", "never"});
-  network().Command({"ads", "rewarded_interstitial", "load", "never"});
+  SetLoad(network().config, ads_sdk::Format::Rewarded, ads_sdk::LoadAnswer::Never);
+  SetLoad(network().config, ads_sdk::Format::RewardedInterstitial, ads_sdk::LoadAnswer::Never);
   Launch();
   int fails = 0;
   ads().ShowRewardedAd_Loading_Admob(nullptr, [&] { ++fails; });

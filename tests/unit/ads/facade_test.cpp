@@ -94,7 +94,7 @@ TEST_F(Facade, UnknownNetworksAreSkippedWithOneLineEach) {
 }
 
 TEST_F(Facade, RewardedFallsBackToALoadedRewardedInterstitial) {
-  network().Command({"ads", "rewarded", "load", "error"});
+  SetLoad(network().config, ads_sdk::Format::Rewarded, ads_sdk::LoadAnswer::Error);
   Launch();
   Seconds(6);
   ASSERT_FALSE(client()._rewardedAd[0]);
@@ -110,8 +110,8 @@ TEST_F(Facade, RewardedFallsBackToALoadedRewardedInterstitial) {
 }
 
 TEST_F(Facade, NothingLoadedFailsAtOnceAndAsksForARewardedInterstitial) {
-  network().Command({"ads", "rewarded", "load", "error"});
-  network().Command({"ads", "rewarded_interstitial", "load", "error"});
+  SetLoad(network().config, ads_sdk::Format::Rewarded, ads_sdk::LoadAnswer::Error);
+  SetLoad(network().config, ads_sdk::Format::RewardedInterstitial, ads_sdk::LoadAnswer::Error);
   Launch();
   Seconds(6);
   Calls calls;

@@ -1,8 +1,10 @@
 // The simulated network on its own: answers come at a frame boundary after the call, never
-// inside it; its configuration file and commands refuse what they do not know, naming where.
+// inside it; its configuration file refuses what it does not know, naming where.
 #include <gtest/gtest.h>
 
+#include "network_settings.h"
 #include "platform/ads_sdk/network.h"
+#include "platform/ads_sdk/network_config.h"
 #include "platform/engine/store.h"
 #include "platform/engine/world.h"
 
@@ -88,10 +90,10 @@ TEST_F(NetworkTest, AppStateReachesSubscribersAtTheNextFrame) {
 
 // Every other answer too: none inside its call, each one at a later frame, even with no delay.
 TEST_F(NetworkTest, NoAnswerComesInsideItsCall) {
-  net().Command({"ads", "all", "load", "fill", "after", "0"});
-  net().Command({"consent", "update", "ok", "after", "0"});
-  net().Command({"consent", "form", "ok", "after", "0"});
-  net().Command({"mobileads", "init", "status", "after", "0"});
+  SetLoad(net().config, std::nullopt, ads_sdk::LoadAnswer::Fill, 0);
+  net().config.consent.updateAfter = 0;
+  net().config.consent.formAfter = 0;
+  net().config.init.after = 0;
   int answers = 0;
   auto count = [&](auto&&...) { ++answers; };
   ads_sdk::MobileAds::Initialize(count);
@@ -115,7 +117,7 @@ TEST_F(NetworkTest, NoAnswerComesInsideItsCall) {
   ASSERT_EQ(held.size(), 1u);
 
   // A show that fails, and the reward of one that goes ahead, come later as well.
-  net().Command({"ads", "rewarded", "show", "fail"});
+  net().config.of(ads_sdk::Format::Rewarded).showOk = false;
   held[0]->OnShowFailed += count;
   held[0]->Show([&](ads_sdk::Reward) { ++answers; });
   EXPECT_EQ(answers, 7);
@@ -141,9 +143,9 @@ TEST(NetworkConfig, BadFilesNameTheLineAndTheField) {
       {"{\n  \"viewer\": {,\n}", "net.json:2: not valid JSON"},
   };
   for (auto& c : cases) {
-    ads_sdk::Network network;
+    ads_sdk::NetworkConfig config;
     try {
-      network.ApplyConfigJson(c.text, "net.json");
+      ads_sdk::ReadConfigText(config, c.text, "net.json");
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const ads_sdk::ConfigError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
@@ -152,33 +154,15 @@ TEST(NetworkConfig, BadFilesNameTheLineAndTheField) {
 }
 
 TEST(NetworkConfig, AllAppliesFirstAndAFailedFileChangesNothing) {
-  ads_sdk::Network network;
-  network.ApplyConfigJson(R"({"formats": {"rewarded": {"load": "error"}, "all": {"load": "empty", "after": 2}}})",
-                          "a.json");
-  EXPECT_EQ(network.config.of(ads_sdk::Format::Rewarded).load, ads_sdk::LoadAnswer::Error);
-  EXPECT_EQ(network.config.of(ads_sdk::Format::Banner).load, ads_sdk::LoadAnswer::Empty);
-  EXPECT_EQ(network.config.of(ads_sdk::Format::Rewarded).loadAfter, 2);
-  EXPECT_THROW(network.ApplyConfigJson(R"({"viewer": {"reward": false, "closeAfter": "soon"}})", "b.json"),
-               ads_sdk::ConfigError);
-  EXPECT_TRUE(network.config.viewer.reward);
-}
-
-TEST(NetworkConfig, CommandsKeepTheDelayUnlessTold) {
   ads_sdk::NetworkConfig config;
-  ads_sdk::ApplyCommand(config, {"ads", "all", "load", "error"});
-  EXPECT_EQ(config.of(ads_sdk::Format::AppOpen).loadAfter, 0.5);
-  ads_sdk::ApplyCommand(config, {"ads", "app_open", "load", "fill", "after", "2"});
-  EXPECT_EQ(config.of(ads_sdk::Format::AppOpen).loadAfter, 2);
-  EXPECT_EQ(config.of(ads_sdk::Format::Banner).load, ads_sdk::LoadAnswer::Error);
-  ads_sdk::ApplyCommand(config, {"mobileads", "adapter", "SimulatedNetworkAdapter", "notready"});
-  ASSERT_EQ(config.init.adapters.size(), 1u);
-  EXPECT_EQ(config.init.adapters[0].second, ads_sdk::AdapterState::NotReady);
-  for (auto bad : std::vector<std::vector<std::string>>{{"ads", "video", "load", "fill"},
-                                                        {"ads", "banner", "load", "fill", "later", "2"},
-                                                        {"ads", "viewer", "close", "after", "-1"},
-                                                        {"consent", "can-request", "maybe"},
-                                                        {"mobileads", "init", "status", "after"}})
-    EXPECT_THROW(ads_sdk::ApplyCommand(config, bad), ads_sdk::ConfigError) << bad[0] << " " << bad[1];
+  ads_sdk::ReadConfigText(
+      config, R"({"formats": {"rewarded": {"load": "error"}, "all": {"load": "empty", "after": 2}}})", "a.json");
+  EXPECT_EQ(config.of(ads_sdk::Format::Rewarded).load, ads_sdk::LoadAnswer::Error);
+  EXPECT_EQ(config.of(ads_sdk::Format::Banner).load, ads_sdk::LoadAnswer::Empty);
+  EXPECT_EQ(config.of(ads_sdk::Format::Rewarded).loadAfter, 2);
+  EXPECT_THROW(ads_sdk::ReadConfigText(config, R"({"viewer": {"reward": false, "closeAfter": "soon"}})", "b.json"),
+               ads_sdk::ConfigError);
+  EXPECT_TRUE(config.viewer.reward);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class Panels : public AdsTest {
 };
 
 TEST_F(Panels, TheButtonWaitsForAShowableRewardedAdPollingInRealTime) {
-  network().Command({"ads", "rewarded", "load", "never"});
+  SetLoad(network().config, ads_sdk::Format::Rewarded, ads_sdk::LoadAnswer::Never);
   Launch();
   auto button = RewardButton(true);
   button->SetActive(true);
@@ -42,7 +42,7 @@ TEST_F(Panels, TheButtonWaitsForAShowableRewardedAdPollingInRealTime) {
   Seconds(5.5);
   ASSERT_TRUE(client()._rewardedInterstitialAd[0]);
   EXPECT_FALSE(Interactable(button));
-  network().Command({"ads", "rewarded", "load", "fill", "after", "0.2"});
+  SetLoad(network().config, ads_sdk::Format::Rewarded, ads_sdk::LoadAnswer::Fill, 0.2);
   engine::reflect::ResolvePath(*engine::reflect::Registry::Global().Find("AdmobManager"), &client(),
                                "isLoadingRewardedAd")
       .Set(false, nullptr);  // the start's request was never answered

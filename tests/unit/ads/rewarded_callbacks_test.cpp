@@ -24,7 +24,7 @@ std::vector<std::string> After(const std::vector<std::string>& lines, std::size_
 }
 
 TEST_F(Callbacks, FailedRunsBeforeTheLoadRequestWhenNothingIsHeld) {
-  network().Command({"ads", "rewarded", "load", "never"});
+  SetLoad(network().config, ads_sdk::Format::Rewarded, ads_sdk::LoadAnswer::Never);
   Launch();
   Seconds(2.5);  // the first rewarded request is out and unanswered
   auto [reward, failed] = Markers();
@@ -53,7 +53,7 @@ TEST_F(Callbacks, LowMemoryRunsNeitherCallback) {
 }
 
 TEST_F(Callbacks, AnUnrewardedCloseGivesNeitherCallback) {
-  network().Command({"ads", "viewer", "reward", "no"});
+  network().config.viewer.reward = false;
   Launch();
   Seconds(6);
   int rewards = 0, fails = 0;
@@ -80,7 +80,7 @@ TEST_F(Callbacks, TheRewardArrivesOnceJustBeforeTheClose) {
 
 // With nothing held and nothing loading, the failed callback runs before the load goes out.
 TEST_F(Callbacks, FailedRunsBeforeTheLoadGoesOut) {
-  network().Command({"ads", "all", "load", "error"});
+  SetLoad(network().config, std::nullopt, ads_sdk::LoadAnswer::Error);
   Launch();
   Seconds(6);  // every start-up load has failed
   auto loads = [this](ads_sdk::Format f) { return network().record.loads[static_cast<int>(f)]; };

@@ -33,27 +33,37 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
   }
 
   void ChangeNetwork() {
-    static const char* kFormats[] = {"banner", "interstitial", "rewarded", "rewarded_interstitial", "app_open", "all"};
     // Every load is answered once, as the SDK promises; "never" would stand for a network that
     // breaks that promise, which no client can recover from.
-    static const char* kAnswers[] = {"fill", "fill", "fill", "error", "empty"};
-    std::string format = kFormats[Pick(6)];
-    auto& net = network();
+    static const ads_sdk::LoadAnswer kAnswers[] = {ads_sdk::LoadAnswer::Fill, ads_sdk::LoadAnswer::Fill,
+                                                   ads_sdk::LoadAnswer::Fill, ads_sdk::LoadAnswer::Error,
+                                                   ads_sdk::LoadAnswer::Empty};
+    std::optional<ads_sdk::Format> format;  // none: every format
+    if (int pick = Pick(6); pick < 5) format = ads_sdk::kFormats[pick];
+    auto& config = network().config;
+    auto each = [&](auto change) {
+      for (ads_sdk::Format f : ads_sdk::kFormats)
+        if (!format || *format == f) change(config.of(f));
+    };
     switch (Pick(5)) {
       case 0:
-        net.Command({"ads", format, "load", kAnswers[Pick(5)], "after", std::to_string(Between(0, 4))});
+        SetLoad(config, format, kAnswers[Pick(5)], Between(0, 4));
         break;
-      case 1:
-        net.Command({"ads", format, "showable", Chance(0.7) ? "yes" : "no"});
+      case 1: {
+        bool showable = Chance(0.7);
+        each([&](ads_sdk::FormatBehaviour& b) { b.showable = showable; });
         break;
-      case 2:
-        net.Command({"ads", format, "show", Chance(0.7) ? "ok" : "fail"});
+      }
+      case 2: {
+        bool ok = Chance(0.7);
+        each([&](ads_sdk::FormatBehaviour& b) { b.showOk = ok; });
         break;
+      }
       case 3:
-        net.Command({"ads", "viewer", "reward", Chance(0.6) ? "yes" : "no"});
+        config.viewer.reward = Chance(0.6);
         break;
       case 4:
-        net.Command({"ads", "viewer", "close", "after", std::to_string(Between(0.5, 10))});
+        config.viewer.closeAfter = Between(0.5, 10);
         break;
     }
   }
@@ -112,10 +122,12 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
 
   // With the network answering, a show attempt of each kind soon leads to a held ad that can be shown.
   void ExpectEveryFormatLoads() {
-    network().Command({"ads", "all", "load", "fill", "after", "0.5"});
-    network().Command({"ads", "all", "showable", "yes"});
-    network().Command({"ads", "all", "show", "ok"});
-    network().Command({"ads", "viewer", "close", "after", "1"});
+    SetLoad(network().config, std::nullopt, ads_sdk::LoadAnswer::Fill, 0.5);
+    for (ads_sdk::Format f : ads_sdk::kFormats) {
+      network().config.of(f).showable = true;
+      network().config.of(f).showOk = true;
+    }
+    network().config.viewer.closeAfter = 1;
     Seconds(15);  // countdowns end, viewers close what is on screen
     auto& m = client();
     struct Kind {

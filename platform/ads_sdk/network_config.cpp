@@ -1,0 +1,187 @@
+// Reading the --ads file: JSON over the current settings, each fault named by file, line and
+// field path.
+#include "network_config.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace ads_sdk {
+
+using Json = nlohmann::json;
+
+namespace {
+
+struct Fault {
+  std::vector<std::string> path;
+  std::string what;
+};
+
+[[noreturn]] void Fail(std::vector<std::string> path, std::string what) {
+  throw Fault{std::move(path), std::move(what)};
+}
+
+std::string Joined(const std::vector<std::string>& path) {
+  std::string out;
+  for (auto& part : path) out += (out.empty() ? "" : ".") + part;
+  return out;
+}
+
+// The line of the key a fault is about: each key of the path found after the one before it.
+int LineOf(const std::string& text, const std::vector<std::string>& path) {
+  std::size_t at = 0;
+  for (auto& key : path) {
+    std::size_t found = text.find("\"" + key + "\"", at);
+    if (found == std::string::npos) break;
+    at = found;
+  }
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+void CheckKeys(const Json& object, const std::vector<std::string>& path, std::initializer_list<const char*> allowed) {
+  if (!object.is_object()) Fail(path, "expected an object");
+  for (auto& [key, value] : object.items()) {
+    bool known = false;
+    for (const char* name : allowed) known = known || key == name;
+    if (!known) {
+      auto where = path;
+      where.push_back(key);
+      Fail(where, "unknown field");
+    }
+  }
+}
+
+bool Bool(const Json& value, const std::vector<std::string>& path) {
+  if (!value.is_boolean()) Fail(path, "expected true or false");
+  return value.get<bool>();
+}
+double Seconds(const Json& value, const std::vector<std::string>& path) {
+  if (!value.is_number() || value.get<double>() < 0) Fail(path, "expected a number of seconds, 0 or more");
+  return value.get<double>();
+}
+std::string Text(const Json& value, const std::vector<std::string>& path) {
+  if (!value.is_string()) Fail(path, "expected a string");
+  return value.get<std::string>();
+}
+// One of two words: returns whether it is the first.
+bool Choice(const Json& value, const std::vector<std::string>& path, const char* yes, const char* no) {
+  std::string word = value.is_string() ? value.get<std::string>() : "";
+  if (word != yes && word != no) Fail(path, fmt::format("expected \"{}\" or \"{}\"", yes, no));
+  return word == yes;
+}
+
+void ApplyFormat(FormatBehaviour& f, const Json& j, std::vector<std::string> path) {
+  CheckKeys(j, path, {"load", "after", "errorCode", "errorMessage", "showable", "show", "showErrorMessage"});
+  auto at = [&](const char* key) {
+    auto p = path;
+    p.push_back(key);
+    return p;
+  };
+  if (j.contains("load")) {
+    auto answer = ParseLoadAnswer(j["load"].is_string() ? j["load"].get<std::string>() : "");
+    if (!answer) Fail(at("load"), "expected \"fill\", \"error\", \"empty\" or \"never\"");
+    f.load = *answer;
+  }
+  if (j.contains("after")) f.loadAfter = Seconds(j["after"], at("after"));
+  if (j.contains("errorCode")) {
+    if (!j["errorCode"].is_number_integer()) Fail(at("errorCode"), "expected a whole number");
+    f.errorCode = j["errorCode"].get<int>();
+  }
+  if (j.contains("errorMessage")) f.errorMessage = Text(j["errorMessage"], at("errorMessage"));
+  if (j.contains("showable")) f.showable = Bool(j["showable"], at("showable"));
+  if (j.contains("show")) f.showOk = Choice(j["show"], at("show"), "ok", "fail");
+  if (j.contains("showErrorMessage")) f.showErrorMessage = Text(j["showErrorMessage"], at("showErrorMessage"));
+}
+
+void ApplyJson(NetworkConfig& config, const Json& root) {
+  CheckKeys(root, {}, {"formats", "viewer", "consent", "mobileads"});
+  if (root.contains("formats")) {
+    const Json& formats = root["formats"];
+    CheckKeys(formats, {"formats"}, {"all", "banner", "interstitial", "rewarded", "rewarded_interstitial", "app_open"});
+    // "all" first, so a named format can differ from the rest.
+    if (formats.contains("all"))
+      for (Format f : kFormats) ApplyFormat(config.of(f), formats["all"], {"formats", "all"});
+    for (Format f : kFormats)
+      if (formats.contains(FormatName(f)))
+        ApplyFormat(config.of(f), formats[FormatName(f)], {"formats", FormatName(f)});
+  }
+  if (root.contains("viewer")) {
+    const Json& v = root["viewer"];
+    CheckKeys(v, {"viewer"}, {"reward", "closeAfter"});
+    if (v.contains("reward")) config.viewer.reward = Bool(v["reward"], {"viewer", "reward"});
+    if (v.contains("closeAfter")) config.viewer.closeAfter = Seconds(v["closeAfter"], {"viewer", "closeAfter"});
+  }
+  if (root.contains("consent")) {
+    const Json& c = root["consent"];
+    std::vector<std::string> p{"consent"};
+    CheckKeys(c, p,
+              {"canRequest", "update", "updateAfter", "form", "formAfter", "afterForm", "privacyForm",
+               "privacyFormAfter", "errorMessage"});
+    auto at = [](const char* key) { return std::vector<std::string>{"consent", key}; };
+    auto& b = config.consent;
+    if (c.contains("canRequest")) b.canRequest = Bool(c["canRequest"], at("canRequest"));
+    if (c.contains("update")) b.updateOk = Choice(c["update"], at("update"), "ok", "error");
+    if (c.contains("updateAfter")) b.updateAfter = Seconds(c["updateAfter"], at("updateAfter"));
+    if (c.contains("form")) b.formOk = Choice(c["form"], at("form"), "ok", "error");
+    if (c.contains("formAfter")) b.formAfter = Seconds(c["formAfter"], at("formAfter"));
+    if (c.contains("afterForm")) b.afterForm = Bool(c["afterForm"], at("afterForm"));
+    if (c.contains("privacyForm")) b.privacyFormOk = Choice(c["privacyForm"], at("privacyForm"), "ok", "error");
+    if (c.contains("privacyFormAfter")) b.privacyFormAfter = Seconds(c["privacyFormAfter"], at("privacyFormAfter"));
+    if (c.contains("errorMessage")) b.errorMessage = Text(c["errorMessage"], at("errorMessage"));
+  }
+  if (root.contains("mobileads")) {
+    const Json& m = root["mobileads"];
+    CheckKeys(m, {"mobileads"}, {"init", "after", "adapters"});
+    if (m.contains("init")) config.init.status = Choice(m["init"], {"mobileads", "init"}, "status", "nostatus");
+    if (m.contains("after")) config.init.after = Seconds(m["after"], {"mobileads", "after"});
+    if (m.contains("adapters")) {
+      const Json& list = m["adapters"];
+      if (!list.is_array()) Fail({"mobileads", "adapters"}, "expected a list");
+      config.init.adapters.clear();
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        std::vector<std::string> p{"mobileads", "adapters"};
+        CheckKeys(list[i], p, {"name", "state"});
+        if (!list[i].contains("name")) Fail(p, fmt::format("adapter {} has no name", i));
+        std::string name = Text(list[i]["name"], {"mobileads", "adapters", "name"});
+        bool ready = !list[i].contains("state") ||
+                     Choice(list[i]["state"], {"mobileads", "adapters", "state"}, "ready", "notready");
+        config.init.adapters.push_back({name, ready ? AdapterState::Ready : AdapterState::NotReady});
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ReadConfigText(NetworkConfig& config, const std::string& text, const std::string& fileName) {
+  Json root;
+  try {
+    root = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    auto upto = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+    int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upto), '\n'));
+    throw ConfigError(fmt::format("{}:{}: not valid JSON", fileName, line));
+  }
+  NetworkConfig updated = config;  // all or nothing
+  try {
+    ApplyJson(updated, root);
+  } catch (const Fault& fault) {
+    std::string where = Joined(fault.path);
+    throw ConfigError(
+        fmt::format("{}:{}: {}{}", fileName, LineOf(text, fault.path), where.empty() ? "" : where + ": ", fault.what));
+  }
+  config = std::move(updated);
+}
+
+void ReadConfigFile(NetworkConfig& config, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ConfigError(fmt::format("{}: cannot read the file", path));
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  ReadConfigText(config, buffer.str(), path);
+}
+
+}  // namespace ads_sdk
