@@ -131,6 +131,15 @@ void LoadAd(AdmobManager& client, const std::string& unitId,
   });
 }
 
+// The reward of one show request runs at most once, whatever the network reports.
+std::function<void(ads_sdk::Reward)> OnceReward(Action reward) {
+  auto pending = std::make_shared<Action>(std::move(reward));
+  return [pending](ads_sdk::Reward) {
+    Action run = std::exchange(*pending, nullptr);
+    if (run) run();
+  };
+}
+
 }  // namespace
 
 AdmobManager::AdmobManager() = default;
@@ -447,96 +456,237 @@ void AdmobManager::Destroy_BannerAd(int index) {
   engine::At(_bannerShowing, index) = false;
 }
 
+// ---- the full-screen sequence --------------------------------------------------------------------
+//
+// Interstitials, rewarded ads, rewarded interstitials and app-open ads go through one sequence:
+// a load request (refused while the format's flag is set), the load completion that holds the
+// ad, the handlers that clear the flag and load the next one, the show that reloads when nothing
+// can be shown, and the destroy. What differs between them is data: their flags, slots and lines.
+
+template <class Ad>
+struct AdmobManager::Form {
+  const char* consentName;  // in the line of a load that consent refuses
+  bool AdmobManager::*loading;
+  bool AdmobManager::*showing;  // an app-open ad is on screen (nullptr for the others)
+  std::shared_ptr<Ad>& (*slot)(AdmobManager&, int index);
+  const std::string& (*unitId)(AdmobManager&, int index);
+  void (*reload)(AdmobManager&, int index);  // the design's load operation
+  // Lines: {0} is the slot, {1} the error's text form.
+  const char* alreadyLoading;
+  const char* loadError;
+  bool loadErrorMessageOnly;  // the rewarded interstitial logs the message alone
+  const char* loadedNothing;
+  const char* closed;
+  const char* showFailed;
+  const char* shown;
+  const char* notReady;
+  const char* cannotShow;
+  const char* destroyed;        // nullptr: a destroy says nothing
+  bool opens;                   // subscribes the opened event: the flag is cleared (and `showing` set)
+  bool setsFlagWhenHeld;        // sets the flag again when the ad is held (it already is)
+  void (*held)(AdmobManager&);  // after the ad is held and its handlers subscribed
+};
+
+namespace {
+
+template <class... Args>
+std::string Line(const char* pattern, const Args&... args) {
+  return fmt::format(fmt::runtime(pattern), args...);
+}
+
+// Shows the ad; the rewarded forms hand over the request's reward, once at most.
+template <class Ad>
+void ShowAd(Ad& ad, Action reward) {
+  if constexpr (std::is_same_v<Ad, ads_sdk::RewardedAd> || std::is_same_v<Ad, ads_sdk::RewardedInterstitialAd>)
+    ad.Show(OnceReward(std::move(reward)));
+  else
+    ad.Show();
+}
+
+}  // namespace
+
+template <class Ad>
+void AdmobManager::RequestAndLoad(const Form<Ad>& form, int index) {
+  if (lowRam) return PrintStatus(kLowRamLine, false);
+  if (ConsentRefuses(form.consentName)) return;
+  if (this->*form.loading) return PrintStatus(form.alreadyLoading, false);
+  const std::string& unitId = form.unitId(*this, index);
+  this->*form.loading = true;
+  Destroy(form, index);
+  LoadAd<Ad>(*this, unitId, [&form, index](AdmobManager& m, std::shared_ptr<Ad> ad, auto& error) {
+    m.OnLoaded(form, index, std::move(ad), error);
+  });
+}
+
+template <class Ad>
+void AdmobManager::OnLoaded(const Form<Ad>& form, int index, std::shared_ptr<Ad> ad,
+                            const std::optional<ads_sdk::AdError>& error) {
+  if (error) {
+    this->*form.loading = false;
+    PrintStatus(Line(form.loadError, index, form.loadErrorMessageOnly ? error->message() : error->ToString()), false);
+    ExtraErrorLines(*error);
+    return;
+  }
+  if (!ad) {
+    this->*form.loading = false;
+    PrintStatus(Line(form.loadedNothing, index), false);
+    return;
+  }
+  auto& slot = form.slot(*this, index);
+  if (slot) slot->Destroy(), slot.reset();
+  slot = ad;
+  if (form.setsFlagWhenHeld) this->*form.loading = true;
+  RegisterHandlers(form, ad, index);
+  if (form.held) form.held(*this);
+}
+
+template <class Ad>
+void AdmobManager::RegisterHandlers(const Form<Ad>& form, const std::shared_ptr<Ad>& ad, int index) {
+  engine::Ref<AdmobManager> self(this);
+  std::weak_ptr<ads_sdk::FullScreenAd> shown = ad;
+  if (form.opens) {
+    ad->OnOpened += [self, &form] {
+      if (!self) return;
+      if (form.showing) self.get()->*form.showing = true;
+      self.get()->*form.loading = false;
+    };
+  }
+  // Closed or failed: off the screen, the flags cleared, the next ad asked for, then the line.
+  auto over = [self, &form, index, shown](const std::string& line) {
+    AdmobManager& m = *self.get();
+    m.TakeOffScreen(shown);
+    if (form.showing) m.*form.showing = false;
+    m.*form.loading = false;
+    form.reload(m, index);
+    m.PrintStatus(line, false);
+  };
+  ad->OnClosed += [self, &form, index, over] {
+    if (self) over(Line(form.closed, index));
+  };
+  ad->OnShowFailed += [self, &form, index, over](const std::optional<ads_sdk::AdError>& error) {
+    if (self) over(Line(form.showFailed, index, ads_sdk::ErrorText(error)));
+  };
+}
+
+template <class Ad>
+void AdmobManager::Show(const Form<Ad>& form, int index, Action reward, Action failed) {
+  if (lowRam) return PrintStatus(kLowRamLine, false);
+  auto& held = form.slot(*this, index);
+  if (held && held->CanShow()) {
+    PutOnScreen(held);
+    ShowAd(*held, std::move(reward));
+    PrintStatus(Line(form.shown, index), false);
+    return;
+  }
+  if (failed) failed();
+  if (auto& stale = form.slot(*this, index); stale && !OnScreen(stale)) {
+    // A held ad that can no longer be shown would keep the format's flag set for good.
+    PrintStatus(Line(form.cannotShow, index), false);
+    Destroy(form, index);
+    this->*form.loading = false;
+  }
+  form.reload(*this, index);
+  PrintStatus(Line(form.notReady, index), false);
+}
+
+template <class Ad>
+void AdmobManager::Destroy(const Form<Ad>& form, int index) {
+  auto& held = form.slot(*this, index);
+  if (!held) return;
+  held->Destroy();
+  held.reset();
+  if (form.destroyed) PrintStatus(form.destroyed, false);
+}
+
+const AdmobManager::Form<ads_sdk::InterstitialAd> AdmobManager::kInterstitial{
+    .consentName = "Interstitial", .loading = &AdmobManager::isLoadingInterstitialAd, .showing = nullptr, .slot = [
+    ](AdmobManager & m, int i) -> auto& {return Slot(m._interstitialAd, i);
+}  // namespace game
+, .unitId = [](AdmobManager& m, int i) -> const std::string& { return engine::At(m.InterstitialAdId, i); },
+  .reload = [](AdmobManager& m, int i) { m.RequestAndLoadInterstitialAd(i); },
+  .alreadyLoading = "_Already Loading Interstitial",
+  .loadError = "Interstitial ad {0} failed to load an ad with error : {1}", .loadErrorMessageOnly = false,
+  .loadedNothing = "Unexpected error: Interstitial ad  {0} load event fired with null ad and null error.",
+  .closed = "Interstitial ad {0} full screen content closed. ",
+  .showFailed = "Interstitial ad {0} failed to open full screen content with error : {1}",
+  .shown = "Showing Interstitial Ad index {0}",
+  .notReady = "Interstitial ad at index {0} is not ready yet so Loading it",
+  .cannotShow = "Interstitial ad at index {0} can no longer be shown, destroying it", .destroyed = nullptr,
+  .opens = true, .setsFlagWhenHeld = true, .held = nullptr,
+}
+;
+
+const AdmobManager::Form<ads_sdk::RewardedAd> AdmobManager::kRewarded{
+    .consentName = "Rewarded", .loading = &AdmobManager::isLoadingRewardedAd, .showing = nullptr, .slot = [
+    ](AdmobManager & m, int i) -> auto& {return Slot(m._rewardedAd, i);
+}
+, .unitId = [](AdmobManager& m, int i) -> const std::string& { return engine::At(m.RewardedAdId, i); },
+  .reload = [](AdmobManager& m, int i) { m.RequestAndLoadRewardedAd(i); },
+  .alreadyLoading = "_RewardedAdUnit Already Loading", .loadError = "Rewarded ad failed to load an ad with error : {1}",
+  .loadErrorMessageOnly = false,
+  .loadedNothing = "Unexpected error: Rewarded load event fired with null ad and null error.",
+  .closed = "Rewarded ad full screen content closed.",
+  .showFailed = "Rewarded ad failed to open full screen content with error : {1}",
+  .shown = "Showing Rewarded Ad index {0}", .notReady = "Rewarded ad at index {0} is not ready yet so Loading it",
+  .cannotShow = "Rewarded ad at index {0} can no longer be shown, destroying it", .destroyed = nullptr, .opens = false,
+  .setsFlagWhenHeld = false, .held = nullptr,
+}
+;
+
+const AdmobManager::Form<ads_sdk::RewardedInterstitialAd> AdmobManager::kRewardedInterstitial{
+    .consentName = "RewardedInterstitial",
+    .loading = &AdmobManager::isLoadingRewardedInterstitialAd,
+    .showing = nullptr,
+    .slot = [](AdmobManager & m, int i) -> auto& {return Slot(m._rewardedInterstitialAd, i);
+}
+, .unitId = [](AdmobManager& m, int i) -> const std::string& { return engine::At(m.RewardedInterstitialAdId, i); },
+  .reload = [](AdmobManager& m, int i) { m.RequestAndLoadRewarded_InterstitalAd(i); },
+  .alreadyLoading = "_RewardedInterstitalAdUnit is loading",
+  .loadError = "RewardedInterstital ad failed to load with error: {1}", .loadErrorMessageOnly = true,
+  .loadedNothing = "RewardedInterstital ad failed to load.",
+  .closed = "Rewarded interstitial ad full screen content closed.",
+  .showFailed = "Rewarded interstitial ad failed to open full screen content with error : {1}",
+  .shown = "Showing Rewarded Interstitial Ad index {0}",
+  .notReady = "Rewarded Interstitial ad at index{0} is not ready yet so Loading it",
+  .cannotShow = "Rewarded Interstitial ad at index {0} can no longer be shown, destroying it",
+  .destroyed = "Destroying rewardedInterstitial Ad at ",  // the emptied slot prints as nothing
+    .opens = false, .setsFlagWhenHeld = false, .held = nullptr,
+}
+;
+
+// One unit, so the slot index is always 0.
+const AdmobManager::Form<ads_sdk::AppOpenAd> AdmobManager::kAppOpen{
+    .consentName = "AppOpen",
+    .loading = &AdmobManager::isLoadingAppopenAd,
+    .showing = &AdmobManager::isShowingAppopen,
+    .slot = [](AdmobManager & m, int) -> auto& {return m._appOpenAd;
+}
+, .unitId = [](AdmobManager& m, int) -> const std::string& { return m._AppOpenAdId; },
+  .reload = [](AdmobManager& m, int) { m.LoadAppOpenAd(); }, .alreadyLoading = "isLoadingAppopenAd = true",
+  .loadError = "App open ad failed to load an ad with error : {1}", .loadErrorMessageOnly = false,
+  .loadedNothing = "Unexpected error: App open ad load event fired with  null ad and null error.",
+  .closed = "App open ad full screen content closed.",
+  .showFailed = "App open ad failed to open full screen content with error : {1}", .shown = "Showing AppOpen Ad.",
+  .notReady = "Cant Showing AppOpen Ad.", .cannotShow = "App open ad can no longer be shown, destroying it",
+  .destroyed = "Destroying app open ad.", .opens = true, .setsFlagWhenHeld = false, .held = [](AdmobManager& m) {
+    m._expireTime = LocalNow() + m.TIMEOUT;
+    m.PrintStatus("App open ad loaded ", false);
+  },
+}
+;
+
 // ---- interstitials ---------------------------------------------------------------------------------
 
 void AdmobManager::Start_Interstitial() {
   InterstitialAdId = UnitIds(_InterstitialAdUnit, _TestMode, kSampleInterstitial);
   _interstitialAd.assign(_InterstitialAdUnit.size(), nullptr);
 }
-
-void AdmobManager::RequestAndLoadInterstitialAd(int index) {
-  if (lowRam) return PrintStatus(kLowRamLine, false);
-  if (ConsentRefuses("Interstitial")) return;
-  if (isLoadingInterstitialAd) return PrintStatus("_Already Loading Interstitial", false);
-  const std::string& unitId = engine::At(InterstitialAdId, index);
-  isLoadingInterstitialAd = true;
-  DestroyInterstitialAd(index);
-  LoadAd<ads_sdk::InterstitialAd>(*this, unitId, [index](AdmobManager& m, auto ad, auto& error) {
-    m.OnInterstitialLoaded(index, std::move(ad), error);
-  });
-}
-
-void AdmobManager::OnInterstitialLoaded(int index, std::shared_ptr<ads_sdk::InterstitialAd> ad,
-                                        const std::optional<ads_sdk::AdError>& error) {
-  if (error) {
-    isLoadingInterstitialAd = false;
-    PrintStatus(fmt::format("Interstitial ad {} failed to load an ad with error : {}", index, error->ToString()),
-                false);
-    ExtraErrorLines(*error);
-    return;
-  }
-  if (!ad) {
-    isLoadingInterstitialAd = false;
-    PrintStatus(
-        fmt::format("Unexpected error: Interstitial ad  {} load event fired with null ad and null error.", index),
-        false);
-    return;
-  }
-  DestroyInterstitialAd(index);
-  Slot(_interstitialAd, index) = ad;
-  isLoadingInterstitialAd = true;
-  RegisterInterstitialAdHandler(ad, index);
-}
-
+void AdmobManager::RequestAndLoadInterstitialAd(int index) { RequestAndLoad(kInterstitial, index); }
 void AdmobManager::RegisterInterstitialAdHandler(const std::shared_ptr<ads_sdk::InterstitialAd>& ad, int index) {
-  engine::Ref<AdmobManager> self(this);
-  std::weak_ptr<ads_sdk::FullScreenAd> shown = ad;
-  ad->OnOpened += [self] {
-    if (self) self->isLoadingInterstitialAd = false;
-  };
-  ad->OnClosed += [self, index, shown] {
-    if (!self) return;
-    self->TakeOffScreen(shown);
-    self->isLoadingInterstitialAd = false;
-    self->RequestAndLoadInterstitialAd(index);
-    self->PrintStatus(fmt::format("Interstitial ad {} full screen content closed. ", index), false);
-  };
-  ad->OnShowFailed += [self, index, shown](const std::optional<ads_sdk::AdError>& error) {
-    if (!self) return;
-    self->TakeOffScreen(shown);
-    self->isLoadingInterstitialAd = false;
-    self->RequestAndLoadInterstitialAd(index);
-    self->PrintStatus(fmt::format("Interstitial ad {} failed to open full screen content with error : {}", index,
-                                  ads_sdk::ErrorText(error)),
-                      false);
-  };
+  RegisterHandlers(kInterstitial, ad, index);
 }
-
-void AdmobManager::ShowInterstitialAd(int index) {
-  if (lowRam) return PrintStatus(kLowRamLine, false);
-  auto& held = Slot(_interstitialAd, index);
-  if (held && held->CanShow()) {
-    PutOnScreen(held);
-    held->Show();
-    PrintStatus(fmt::format("Showing Interstitial Ad index {}", index), false);
-    return;
-  }
-  if (held && !OnScreen(held)) {
-    // A held ad that can no longer be shown would keep the format's flag set for good.
-    PrintStatus(fmt::format("Interstitial ad at index {} can no longer be shown, destroying it", index), false);
-    DestroyInterstitialAd(index);
-    isLoadingInterstitialAd = false;
-  }
-  RequestAndLoadInterstitialAd(index);
-  PrintStatus(fmt::format("Interstitial ad at index {} is not ready yet so Loading it", index), false);
-}
-
-void AdmobManager::DestroyInterstitialAd(int index) {
-  if (auto& held = Slot(_interstitialAd, index)) {
-    held->Destroy();
-    held.reset();
-  }
-}
+void AdmobManager::ShowInterstitialAd(int index) { Show(kInterstitial, index, nullptr, nullptr); }
+void AdmobManager::DestroyInterstitialAd(int index) { Destroy(kInterstitial, index); }
 
 // ---- rewarded ---------------------------------------------------------------------------------------
 
@@ -544,94 +694,14 @@ void AdmobManager::Start_Rewarded() {
   RewardedAdId = UnitIds(_RewardedAdUnit, _TestMode, kSampleRewarded);
   _rewardedAd.assign(_RewardedAdUnit.size(), nullptr);
 }
-
-void AdmobManager::RequestAndLoadRewardedAd(int index) {
-  if (lowRam) return PrintStatus(kLowRamLine, false);
-  if (ConsentRefuses("Rewarded")) return;
-  if (isLoadingRewardedAd) return PrintStatus("_RewardedAdUnit Already Loading", false);
-  const std::string& unitId = engine::At(RewardedAdId, index);
-  isLoadingRewardedAd = true;
-  DestroyRewardedlAd(index);
-  LoadAd<ads_sdk::RewardedAd>(*this, unitId, [index](AdmobManager& m, auto ad, auto& error) {
-    m.OnRewardedLoaded(index, std::move(ad), error);
-  });
-}
-
-void AdmobManager::OnRewardedLoaded(int index, std::shared_ptr<ads_sdk::RewardedAd> ad,
-                                    const std::optional<ads_sdk::AdError>& error) {
-  if (error) {
-    isLoadingRewardedAd = false;
-    PrintStatus("Rewarded ad failed to load an ad with error : " + error->ToString(), false);
-    ExtraErrorLines(*error);
-    return;
-  }
-  if (!ad) {
-    isLoadingRewardedAd = false;
-    PrintStatus("Unexpected error: Rewarded load event fired with null ad and null error.", false);
-    return;
-  }
-  DestroyRewardedlAd(index);
-  Slot(_rewardedAd, index) = ad;
-  RegisterRewardedAdEventHandlers(ad, index);
-}
-
+void AdmobManager::RequestAndLoadRewardedAd(int index) { RequestAndLoad(kRewarded, index); }
 void AdmobManager::RegisterRewardedAdEventHandlers(const std::shared_ptr<ads_sdk::RewardedAd>& ad, int index) {
-  engine::Ref<AdmobManager> self(this);
-  std::weak_ptr<ads_sdk::FullScreenAd> shown = ad;
-  ad->OnClosed += [self, index, shown] {
-    if (!self) return;
-    self->TakeOffScreen(shown);
-    self->isLoadingRewardedAd = false;
-    self->RequestAndLoadRewardedAd(index);
-    self->PrintStatus("Rewarded ad full screen content closed.", false);
-  };
-  ad->OnShowFailed += [self, index, shown](const std::optional<ads_sdk::AdError>& error) {
-    if (!self) return;
-    self->TakeOffScreen(shown);
-    self->isLoadingRewardedAd = false;
-    self->RequestAndLoadRewardedAd(index);
-    self->PrintStatus("Rewarded ad failed to open full screen content with error : " + ads_sdk::ErrorText(error),
-                      false);
-  };
+  RegisterHandlers(kRewarded, ad, index);
 }
-
-namespace {
-// The reward of one show request runs at most once, whatever the network reports.
-std::function<void(ads_sdk::Reward)> OnceReward(Action reward) {
-  auto pending = std::make_shared<Action>(std::move(reward));
-  return [pending](ads_sdk::Reward) {
-    Action run = std::exchange(*pending, nullptr);
-    if (run) run();
-  };
-}
-}  // namespace
-
 void AdmobManager::ShowRewardedAd(int index, Action _reward, Action _failed) {
-  if (lowRam) return PrintStatus(kLowRamLine, false);
-  auto& held = Slot(_rewardedAd, index);
-  if (held && held->CanShow()) {
-    PutOnScreen(held);
-    held->Show(OnceReward(std::move(_reward)));
-    PrintStatus(fmt::format("Showing Rewarded Ad index {}", index), false);
-    return;
-  }
-  if (_failed) _failed();
-  if (auto& stale = Slot(_rewardedAd, index); stale && !OnScreen(stale)) {
-    PrintStatus(fmt::format("Rewarded ad at index {} can no longer be shown, destroying it", index), false);
-    stale->Destroy();
-    stale.reset();
-    isLoadingRewardedAd = false;
-  }
-  RequestAndLoadRewardedAd(index);
-  PrintStatus(fmt::format("Rewarded ad at index {} is not ready yet so Loading it", index), false);
+  Show(kRewarded, index, std::move(_reward), std::move(_failed));
 }
-
-void AdmobManager::DestroyRewardedlAd(int index) {
-  if (auto& held = Slot(_rewardedAd, index)) {
-    held->Destroy();
-    held.reset();
-  }
-}
+void AdmobManager::DestroyRewardedlAd(int index) { Destroy(kRewarded, index); }
 
 // ---- rewarded interstitial ---------------------------------------------------------------------------
 
@@ -639,86 +709,17 @@ void AdmobManager::Start_RewardedInterstitial() {
   RewardedInterstitialAdId = UnitIds(_RewardedInterstitalAdUnit, _TestMode, kSampleRewardedInterstitial);
   _rewardedInterstitialAd.assign(_RewardedInterstitalAdUnit.size(), nullptr);
 }
-
-void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
-  if (lowRam) return PrintStatus(kLowRamLine, false);
-  if (ConsentRefuses("RewardedInterstitial")) return;
-  if (isLoadingRewardedInterstitialAd) return PrintStatus("_RewardedInterstitalAdUnit is loading", false);
-  const std::string& unitId = engine::At(RewardedInterstitialAdId, index);
-  isLoadingRewardedInterstitialAd = true;
-  DestroyRewarded_InterstitalAd(index);
-  LoadAd<ads_sdk::RewardedInterstitialAd>(*this, unitId, [index](AdmobManager& m, auto ad, auto& error) {
-    m.OnRewardedInterstitialLoaded(index, std::move(ad), error);
-  });
-}
-
-void AdmobManager::OnRewardedInterstitialLoaded(int index, std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
-                                                const std::optional<ads_sdk::AdError>& error) {
-  if (error) {
-    isLoadingRewardedInterstitialAd = false;
-    PrintStatus("RewardedInterstital ad failed to load with error: " + error->message(), false);
-    ExtraErrorLines(*error);
-    return;
-  }
-  if (!ad) {
-    isLoadingRewardedInterstitialAd = false;
-    PrintStatus("RewardedInterstital ad failed to load.", false);
-    return;
-  }
-  if (auto& old = Slot(_rewardedInterstitialAd, index)) old->Destroy(), old.reset();
-  Slot(_rewardedInterstitialAd, index) = ad;
-  RegisterRewardedInterstitialEventHandlers(ad, index);
-}
-
+void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) { RequestAndLoad(kRewardedInterstitial, index); }
 void AdmobManager::RegisterRewardedInterstitialEventHandlers(const std::shared_ptr<ads_sdk::RewardedInterstitialAd>& ad,
                                                              int index) {
-  engine::Ref<AdmobManager> self(this);
-  std::weak_ptr<ads_sdk::FullScreenAd> shown = ad;
-  ad->OnClosed += [self, index, shown] {
-    if (!self) return;
-    self->TakeOffScreen(shown);
-    self->isLoadingRewardedInterstitialAd = false;
-    self->RequestAndLoadRewarded_InterstitalAd(index);
-    self->PrintStatus("Rewarded interstitial ad full screen content closed.", false);
-  };
-  ad->OnShowFailed += [self, index, shown](const std::optional<ads_sdk::AdError>& error) {
-    if (!self) return;
-    self->TakeOffScreen(shown);
-    self->isLoadingRewardedInterstitialAd = false;
-    self->RequestAndLoadRewarded_InterstitalAd(index);
-    self->PrintStatus(
-        "Rewarded interstitial ad failed to open full screen content with error : " + ads_sdk::ErrorText(error), false);
-  };
+  RegisterHandlers(kRewardedInterstitial, ad, index);
 }
-
 void AdmobManager::ShowRewardedInterstitalAd(int index, Action _reward, Action _failed) {
   if (lowRam) return PrintStatus(kLowRamLine, false);
   if (_RewardedInterstitalAdUnit.empty()) return PrintStatus("_RewardedInterstitalAdUnit is Null", false);
-  auto& held = Slot(_rewardedInterstitialAd, index);
-  if (held && held->CanShow()) {
-    PutOnScreen(held);
-    held->Show(OnceReward(std::move(_reward)));
-    PrintStatus(fmt::format("Showing Rewarded Interstitial Ad index {}", index), false);
-    return;
-  }
-  if (_failed) _failed();
-  if (auto& stale = Slot(_rewardedInterstitialAd, index); stale && !OnScreen(stale)) {
-    PrintStatus(fmt::format("Rewarded Interstitial ad at index {} can no longer be shown, destroying it", index),
-                false);
-    DestroyRewarded_InterstitalAd(index);
-    isLoadingRewardedInterstitialAd = false;
-  }
-  RequestAndLoadRewarded_InterstitalAd(index);
-  PrintStatus(fmt::format("Rewarded Interstitial ad at index{} is not ready yet so Loading it", index), false);
+  Show(kRewardedInterstitial, index, std::move(_reward), std::move(_failed));
 }
-
-void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
-  if (auto& held = Slot(_rewardedInterstitialAd, index)) {
-    held->Destroy();
-    held.reset();
-    PrintStatus("Destroying rewardedInterstitial Ad at ", false);  // the emptied slot prints as nothing
-  }
-}
+void AdmobManager::DestroyRewarded_InterstitalAd(int index) { Destroy(kRewardedInterstitial, index); }
 
 // ---- app-open ads --------------------------------------------------------------------------------------
 
@@ -735,59 +736,11 @@ void AdmobManager::LoadAppOpenAd() {
   PrintStatus("Loading app open ad.", false);
   if (lowRam) return PrintStatus(kLowRamLine, false);
   if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false", false);
-  if (ConsentRefuses("AppOpen")) return;
-  if (isLoadingAppopenAd) return PrintStatus("isLoadingAppopenAd = true", false);
-  isLoadingAppopenAd = true;
-  if (_appOpenAd) DestroyAppOpenAd();
-  LoadAd<ads_sdk::AppOpenAd>(*this, _AppOpenAdId,
-                             [](AdmobManager& m, auto ad, auto& error) { m.OnAppOpenLoaded(std::move(ad), error); });
-}
-
-void AdmobManager::OnAppOpenLoaded(std::shared_ptr<ads_sdk::AppOpenAd> ad,
-                                   const std::optional<ads_sdk::AdError>& error) {
-  if (error) {
-    isLoadingAppopenAd = false;
-    PrintStatus("App open ad failed to load an ad with error : " + error->ToString(), false);
-    ExtraErrorLines(*error);
-    return;
-  }
-  if (!ad) {
-    isLoadingAppopenAd = false;
-    PrintStatus("Unexpected error: App open ad load event fired with  null ad and null error.", false);
-    return;
-  }
-  if (_appOpenAd) _appOpenAd->Destroy();
-  _appOpenAd = ad;
-  _expireTime = LocalNow() + TIMEOUT;
-  RegisterEventHandlers(ad);
-  PrintStatus("App open ad loaded ", false);
+  RequestAndLoad(kAppOpen, 0);
 }
 
 void AdmobManager::RegisterEventHandlers(const std::shared_ptr<ads_sdk::AppOpenAd>& ad) {
-  engine::Ref<AdmobManager> self(this);
-  std::weak_ptr<ads_sdk::FullScreenAd> shown = ad;
-  ad->OnOpened += [self] {
-    if (!self) return;
-    self->isShowingAppopen = true;
-    self->isLoadingAppopenAd = false;
-  };
-  ad->OnClosed += [self, shown] {
-    if (!self) return;
-    self->TakeOffScreen(shown);
-    self->isShowingAppopen = false;
-    self->isLoadingAppopenAd = false;
-    self->LoadAppOpenAd();
-    self->PrintStatus("App open ad full screen content closed.", false);
-  };
-  ad->OnShowFailed += [self, shown](const std::optional<ads_sdk::AdError>& error) {
-    if (!self) return;
-    self->TakeOffScreen(shown);
-    self->isShowingAppopen = false;
-    self->isLoadingAppopenAd = false;
-    self->LoadAppOpenAd();
-    self->PrintStatus("App open ad failed to open full screen content with error : " + ads_sdk::ErrorText(error),
-                      false);
-  };
+  RegisterHandlers(kAppOpen, ad, 0);
 }
 
 void AdmobManager::ShowAppOpenAdIfAvailable() {
@@ -795,25 +748,13 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
     return PrintStatus("Ads Removed Through RemoveAds Function", false);
   if (lowRam) return PrintStatus(kLowRamLine, false);
   if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false", false);
-  if (_appOpenAd && !isShowingAppopen && !OnScreen(_appOpenAd)) {
-    // A held ad past its lifetime, or one the network no longer serves, is replaced rather than
-    // left holding the loading flag.
-    bool expired = LocalNow() > _expireTime;
-    if (expired || !_appOpenAd->CanShow()) {
-      PrintStatus(expired ? "App open ad expired, destroying it" : "App open ad can no longer be shown, destroying it",
-                  false);
-      DestroyAppOpenAd();
-      isLoadingAppopenAd = false;
-    }
+  // A held ad past its lifetime is replaced rather than left holding the loading flag.
+  if (_appOpenAd && !isShowingAppopen && !OnScreen(_appOpenAd) && LocalNow() > _expireTime) {
+    PrintStatus("App open ad expired, destroying it", false);
+    DestroyAppOpenAd();
+    isLoadingAppopenAd = false;
   }
-  if (_appOpenAd && _appOpenAd->CanShow()) {
-    PutOnScreen(_appOpenAd);
-    _appOpenAd->Show();
-    PrintStatus("Showing AppOpen Ad.", false);
-    return;
-  }
-  LoadAppOpenAd();
-  PrintStatus("Cant Showing AppOpen Ad.", false);
+  Show(kAppOpen, 0, nullptr, nullptr);
 }
 
 void AdmobManager::OnAppStateChanged(ads_sdk::AppState state) {

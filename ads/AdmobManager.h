@@ -190,13 +190,26 @@ class AdmobManager : public engine::Component {
   void RegisterRewardedAdEventHandlers(const std::shared_ptr<ads_sdk::RewardedAd>& ad, int index);
   void RegisterRewardedInterstitialEventHandlers(const std::shared_ptr<ads_sdk::RewardedInterstitialAd>& ad, int index);
   void RegisterEventHandlers(const std::shared_ptr<ads_sdk::AppOpenAd>& ad);
-  void OnInterstitialLoaded(int index, std::shared_ptr<ads_sdk::InterstitialAd> ad,
-                            const std::optional<ads_sdk::AdError>& error);
-  void OnRewardedLoaded(int index, std::shared_ptr<ads_sdk::RewardedAd> ad,
-                        const std::optional<ads_sdk::AdError>& error);
-  void OnRewardedInterstitialLoaded(int index, std::shared_ptr<ads_sdk::RewardedInterstitialAd> ad,
-                                    const std::optional<ads_sdk::AdError>& error);
-  void OnAppOpenLoaded(std::shared_ptr<ads_sdk::AppOpenAd> ad, const std::optional<ads_sdk::AdError>& error);
+
+  // The sequence the four full-screen forms share (load, loaded, handlers, show or reload,
+  // destroy); each form's flags, slots and lines are its Form (AdmobManager.cpp). The design's
+  // operations above are thin forms of these.
+  template <class Ad>
+  struct Form;
+  static const Form<ads_sdk::InterstitialAd> kInterstitial;
+  static const Form<ads_sdk::RewardedAd> kRewarded;
+  static const Form<ads_sdk::RewardedInterstitialAd> kRewardedInterstitial;
+  static const Form<ads_sdk::AppOpenAd> kAppOpen;
+  template <class Ad>
+  void RequestAndLoad(const Form<Ad>& form, int index);
+  template <class Ad>
+  void OnLoaded(const Form<Ad>& form, int index, std::shared_ptr<Ad> ad, const std::optional<ads_sdk::AdError>& error);
+  template <class Ad>
+  void RegisterHandlers(const Form<Ad>& form, const std::shared_ptr<Ad>& ad, int index);
+  template <class Ad>
+  void Show(const Form<Ad>& form, int index, Action reward, Action failed);
+  template <class Ad>
+  void Destroy(const Form<Ad>& form, int index);
   void OnAppStateChanged(ads_sdk::AppState state);
 
   void OnBannerAdLoaded(int index);
