@@ -18,61 +18,34 @@
 // can be set from a scene or a scenario.
 namespace engine::reflect {
 
-template <class T>
-class ReadOnlyType final : public Type {
- public:
-  using Reader = std::function<Json(const T&)>;
-  ReadOnlyType(std::string name, Reader reader) : Type(Kind::String, std::move(name)), reader_(std::move(reader)) {}
-  void Set(void*, const Json&, const Resolver*) const override { throw ValueError(name() + " values cannot be set"); }
-  Json Get(const void* slot) const override { return reader_(*static_cast<const T*>(slot)); }
-  std::shared_ptr<void> NewValue() const override { return std::make_shared<T>(); }
-
- private:
-  Reader reader_;
-};
-
+// A held handle prints as its unit id, an empty slot as none.
 template <class H>
-struct Describe<std::shared_ptr<H>, std::enable_if_t<std::is_base_of_v<ads_sdk::Handle, H>>> {
-  static const Type* Get() {
-    // A held handle prints as its unit id, an empty slot as none.
-    static ReadOnlyType<std::shared_ptr<H>> type(
-        "handle", [](const std::shared_ptr<H>& h) { return h ? Json(h->unitId()) : Json(nullptr); });
-    return &type;
+struct ReadOnly<std::shared_ptr<H>, std::enable_if_t<std::is_base_of_v<ads_sdk::Handle, H>>> {
+  static constexpr const char* name = "handle";
+  static Json Read(const std::shared_ptr<H>& h) { return h ? Json(h->unitId()) : Json(nullptr); }
+};
+
+template <>
+struct ReadOnly<ads_sdk::AdSize> {
+  static constexpr const char* name = "AdSize";
+  static Json Read(const ads_sdk::AdSize& s) { return s.ToString(); }
+};
+
+template <>
+struct ReadOnly<game::DateTime> {
+  static constexpr const char* name = "DateTime";
+  static Json Read(const game::DateTime& t) {
+    if (t == game::DateTime{}) return nullptr;
+    return fmt::format("{}", std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count());
   }
 };
 
 template <>
-struct Describe<game::Flag> {
-  static const Type* Get() { return BoolType(); }  // a Flag is laid out as its one bool
-};
-
-template <>
-struct Describe<ads_sdk::AdSize> {
-  static const Type* Get() {
-    static ReadOnlyType<ads_sdk::AdSize> type("AdSize", [](const ads_sdk::AdSize& s) { return Json(s.ToString()); });
-    return &type;
-  }
-};
-
-template <>
-struct Describe<game::DateTime> {
-  static const Type* Get() {
-    static ReadOnlyType<game::DateTime> type("DateTime", [](const game::DateTime& t) {
-      if (t == game::DateTime{}) return Json(nullptr);
-      return Json(fmt::format("{}", std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count()));
-    });
-    return &type;
-  }
-};
-
-template <>
-struct Describe<game::TimeSpan> {
-  static const Type* Get() {
-    static ReadOnlyType<game::TimeSpan> type("TimeSpan", [](const game::TimeSpan& span) {
-      auto s = span.count();
-      return Json(fmt::format("{:02}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60));
-    });
-    return &type;
+struct ReadOnly<game::TimeSpan> {
+  static constexpr const char* name = "TimeSpan";
+  static Json Read(const game::TimeSpan& span) {
+    auto s = span.count();
+    return fmt::format("{:02}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
   }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/ads_sdk/consent.h"
 #include "platform/ads_sdk/mobile_ads.h"
 #include "platform/engine/component.h"
+#include "platform/engine/flag.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/routine.h"
 
@@ -31,14 +32,7 @@ enum class BannerAdSize : std::int32_t {
 };
 
 // One entry of a per-slot flag list (a plain bool, readable and settable by path).
-struct Flag {
-  bool value = false;
-  operator bool() const { return value; }
-  Flag& operator=(bool v) {
-    value = v;
-    return *this;
-  }
-};
+using Flag = engine::Flag;
 
 // Unit records, one per configured slot, set in the scene.
 struct _bannerAd {

@@ -19,42 +19,6 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/store.h"
 
-// A priority list may name a network this build does not have: any 32-bit whole number is kept,
-// and only AdMob has a name.
-namespace engine::reflect {
-
-class AdNetworkType final : public EnumTypeBase {
- public:
-  AdNetworkType() : EnumTypeBase("AdNetwork") { members = {{"AdMob", 0}}; }
-  void Set(void* slot, const Json& value, const Resolver*) const override {
-    long long number = 0;
-    if (value.is_number_integer()) {
-      number = value.get<long long>();
-      if (number < INT32_MIN || number > INT32_MAX) throw ValueError(fmt::format("{} is out of range", number));
-    } else {
-      number = Parse(value);
-    }
-    *static_cast<game::AdNetwork*>(slot) = static_cast<game::AdNetwork>(number);
-  }
-  Json Get(const void* slot) const override {
-    auto number = static_cast<long long>(*static_cast<const game::AdNetwork*>(slot));
-    for (auto& [name, value] : members)
-      if (value == number) return name;
-    return number;
-  }
-  std::shared_ptr<void> NewValue() const override { return std::make_shared<game::AdNetwork>(); }
-};
-
-template <>
-struct Describe<game::AdNetwork> {
-  static const Type* Get() {
-    static AdNetworkType type;
-    return &type;
-  }
-};
-
-}  // namespace engine::reflect
-
 namespace game {
 
 namespace {
@@ -538,6 +502,9 @@ engine::Routine AdsController::CountdownRewarded_All(Action _reward, Action _fai
 // ---- registration --------------------------------------------------------------------------
 
 void RegisterAdsController(engine::reflect::Registry& r) {
+  // A priority list may name a network this build does not have: any 32-bit whole number is
+  // kept, and only AdMob has a name.
+  r.OpenEnum<AdNetwork>("AdNetwork", {{"AdMob", 0}});
   r.Record<_loadingAdStuff>("_loadingAdStuff")
       .Field("ShowLoadingBar", &_loadingAdStuff::ShowLoadingBar)
       .Field("ShowWhenLoaded", &_loadingAdStuff::ShowWhenLoaded)

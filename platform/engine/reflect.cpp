@@ -497,6 +497,7 @@ const Type* ComponentRefType(std::type_index type, std::function<Ref<engine::Com
 }
 
 long long EnumTypeBase::Parse(const Json& value) const {
+  if (open && value.is_number_integer()) return ReadInteger(value, low, high);
   if (value.is_string()) {
     for (auto& [name, number] : members)
       if (name == value.get_ref<const std::string&>()) return number;
@@ -516,6 +517,13 @@ long long EnumTypeBase::Parse(const Json& value) const {
 std::string EnumTypeBase::NameOf(long long value) const {
   for (auto& [name, number] : members)
     if (number == value) return name;
+  return std::to_string(value);
+}
+
+Json EnumTypeBase::Read(long long value) const {
+  for (auto& [name, number] : members)
+    if (number == value) return name;
+  if (open) return value;
   return std::to_string(value);
 }
 

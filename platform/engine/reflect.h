@@ -10,7 +10,9 @@
 //   }
 #pragma once
 
+#include <concepts>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -28,6 +30,7 @@
 #include "audio.h"
 #include "component.h"
 #include "event.h"
+#include "flag.h"
 #include "ref.h"
 
 namespace engine::reflect {
@@ -298,8 +301,15 @@ class EnumTypeBase : public Type {
  public:
   explicit EnumTypeBase(std::string name) : Type(Kind::Enum, std::move(name)) {}
   std::vector<std::pair<std::string, long long>> members;
+  // An open enumeration keeps any whole number in [low, high], named or not (a list may name
+  // an ad network this build does not have); a closed one only its members.
+  bool open = false;
+  long long low = 0;
+  long long high = 0;
   long long Parse(const Json& value) const;
   std::string NameOf(long long value) const;
+  // A member reads as its name; an unnamed value of an open enumeration as its number.
+  Json Read(long long value) const;
 };
 
 template <class E>
@@ -309,7 +319,7 @@ class EnumType final : public EnumTypeBase {
   void Set(void* slot, const Json& value, const Resolver*) const override {
     *static_cast<E*>(slot) = static_cast<E>(Parse(value));
   }
-  Json Get(const void* slot) const override { return NameOf(static_cast<long long>(*static_cast<const E*>(slot))); }
+  Json Get(const void* slot) const override { return Read(static_cast<long long>(*static_cast<const E*>(slot))); }
   std::shared_ptr<void> NewValue() const override { return std::make_shared<E>(); }
   static EnumType& Instance() {
     static EnumType type;
@@ -320,6 +330,48 @@ class EnumType final : public EnumTypeBase {
 template <class E>
 struct Describe<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const Type* Get() { return &EnumType<E>::Instance(); }
+};
+
+// Values the registry shows but never sets (an SDK handle, a clock time). A type opts in by
+// saying only how its value reads:
+//
+//   template <> struct ReadOnly<TimeSpan> {
+//     static constexpr const char* name = "TimeSpan";
+//     static Json Read(const TimeSpan& span) { return ...; }  // a string, or null for none
+//   };
+//
+// Such a value prints like a string ("none" for null) and refuses to be set.
+template <class T, class = void>
+struct ReadOnly;
+
+template <class T>
+concept ReadOnlyValue = requires(const T& value) {
+  { ReadOnly<T>::name } -> std::convertible_to<const char*>;
+  { ReadOnly<T>::Read(value) } -> std::convertible_to<Json>;
+};
+
+template <class T>
+class ReadOnlyType final : public Type {
+ public:
+  ReadOnlyType() : Type(Kind::String, ReadOnly<T>::name) {}
+  void Set(void*, const Json&, const Resolver*) const override { throw ValueError(name() + " values cannot be set"); }
+  Json Get(const void* slot) const override { return ReadOnly<T>::Read(*static_cast<const T*>(slot)); }
+  std::shared_ptr<void> NewValue() const override { return std::make_shared<T>(); }
+};
+
+template <ReadOnlyValue T>
+struct Describe<T> {
+  static const Type* Get() {
+    static ReadOnlyType<T> type;
+    return &type;
+  }
+};
+
+// One entry of a list of switches, laid out as its one bool (a std::vector<bool> packs its
+// elements, so a path could not reach one).
+template <>
+struct Describe<Flag> {
+  static const Type* Get() { return BoolType(); }
 };
 
 // Records: plain structs nested in components (`_LoadingAdStuff`, the ad unit records).
@@ -506,6 +558,15 @@ class Registry {
     auto& type = EnumType<E>::Instance();
     type.Rename(std::move(name));
     type.members = std::move(members);
+  }
+  // An enumeration that keeps any value of its underlying type; only `members` have names.
+  template <class E>
+  void OpenEnum(std::string name, std::vector<std::pair<std::string, long long>> members) {
+    Enum<E>(std::move(name), std::move(members));
+    auto& type = EnumType<E>::Instance();
+    type.open = true;
+    type.low = std::numeric_limits<std::underlying_type_t<E>>::min();
+    type.high = std::numeric_limits<std::underlying_type_t<E>>::max();
   }
 
   const TypeInfo* Find(std::string_view name) const;

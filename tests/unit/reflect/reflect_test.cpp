@@ -11,6 +11,21 @@ using namespace engine::reflect;
 namespace {
 
 enum class Mode { Idle, Busy = 5 };
+enum class Network : std::int8_t { Known = 0 };
+
+// A value shown through the registry and never set: it says only how it reads.
+struct Stamp {
+  int seconds = 0;
+};
+}  // namespace
+
+template <>
+struct engine::reflect::ReadOnly<Stamp> {
+  static constexpr const char* name = "Stamp";
+  static Json Read(const Stamp& s) { return s.seconds ? Json(std::to_string(s.seconds) + "s") : Json(nullptr); }
+};
+
+namespace {
 
 struct Countdown {
   float _CountdownTime = 3;
@@ -39,6 +54,9 @@ class Gadget : public Component {
   Ref<GameObject> target;
   Ref<Text> caption;
   std::vector<Ref<GameObject>> targets;
+  std::vector<Network> networks;
+  std::vector<Flag> switches;
+  Stamp stamp;
   static int shared;
   static std::vector<std::string> calls;
 
@@ -60,6 +78,7 @@ void RegisterGadget() {
   RegisterEngineComponents();
   Registry& r = Registry::Global();
   r.Enum<Mode>("Mode", {{"Idle", 0}, {"Busy", 5}});
+  r.OpenEnum<Network>("Network", {{"Known", 0}});
   r.Record<Countdown>("Countdown")
       .Field("_CountdownTime", &Countdown::_CountdownTime)
       .Field("PauseTimeScale", &Countdown::PauseTimeScale)
@@ -80,6 +99,9 @@ void RegisterGadget() {
       .Field("target", &Gadget::target)
       .Field("caption", &Gadget::caption)
       .Field("targets", &Gadget::targets)
+      .Field("networks", &Gadget::networks)
+      .Field("switches", &Gadget::switches)
+      .Field("stamp", &Gadget::stamp)
       .StaticField("shared", &Gadget::shared)
       .Method("Fire", static_cast<void (Gadget::*)()>(&Gadget::Fire))
       .Method("Fire", static_cast<void (Gadget::*)(int)>(&Gadget::Fire))
@@ -194,6 +216,34 @@ TEST_F(ReflectTest, PrintedFormsFollowTheScenarioLanguage) {
   EXPECT_EQ(Print("caption"), "none");
   EXPECT_EQ(Print("units"), R"([{"id":"a","weight":1}])");
   EXPECT_EQ(Print("_stuff"), R"({"PauseTimeScale":true,"_CountdownTime":3.0,"steps":[]})");
+}
+
+TEST_F(ReflectTest, OpenEnumsFlagsAndReadOnlyValues) {
+  // An open enumeration keeps unnamed values of its underlying type and reads them as numbers.
+  ResolvePath(*info, gadget.get(), "networks").Set(Json::parse(R"([7, "Known", -128])"), nullptr);
+  EXPECT_EQ(Print("networks"), R"([7,"Known",-128])");
+  for (const char* bad : {"[128]", R"(["Other"])", "[1.5]"})
+    EXPECT_THROW(ResolvePath(*info, gadget.get(), "networks").Set(Json::parse(bad), nullptr), ValueError) << bad;
+  EXPECT_THROW(ResolvePath(*info, gadget.get(), "mode").Set(7, nullptr), ValueError);  // a closed one does not
+
+  // Flags in a list are bools reachable one by one.
+  gadget->switches.assign(2, Flag{});
+  ResolvePath(*info, gadget.get(), "switches[1]").Set(true, nullptr);
+  EXPECT_FALSE(gadget->switches[0]);
+  EXPECT_TRUE(gadget->switches[1]);
+  EXPECT_EQ(Print("switches"), "[false,true]");
+
+  // A read-only value prints as its reader says and refuses to be set.
+  EXPECT_EQ(Print("stamp"), "none");
+  gadget->stamp.seconds = 4;
+  EXPECT_EQ(Print("stamp"), "4s");
+  try {
+    ResolvePath(*info, gadget.get(), "stamp").Set("5s", nullptr);
+    ADD_FAILURE() << "a read-only value was set";
+  } catch (const ValueError& e) {
+    EXPECT_STREQ(e.what(), "Stamp values cannot be set");
+  }
+  EXPECT_EQ(gadget->stamp.seconds, 4);
 }
 
 TEST_F(ReflectTest, ValuesOfTheWrongShapeAreRefusedWithWhereAndWhy) {
