@@ -82,7 +82,12 @@ int main(int argc, char** argv) {
   std::unique_ptr<runner::FrontEnd> frontEnd;
   if (options.mode == Mode::Desktop || options.mode == Mode::Window) {
     std::string why;
-    frontEnd = OpenWindow({options.mode == Mode::Window, options.fps, options.benchFrames}, &why);
+    runner::FrontEndOptions windowOptions{options.mode == Mode::Window, options.fps, options.benchFrames};
+    if (options.screenGiven) {
+      windowOptions.screenWidth = options.screenWidth;
+      windowOptions.screenHeight = options.screenHeight;
+    }
+    frontEnd = OpenWindow(windowOptions, &why);
     if (!frontEnd) return BadInput(why);
   }
 
@@ -111,6 +116,9 @@ int main(int argc, char** argv) {
     return BadInput(fmt::format("{}/settings.db: {}", dataDir, e.what()));
   }
 
+  // Headless, the screen is the one asked for; a window reports its own size every frame.
+  world.device().screenWidth = options.screenWidth;
+  world.device().screenHeight = options.screenHeight;
   runner::Output output(stdout);
   engine::RealClock realClock;
   if (frontEnd) frontEnd->Attach(world);

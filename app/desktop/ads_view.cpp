@@ -7,10 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "platform/ads_sdk/banner_placement.h"
+#include "platform/engine/device.h"
+
 namespace desktop {
 namespace {
-
-constexpr float kPhoneWidthDp = 732.0f;  // the width the network sizes banners for
 
 const char* FormatTitle(ads_sdk::Format format) {
   switch (format) {
@@ -81,35 +82,11 @@ void AdsView::Draw(int width, int height, long long frame) {
 }
 
 void AdsView::DrawBanners(int width, int height, long long frame) {
-  float dp = static_cast<float>(width) / kPhoneWidthDp;
+  float dp = static_cast<float>(height) / engine::Screen::kHeightDp;
   for (const auto& view : ads_sdk::Network::Instance().BannersOnScreen()) {
     const ads_sdk::AdSize& size = view->size();
-    float w = static_cast<float>(size.width() <= 0 ? kPhoneWidthDp : static_cast<float>(size.width())) * dp;
-    float h = static_cast<float>(std::max(size.height(), 1)) * dp;
-    w = std::min(w, static_cast<float>(width));
-    float x = (static_cast<float>(width) - w) * 0.5f, y = 0;
-    switch (view->position()) {
-      case ads_sdk::AdPosition::Top:
-        break;
-      case ads_sdk::AdPosition::Bottom:
-        y = static_cast<float>(height) - h;
-        break;
-      case ads_sdk::AdPosition::TopLeft:
-        x = 0;
-        break;
-      case ads_sdk::AdPosition::TopRight:
-        x = static_cast<float>(width) - w;
-        break;
-      case ads_sdk::AdPosition::BottomLeft:
-        x = 0, y = static_cast<float>(height) - h;
-        break;
-      case ads_sdk::AdPosition::BottomRight:
-        x = static_cast<float>(width) - w, y = static_cast<float>(height) - h;
-        break;
-      case ads_sdk::AdPosition::Center:
-        y = (static_cast<float>(height) - h) * 0.5f;
-        break;
-    }
+    ads_sdk::ScreenRect r = ads_sdk::PlaceBanner(size, view->position(), width, height);
+    float x = r.x, y = r.y, w = r.w, h = r.h;
     draw_.Rect(x, y, w, h, {0.93f, 0.93f, 0.9f, 1.0f});
     draw_.Frame(x, y, w, h, std::max(1.0f, dp), {0.25f, 0.45f, 0.85f, 1.0f});
     draw_.Rect(x + 4 * dp, y + 4 * dp, 18 * dp, 12 * dp, {0.95f, 0.75f, 0.1f, 1.0f});

@@ -169,10 +169,9 @@ void CanvasView::Draw(engine::World& world, int width, int height, long long fra
   });
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
   for (const Root& root : roots) {
-    glm::vec2 reference = root.canvas->referenceResolution;
-    if (reference.x <= 0 || reference.y <= 0) reference = {1920.0f, 1080.0f};
-    scale_ = std::min(static_cast<float>(width) / reference.x, static_cast<float>(height) / reference.y);
-    glm::vec4 full(0.0f, 0.0f, static_cast<float>(width) / scale_, static_cast<float>(height) / scale_);
+    scale_ = root.canvas->ScaleFor(width, height);
+    glm::vec2 size = root.canvas->SizeFor(width, height);
+    glm::vec4 full(0.0f, 0.0f, size.x, size.y);
     for (auto& child : root.object->children()) Visit(*child, full, world);
   }
 }

@@ -143,7 +143,9 @@ bool DesktopFrontEnd::Open(std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  window_ = SDL_CreateWindow("Sitework", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+  int openW = options_.screenWidth > 0 ? options_.screenWidth : kWidth;
+  int openH = options_.screenHeight > 0 ? options_.screenHeight : kHeight;
+  window_ = SDL_CreateWindow("Sitework", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, openW, openH,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     *error = fmt::format("cannot open a window: {}", SDL_GetError());
@@ -189,6 +191,8 @@ DesktopFrontEnd::~DesktopFrontEnd() {
 
 void DesktopFrontEnd::Attach(engine::World& world) {
   world_ = &world;
+  world.device().screenWidth = width_;
+  world.device().screenHeight = height_;
   world.SetTextMetrics(std::make_unique<FontMetrics>(*font_));
   // The player's browser opens addresses; a scripted run only records them.
   if (!options_.scripted)
@@ -290,6 +294,10 @@ bool DesktopFrontEnd::BeginFrame(engine::World& world) {
     if (event.type == SDL_QUIT) return false;
     HandleEvent(event, world);
   }
+  // The game sees the window as its screen: layout and banners follow a resize at once.
+  SDL_GL_GetDrawableSize(window_, &width_, &height_);
+  world.device().screenWidth = std::max(width_, 1);
+  world.device().screenHeight = std::max(height_, 1);
   return true;
 }
 

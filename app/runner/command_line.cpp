@@ -66,7 +66,15 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.scenesDir = value();
     else if (name == "--fps")
       line.fps = ParseWhole<int>(name, value(), 1, 10000);
-    else if (name == "--bench-frames")
+    else if (name == "--screen") {
+      std::string size = value();
+      std::size_t x = size.find('x');
+      if (x == std::string::npos)
+        throw UsageError(fmt::format("--screen takes WIDTHxHEIGHT in pixels, got \"{}\"", size));
+      line.screenWidth = ParseWhole<int>("--screen width", std::string_view(size).substr(0, x), 16, 16384);
+      line.screenHeight = ParseWhole<int>("--screen height", std::string_view(size).substr(x + 1), 16, 16384);
+      line.screenGiven = true;
+    } else if (name == "--bench-frames")
       line.benchFrames = ParseWhole<int>(name, value(), 1, 10000000);
     else if (name == "--seed")
       line.seed = ParseWhole<std::uint64_t>(name, value(), 0, UINT64_MAX);
@@ -108,6 +116,8 @@ options:
   --scenes DIR     the scene files and their build.json (default: the scenes/ folder of the source tree)
   --fps N          headless frame rate (default 60)
   --seed N         seed of the run's random numbers (default 0)
+  --screen WxH     the screen size in pixels of a headless run (default 1920x1080);
+                   with --window, the window's size
   --bench-frames N with --window: prints the frame-time percentiles of the last N frames
                    and the peak memory on stderr when the run ends
   --help           this text

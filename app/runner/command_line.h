@@ -19,6 +19,9 @@ struct CommandLine {
   std::optional<std::string> scenesDir;
   int fps = 60;
   std::uint64_t seed = 0;
+  // --screen WxH: the screen of a headless run (and the window's size with --window).
+  int screenWidth = 1920, screenHeight = 1080;
+  bool screenGiven = false;
   int benchFrames = 0;  // --bench-frames N (with --window): frame-time percentiles of the last N frames
 };
 

@@ -16,6 +16,7 @@ struct FrontEndOptions {
   bool scripted = false;  // a scenario drives the run on the virtual clock (--window --scenario)
   int fps = 60;
   int benchFrames = 0;  // --bench-frames: time the last N frames and print their percentiles at the end
+  int screenWidth = 0, screenHeight = 0;  // --screen: the window's size in pixels; 0 for its own default
 };
 
 class FrontEnd {

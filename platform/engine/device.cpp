@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <cctype>
 #include <thread>
 
@@ -18,6 +19,18 @@ int SystemInfo::systemMemorySize() { return World::Current().device().systemMemo
 
 int Screen::sleepTimeout() { return World::Current().device().sleepTimeout; }
 void Screen::SetSleepTimeout(int value) { World::Current().device().sleepTimeout = value; }
+
+int Screen::width() { return World::Current().device().screenWidth; }
+int Screen::height() { return World::Current().device().screenHeight; }
+float Screen::density() { return static_cast<float>(height()) / kHeightDp; }
+float Screen::widthDp() { return static_cast<float>(width()) / density(); }
+float Screen::DpToPixels(float dp) { return dp * density(); }
+float Screen::PixelsToDp(float pixels) { return pixels / density(); }
+void Screen::SetSize(int width, int height) {
+  DeviceState& device = World::Current().device();
+  device.screenWidth = std::max(width, 1);
+  device.screenHeight = std::max(height, 1);
+}
 
 void Application::Quit() { World::Current().device().quitRequested = true; }
 

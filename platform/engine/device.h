@@ -11,12 +11,27 @@ class SystemInfo {
   static int systemMemorySize();  // total system memory in MB
 };
 
+// The screen's size in pixels and its density. Every screen counts as 390 density-independent
+// pixels (dp) high, whatever its pixel height: banners and anything else sized in dp take the
+// same share of the height on every device, and layout checks headless, in the window and in
+// the browser page (where CSS pixels are dp) measure alike.
 class Screen {
  public:
   static constexpr int NeverSleep = -1;
   static constexpr int SystemSetting = -2;
+  static constexpr float kHeightDp = 390.0f;
   static int sleepTimeout();
   static void SetSleepTimeout(int value);
+
+  static int width();
+  static int height();
+  // Pixels per dp: height / 390.
+  static float density();
+  static float widthDp();  // width / density()
+  static float DpToPixels(float dp);
+  static float PixelsToDp(float pixels);
+  // Front ends and the runner's --screen set it; sizes below one pixel count as one.
+  static void SetSize(int width, int height);
 };
 
 class Application {

@@ -10,22 +10,56 @@ namespace engine {
 // ---- rectangles ----------------------------------------------------------------------------------
 
 namespace {
-// The size of the parent's rectangle, or the canvas' reference size at the top.
+glm::vec2 Reference(const Canvas& canvas) {
+  glm::vec2 r = canvas.referenceResolution;
+  return r.x > 0 && r.y > 0 ? r : glm::vec2(1920.0f, 1080.0f);
+}
+
+glm::vec2 ScreenOf(const Component& c) {
+  const DeviceState& device = c.gameObject().world().device();
+  return {static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight)};
+}
+
+// The size of the parent's rectangle, or the canvas' size at the top.
 glm::vec2 ParentSize(const Component& c) {
   auto parent = c.gameObject().parent();
   if (!parent) {
-    if (auto canvas = c.GetComponent<Canvas>()) return canvas->referenceResolution;
-    return {1920.0f, 1080.0f};
+    if (auto canvas = c.GetComponent<Canvas>()) return canvas->size();
+    return ScreenOf(c);
   }
   if (auto rect = parent->GetComponent<RectTransform>()) return rect->size();
-  if (auto canvas = parent->GetComponent<Canvas>()) return canvas->referenceResolution;
-  return {1920.0f, 1080.0f};
+  if (auto canvas = parent->GetComponent<Canvas>()) return canvas->size();
+  return ScreenOf(c);
 }
 }  // namespace
 
+float Canvas::ScaleFor(int screenWidth, int screenHeight) const {
+  glm::vec2 r = Reference(*this);
+  return std::min(static_cast<float>(std::max(screenWidth, 1)) / r.x,
+                  static_cast<float>(std::max(screenHeight, 1)) / r.y);
+}
+
+glm::vec2 Canvas::SizeFor(int screenWidth, int screenHeight) const {
+  glm::vec2 r = Reference(*this);
+  float w = static_cast<float>(std::max(screenWidth, 1)), h = static_cast<float>(std::max(screenHeight, 1));
+  // The side that sets the scale keeps its reference length exactly.
+  if (w / r.x <= h / r.y) return {r.x, h * r.x / w};
+  return {w * r.y / h, r.y};
+}
+
+float Canvas::scale() const {
+  glm::vec2 screen = ScreenOf(*this);
+  return ScaleFor(static_cast<int>(screen.x), static_cast<int>(screen.y));
+}
+
+glm::vec2 Canvas::size() const {
+  glm::vec2 screen = ScreenOf(*this);
+  return SizeFor(static_cast<int>(screen.x), static_cast<int>(screen.y));
+}
+
 glm::vec2 RectTransform::size() const {
-  // A canvas covers the screen wherever it sits in the hierarchy, in its reference resolution.
-  if (auto canvas = GetComponent<Canvas>()) return canvas->referenceResolution;
+  // A canvas covers the screen wherever it sits in the hierarchy.
+  if (auto canvas = GetComponent<Canvas>()) return canvas->size();
   return sizeDelta + (anchorMax - anchorMin) * ParentSize(*this);
 }
 

@@ -12,10 +12,19 @@
 namespace engine {
 
 // A screen canvas; its children are laid out in a reference resolution scaled to the screen.
+// The canvas covers the screen: it is scaled by the smaller of the screen's width and height
+// ratios to the reference, so the whole reference area shows and edge-anchored rectangles
+// follow the screen's longer side.
 class Canvas : public Component {
  public:
   glm::vec2 referenceResolution{1920.0f, 1080.0f};
   int sortingOrder = 0;
+  // Screen pixels per canvas unit, and the screen's size in canvas units, at this screen size.
+  float ScaleFor(int screenWidth, int screenHeight) const;
+  glm::vec2 SizeFor(int screenWidth, int screenHeight) const;
+  // The same at the world's screen.
+  float scale() const;
+  glm::vec2 size() const;
 };
 
 // A rectangle placed within its parent's rectangle by anchors, a pivot and a size delta.

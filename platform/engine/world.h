@@ -43,7 +43,9 @@ struct SceneDefinition {
 // The device services the platform offers the game.
 struct DeviceState {
   int systemMemoryMB = 4096;
-  int sleepTimeout = -2;  // the platform's "system setting"
+  int sleepTimeout = -2;   // the platform's "system setting"
+  int screenWidth = 1920;  // pixels; the window or --screen sets them
+  int screenHeight = 1080;
   bool quitRequested = false;
   std::vector<std::string> openedUrls;
   // Opens an address in the system's browser; replaced by front ends. Only http and https reach it.

@@ -33,6 +33,8 @@ struct DialogScene {
   Ref<EnableProbe> panelProbe;
 
   explicit DialogScene(int padding = 20) {
+    world.device().screenWidth = 1000;  // the screen of the canvas' reference, so its width is 1000
+    world.device().screenHeight = 600;
     world.SetBuildList({{"Dialogs", [this, padding](engine::World& w) { Build(w, padding); }}});
     world.Launch();
     world.Tick(kFrame);

@@ -38,6 +38,17 @@ TEST(CommandLine, OptionsTakeTheirValueNextOrAfterEquals) {
   EXPECT_EQ(line.scenesDir, "s");
 }
 
+TEST(CommandLine, ScreenSizeDefaultsToFullHd) {
+  CommandLine plain = Parse({"--scenario", "a"});
+  EXPECT_EQ(plain.screenWidth, 1920);
+  EXPECT_EQ(plain.screenHeight, 1080);
+  EXPECT_FALSE(plain.screenGiven);
+  CommandLine wide = Parse({"--scenario", "a", "--screen=2340x1080"});
+  EXPECT_EQ(wide.screenWidth, 2340);
+  EXPECT_EQ(wide.screenHeight, 1080);
+  EXPECT_TRUE(wide.screenGiven);
+}
+
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
   struct Case {
     std::vector<std::string_view> args;
@@ -55,6 +66,11 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {{"--headless", "--window", "--scenario", "a"}, "--headless and --window exclude each other"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"play.scn"}, "unexpected argument \"play.scn\""},
+      {{"--screen", "1280"}, "--screen takes WIDTHxHEIGHT"},
+      {{"--screen", "1280x"}, "--screen height takes a whole number"},
+      {{"--screen", "x720"}, "--screen width takes a whole number"},
+      {{"--screen", "8x720"}, "--screen width takes a whole number from 16"},
+      {{"--screen", "1280x72O"}, "--screen height takes a whole number"},
   };
   for (const auto& c : cases) {
     try {
