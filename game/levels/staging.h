@@ -2,7 +2,7 @@
 // null-reference error when the object or the component it switches is missing.
 #pragma once
 
-#include "game/vehicles/object_rotation.h"
+#include "game/vehicles/ObjectRotation.h"
 #include "platform/engine/engine.h"
 
 namespace game::staging {

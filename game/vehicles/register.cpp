@@ -1,10 +1,10 @@
 // Registers this folder's component types; one Register function per component, beside it.
 #include "game/register.h"
 
-#include "game/vehicles/crane_move_control.h"
-#include "game/vehicles/excivtor_controllar.h"
-#include "game/vehicles/object_rotation.h"
-#include "game/vehicles/wheel_loader.h"
+#include "game/vehicles/CraneMoveControl.h"
+#include "game/vehicles/ExcivtorControllar.h"
+#include "game/vehicles/ObjectRotation.h"
+#include "game/vehicles/wheelLoader.h"
 
 namespace game {
 

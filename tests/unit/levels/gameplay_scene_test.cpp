@@ -3,7 +3,7 @@
 // its completion panel with the scene's own buttons (zones entered as the physics would).
 #include <set>
 
-#include "game/vehicles/excivtor_controllar.h"
+#include "game/vehicles/ExcivtorControllar.h"
 #include "level_fixture.h"
 #include "platform/scene/scene_loader.h"
 

@@ -18,7 +18,7 @@
 #include "game/shell/AudioSystem1.h"
 #include "game/shell/Mainmanu.h"
 #include "game/shell/levellocks.h"
-#include "game/vehicles/object_rotation.h"
+#include "game/vehicles/ObjectRotation.h"
 #include "platform/engine/engine.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"

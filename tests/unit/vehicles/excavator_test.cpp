@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/levels/Gamemanager.h"
-#include "game/vehicles/excivtor_controllar.h"
+#include "game/vehicles/ExcivtorControllar.h"
 #include "platform/vehicle/follow_camera.h"
 #include "tests/unit/vehicles/vehicle_fixture.h"
 

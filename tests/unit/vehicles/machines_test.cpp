@@ -3,9 +3,9 @@
 
 #include "game/levels/Gamemanager.h"
 #include "game/shell/Mainmanu.h"
-#include "game/vehicles/crane_move_control.h"
-#include "game/vehicles/object_rotation.h"
-#include "game/vehicles/wheel_loader.h"
+#include "game/vehicles/CraneMoveControl.h"
+#include "game/vehicles/ObjectRotation.h"
+#include "game/vehicles/wheelLoader.h"
 #include "platform/vehicle/follow_camera.h"
 #include "tests/unit/vehicles/vehicle_fixture.h"
 

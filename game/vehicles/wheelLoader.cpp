@@ -1,4 +1,4 @@
-#include "game/vehicles/wheel_loader.h"
+#include "game/vehicles/wheelLoader.h"
 
 #include "game/levels/Gamemanager.h"
 #include "platform/engine/errors.h"

@@ -1,4 +1,4 @@
-#include "game/vehicles/crane_move_control.h"
+#include "game/vehicles/CraneMoveControl.h"
 
 #include <fmt/format.h>
 

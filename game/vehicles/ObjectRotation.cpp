@@ -1,4 +1,4 @@
-#include "game/vehicles/object_rotation.h"
+#include "game/vehicles/ObjectRotation.h"
 
 #include "platform/engine/time.h"
 #include "platform/engine/transform.h"

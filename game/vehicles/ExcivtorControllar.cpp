@@ -1,4 +1,4 @@
-#include "game/vehicles/excivtor_controllar.h"
+#include "game/vehicles/ExcivtorControllar.h"
 
 #include <array>
 
