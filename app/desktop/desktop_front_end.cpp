@@ -24,6 +24,7 @@
 #include "app/runner/fields.h"
 #include "platform/ads_sdk/app_state.h"
 #include "platform/engine/device.h"
+#include "platform/engine/font_metrics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 
@@ -160,7 +161,7 @@ bool DesktopFrontEnd::Open(std::string* error) {
   // The player's game waits for the display; a scripted run draws every frame as fast as it can.
   SDL_GL_SetSwapInterval(options_.scripted ? 0 : 1);
   try {
-    font_ = std::make_unique<Font>("DejaVu Sans");
+    font_ = std::make_unique<Font>(engine::GameFontFile());
     text_ = std::make_unique<TextCache>(*font_);
     draw_ = std::make_unique<Draw2D>();
     scene_ = std::make_unique<SceneView>();
@@ -193,7 +194,6 @@ void DesktopFrontEnd::Attach(engine::World& world) {
   world_ = &world;
   world.device().screenWidth = width_;
   world.device().screenHeight = height_;
-  world.SetTextMetrics(std::make_unique<FontMetrics>(*font_));
   // The player's browser opens addresses; a scripted run only records them.
   if (!options_.scripted)
     world.device().openUrl = [](const std::string& url) { engine::OpenUrlWithSystemBrowser(url); };

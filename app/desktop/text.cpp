@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,27 +12,7 @@ namespace {
 constexpr int kReferencePixels = 100;
 }
 
-std::string FindFontFile(const std::string& family) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) throw std::runtime_error("fontconfig could not be initialised");
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  std::string file;
-  if (match) {
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<char*>(path);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
-  if (file.empty()) throw std::runtime_error("no font matches \"" + family + "\" (install fonts-dejavu-core)");
-  return file;
-}
-
-Font::Font(const std::string& family) : file_(FindFontFile(family)) {
+Font::Font(const std::string& file) : file_(file) {
   if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
   if (!AtPixels(kReferencePixels)) throw std::runtime_error(file_ + ": " + TTF_GetError());
 }
@@ -53,20 +32,10 @@ TTF_Font* Font::AtPixels(int pixels) {
   return font;
 }
 
-float Font::LineWidth(const std::string& text, float size) {
-  if (text.empty()) return 0.0f;
-  auto it = widths_.find(text);
-  if (it == widths_.end()) {
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(AtPixels(kReferencePixels), text.c_str(), &w, &h) != 0) w = 0;
-    if (widths_.size() > 20000) widths_.clear();  // texts typed or counted up forever stay bounded
-    it = widths_.emplace(text, w).first;
-  }
-  return static_cast<float>(it->second) * size / kReferencePixels;
-}
-
-float Font::LineHeight(float size) {
-  return static_cast<float>(TTF_FontLineSkip(AtPixels(kReferencePixels))) * size / kReferencePixels;
+int Font::DrawnWidth(const std::string& text, int pixels) {
+  int w = 0, h = 0;
+  if (text.empty() || TTF_SizeUTF8(AtPixels(pixels), text.c_str(), &w, &h) != 0) return 0;
+  return w;
 }
 
 TextCache::~TextCache() { Clear(); }

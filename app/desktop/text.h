@@ -1,5 +1,6 @@
-// Text: the font found through fontconfig, opened with SDL_ttf; the text metrics the world
-// measures labels with; and rendered lines kept as textures while they are in use.
+// Text: the game's font file opened with SDL_ttf for drawing, and rendered lines kept as
+// textures while they are in use. Labels are measured by the world's metrics (FreeType over
+// the same file, engine/font_metrics.h), so the window lays text out as headless runs do.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -17,13 +18,10 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace desktop {
 
-// The file of a font family as fontconfig matches it; throws std::runtime_error when none.
-std::string FindFontFile(const std::string& family);
-
 class Font {
  public:
-  // Opens the family's file; throws std::runtime_error.
-  explicit Font(const std::string& family);
+  // Opens the font file; throws std::runtime_error.
+  explicit Font(const std::string& file);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -31,26 +29,13 @@ class Font {
   const std::string& file() const { return file_; }
   // The font at a pixel size (kept open once asked for).
   TTF_Font* AtPixels(int pixels);
-  // Width of a line and the distance between lines at a size in canvas units, measured at
-  // one reference size and scaled, so the layout does not depend on the window's size.
-  float LineWidth(const std::string& text, float size);
-  float LineHeight(float size);
+  // Width of one line drawn at a pixel size, as SDL_ttf lays it out (for the tests that hold
+  // the drawing to the measure).
+  int DrawnWidth(const std::string& text, int pixels);
 
  private:
   std::string file_;
   std::map<int, TTF_Font*> sizes_;
-  std::unordered_map<std::string, int> widths_;  // at the reference size
-};
-
-// The world's text metrics, measured from the font.
-class FontMetrics final : public engine::TextMetrics {
- public:
-  explicit FontMetrics(Font& font) : font_(font) {}
-  float LineWidth(const std::string& text, float fontSize) const override { return font_.LineWidth(text, fontSize); }
-  float LineHeight(float fontSize) const override { return font_.LineHeight(fontSize); }
-
- private:
-  Font& font_;
 };
 
 // Lines of text rendered white (tinted when drawn) into atlas pages, kept while they are drawn:

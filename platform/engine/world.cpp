@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "component.h"
+#include "font_metrics.h"
 #include "log.h"
 #include "physics.h"
 #include "transform.h"
@@ -52,7 +53,7 @@ std::vector<World*>& WorldStack() {
 
 }  // namespace
 
-World::World() : store_(std::make_unique<MemoryStore>()), textMetrics_(std::make_unique<FixedTextMetrics>()) {
+World::World() : store_(std::make_unique<MemoryStore>()), textMetrics_(CreateGameTextMetrics()) {
   WorldStack().push_back(this);
 }
 
