@@ -79,6 +79,7 @@ Action Print(ArgReader& args) {
   Expression expression = ParseExpression(rest);
   return [expression = std::move(expression)](Run& run) {
     Reading reading = expression.evaluate(run);
+    for (const std::string& note : reading.notes) engine::Log::Info(note);
     if (reading.ok())
       run.Print(fmt::format("{} = {}", expression.text, reading.text));
     else

@@ -15,7 +15,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-Reading Reading::Text(std::string text) { return Reading{std::move(text), {}}; }
+Reading Reading::Text(std::string text) { return Reading{std::move(text), {}, {}}; }
 Reading Reading::Bool(bool value) { return Text(value ? "true" : "false"); }
 Reading Reading::Int(long long value) { return Text(std::to_string(value)); }
 Reading Reading::Number(double value) { return Text(FormatNumber(value)); }
@@ -29,7 +29,7 @@ Reading Reading::Vector(std::span<const float> components) {
   return Text(std::move(text));
 }
 
-Reading Reading::Missing(std::string problem) { return Reading{{}, std::move(problem)}; }
+Reading Reading::Missing(std::string problem) { return Reading{{}, std::move(problem), {}}; }
 
 std::string FormatNumber(double value) {
   if (std::isnan(value)) return "nan";

@@ -5,12 +5,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace runner {
 
 struct Reading {
-  std::string text;     // the printed form
-  std::string problem;  // set when nothing was read: names the target and what is missing
+  std::string text;                // the printed form
+  std::string problem;             // set when nothing was read: names the target and what is missing
+  std::vector<std::string> notes;  // lines `print` writes to the log before the value (the layout faults)
 
   bool ok() const { return problem.empty(); }
 

@@ -7,8 +7,10 @@
 #include <fmt/format.h>
 
 #include "app/runner/fields.h"
+#include "app/runner/layout_check.h"
 #include "app/runner/run.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/screen_layout.h"
 
 namespace runner {
 namespace {
@@ -168,6 +170,33 @@ Evaluator CameraValue(ArgReader& args) {
   };
 }
 
+// The screen the run shows: the window's, or the one --screen asked for.
+glm::ivec2 ScreenOf(engine::World& world) { return {world.device().screenWidth, world.device().screenHeight}; }
+
+Evaluator LayoutValue(ArgReader& args) {
+  args.End();
+  return [](Run& run) {
+    glm::ivec2 screen = ScreenOf(run.world());
+    std::vector<std::string> faults =
+        LayoutFaults(run.world(), screen.x, screen.y, BannersOnScreen(screen.x, screen.y));
+    Reading reading = Reading::Int(static_cast<long long>(faults.size()));
+    reading.notes = std::move(faults);
+    return reading;
+  };
+}
+
+Evaluator ScreenRectValue(ArgReader& args, std::string_view suffix) {
+  int index = SuffixIndex(args, suffix, "xywh", "screen-rect");
+  return OnTarget(args, [index](GameObject& object, const Target& target) {
+    auto rect = object.GetComponent<engine::RectTransform>();
+    engine::PixelBox box;
+    glm::ivec2 screen = ScreenOf(object.world());
+    if (!rect || !engine::ScreenRectOf(*rect, screen.x, screen.y, &box))
+      return Reading::Missing(fmt::format("{}: is not on a canvas", target.text()));
+    return VectorReading<4>(box, index);
+  });
+}
+
 using Builtin = std::function<Evaluator(ArgReader&, std::string_view suffix)>;
 
 Reading SelectableState(engine::Selectable& s) { return Reading::Bool(s.interactable); }
@@ -257,6 +286,8 @@ const std::map<std::string, Builtin, std::less<>>& Builtins() {
          return WorldValue(a, [](engine::World& w) { return Reading::Int(w.activeSceneIndex()); });
        }},
       {"camera", [](ArgReader& a, auto) { return CameraValue(a); }},
+      {"layout", [](ArgReader& a, auto) { return LayoutValue(a); }},
+      {"screen-rect", [](ArgReader& a, std::string_view s) { return ScreenRectValue(a, s); }},
       {"logged", [](ArgReader& a, auto) { return LogValue(a, false); }},
       {"logcount", [](ArgReader& a, auto) { return LogValue(a, true); }},
   };
@@ -264,7 +295,8 @@ const std::map<std::string, Builtin, std::less<>>& Builtins() {
 }
 
 bool TakesSuffix(std::string_view form) {
-  return form == "position" || form == "euler" || form == "scale" || form == "size" || form == "field";
+  return form == "position" || form == "euler" || form == "scale" || form == "size" || form == "field" ||
+         form == "screen-rect";
 }
 
 }  // namespace

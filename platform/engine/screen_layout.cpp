@@ -1,0 +1,133 @@
+#include "screen_layout.h"
+
+#include <algorithm>
+
+#include "world.h"
+
+namespace engine {
+namespace {
+
+// A rectangle within its parent's (canvas units, lower-left origin); none fills the parent.
+glm::vec4 Placed(const RectTransform* rect, glm::vec4 parent) {
+  if (!rect) return parent;
+  glm::vec2 parentOrigin(parent.x, parent.y), parentSize(parent.z, parent.w);
+  glm::vec2 size = rect->sizeDelta + (rect->anchorMax - rect->anchorMin) * parentSize;
+  glm::vec2 anchorCenter = parentOrigin + parentSize * (rect->anchorMin + rect->anchorMax) * 0.5f;
+  glm::vec2 lowerLeft = anchorCenter + rect->anchoredPosition - size * rect->pivot;
+  return {lowerLeft.x, lowerLeft.y, size.x, size.y};
+}
+
+struct Walker {
+  const World& world;
+  int height;
+  float scale;
+  std::vector<ScreenWidget>& out;
+
+  PixelBox ToPixels(glm::vec4 r) const {
+    return {r.x * scale, static_cast<float>(height) - (r.y + r.w) * scale, r.z * scale, r.w * scale};
+  }
+
+  void Visit(GameObject& object, glm::vec4 parent) {
+    if (!object.activeSelf()) return;
+    auto rectTransform = object.GetComponent<RectTransform>();
+    glm::vec4 canvas = Placed(rectTransform.get(), parent);
+    // A stretched graphic inside a slider is its fill: as wide as the value.
+    if (auto slider = object.parent() ? object.parent()->GetComponent<Slider>() : Ref<Slider>();
+        slider && rectTransform && rectTransform->anchorMin.x == 0.0f && rectTransform->anchorMax.x == 1.0f)
+      canvas.z *= slider->normalizedValue();
+    ScreenWidget widget;
+    widget.object = Ref<GameObject>(&object);
+    widget.rect = ToPixels(canvas);
+    widget.scale = scale;
+    bool handles = object.GetComponent<Selectable>() || object.GetComponent<EventTrigger>();
+    if (auto image = object.GetComponent<Image>(); image && image->enabled()) {
+      widget.drawn = image->color.a > 0.0f;
+      handles = handles || image->raycastTarget;
+    }
+    widget.takesPointer = handles;
+    if (auto text = object.GetComponent<Text>();
+        text && text->enabled() && !text->text.empty() && text->color.a > 0.0f) {
+      const TextMetrics& metrics = const_cast<World&>(world).textMetrics();
+      auto lines = metrics.Lines(text->text, text->fontSize, canvas.z, text->wrap);
+      float widest = 0.0f;
+      for (const auto& line : lines) widest = std::max(widest, metrics.LineWidth(line, text->fontSize));
+      float block = metrics.LineHeight(text->fontSize) * static_cast<float>(lines.size());
+      widget.hasText = true;
+      widget.textNeeds = glm::vec2(widest, block) * scale;
+      int anchor = static_cast<int>(text->alignment);
+      int column = anchor % 3, row = anchor / 3;
+      PixelBox r = widget.rect;
+      float w = widget.textNeeds.x, h = widget.textNeeds.y;
+      if (text->truncate) h = std::min(h, r.w);
+      float x = column == 0 ? r.x : column == 1 ? r.x + (r.z - w) * 0.5f : r.x + r.z - w;
+      float y = row == 0 ? r.y : row == 1 ? r.y + (r.w - h) * 0.5f : r.y + r.w - h;
+      widget.ink = {x, y, w, h};
+    }
+    out.push_back(widget);
+    for (std::size_t i = 0; i < object.children().size(); ++i) Visit(*object.children()[i], canvas);
+  }
+};
+
+}  // namespace
+
+std::vector<ScreenWidget> LayOutScreen(const World& world, int width, int height) {
+  struct Root {
+    int order;
+    GameObject* object;
+    const Canvas* canvas;
+  };
+  std::vector<Root> roots;
+  world.ForEachObject([&](GameObject& object) {
+    if (!object.activeInHierarchy()) return true;
+    auto canvas = object.GetComponent<Canvas>();
+    if (!canvas) return true;
+    for (auto up = object.parent(); up; up = up->parent())
+      if (up->GetComponent<Canvas>()) return true;  // drawn with the canvas it sits in
+    roots.push_back({canvas->sortingOrder, &object, canvas.get()});
+    return true;
+  });
+  std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
+  std::vector<ScreenWidget> widgets;
+  for (const Root& root : roots) {
+    glm::vec2 size = root.canvas->SizeFor(width, height);
+    Walker walker{world, height, root.canvas->ScaleFor(width, height), widgets};
+    for (std::size_t i = 0; i < root.object->children().size(); ++i)
+      walker.Visit(*root.object->children()[i], glm::vec4(0.0f, 0.0f, size.x, size.y));
+  }
+  return widgets;
+}
+
+GameObject* PointerTarget(const std::vector<ScreenWidget>& widgets, glm::vec2 p) {
+  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+    GameObject* object = it->object.get();
+    const PixelBox& r = it->rect;
+    if (!object || !it->takesPointer || p.x < r.x || p.y < r.y || p.x >= r.x + r.z || p.y >= r.y + r.w) continue;
+    for (GameObject* up = object; up; up = up->parent().get()) {
+      if (up->GetComponent<Selectable>() || up->GetComponent<EventTrigger>()) return up;
+      if (up->GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+  }
+  return nullptr;
+}
+
+bool ScreenRectOf(const RectTransform& rect, int width, int height, PixelBox* box) {
+  // Placed as LayOutScreen places it: from the outermost canvas down.
+  const GameObject* canvasObject = nullptr;
+  for (const GameObject* up = &rect.gameObject(); up; up = up->parent().get())
+    if (up->GetComponent<Canvas>()) canvasObject = up;
+  if (!canvasObject) return false;
+  const Canvas& top = *canvasObject->GetComponent<Canvas>();
+  std::vector<const GameObject*> path;
+  for (const GameObject* up = &rect.gameObject(); up != canvasObject; up = up->parent().get()) path.push_back(up);
+  glm::vec2 size = top.SizeFor(width, height);
+  glm::vec4 placed(0.0f, 0.0f, size.x, size.y);
+  for (auto it = path.rbegin(); it != path.rend(); ++it)
+    placed = Placed((*it)->GetComponent<RectTransform>().get(), placed);
+  float scale = top.ScaleFor(width, height);
+  *box = {placed.x * scale, static_cast<float>(height) - (placed.y + placed.w) * scale, placed.z * scale,
+          placed.w * scale};
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+// The layout faults the runner's `layout` value counts, on small screens built in code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/runner/layout_check.h"
+#include "platform/engine/engine.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+
+// A 1920x1080 canvas on a 1920x1080 screen: canvas units are pixels, y grows upwards.
+struct Screen {
+  engine::World world;
+  Ref<GameObject> canvas;
+
+  Screen() {
+    canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+  }
+
+  // A rectangle of this size with its lower-left corner at (x, y) of its parent.
+  Ref<GameObject> Rect(const std::string& name, float x, float y, float w, float h, GameObject* parent = nullptr) {
+    auto object = world.CreateObject(name, parent ? parent : canvas.get());
+    auto rect = object->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->anchoredPosition = {x, y};
+    rect->sizeDelta = {w, h};
+    return object;
+  }
+  Ref<GameObject> Panel(const std::string& name, float x, float y, float w, float h, GameObject* parent = nullptr,
+                        float alpha = 1.0f) {
+    auto object = Rect(name, x, y, w, h, parent);
+    object->AddComponent<engine::Image>()->color = {0.2f, 0.2f, 0.2f, alpha};
+    return object;
+  }
+  Ref<GameObject> Label(const std::string& name, const std::string& text, float x, float y, float w, float h,
+                        GameObject* parent = nullptr) {
+    auto object = Rect(name, x, y, w, h, parent);
+    auto label = object->AddComponent<engine::Text>();
+    label->text = text;
+    label->fontSize = 40;
+    return object;
+  }
+  // A button with its label filling it.
+  Ref<GameObject> Button(const std::string& name, float x, float y, float w, float h) {
+    auto button = Panel(name, x, y, w, h);
+    button->AddComponent<engine::Button>();
+    auto label = Label("Label", name, 0, 0, w, h, button.get());
+    return button;
+  }
+
+  std::vector<std::string> Faults(const std::vector<runner::Overlay>& overlays = {}) {
+    return runner::LayoutFaults(world, 1920, 1080, overlays);
+  }
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& line : lines) all += line + "\n";
+  return all;
+}
+
+}  // namespace
+
+TEST(LayoutFaults, ControlsAndLabelsThatFitAndStandApartHaveNone) {
+  Screen s;
+  s.Panel("Backdrop", 0, 0, 1920, 600);
+  s.Button("Play", 800, 100, 320, 120);
+  s.Label("Title", "Sitework", 700, 700, 520, 100);
+  auto faults = s.Faults();
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+TEST(LayoutFaults, ATextTooBigForItsRectangleDoesNotFit) {
+  Screen s;
+  auto wrapped = s.Label("Wrapped", "a message that wraps onto more lines than it has room for", 100, 100, 300, 50);
+  auto single = s.Label("Single", "LEVEL COMPLETE", 600, 500, 100, 60);
+  single->GetComponent<engine::Text>()->wrap = false;
+  auto faults = s.Faults();
+  ASSERT_EQ(faults.size(), 2u) << Joined(faults);
+  EXPECT_NE(faults[0].find("text \"Canvas/Wrapped\" does not fit its rectangle"), std::string::npos) << faults[0];
+  EXPECT_NE(faults[1].find("text \"Canvas/Single\" does not fit its rectangle"), std::string::npos) << faults[1];
+}
+
+TEST(LayoutFaults, AnIconDrawnOverALabelOverlapsIt) {
+  Screen s;
+  auto button = s.Button("Level2", 100, 100, 400, 200);
+  button->GetComponent<engine::Button>()->interactable = false;  // locked: only its label is judged
+  // The lock sits over the middle of the level's name.
+  s.Panel("Lock", 150, 75, 100, 100, button.get());
+  auto faults = s.Faults();
+  ASSERT_EQ(faults.size(), 1u) << Joined(faults);
+  EXPECT_EQ(faults[0], "layout: text \"Canvas/Level2/Label\" is overlapped by \"Canvas/Level2/Lock\"");
+  // Beside the label's lines it is no fault: the label's rectangle may be wider than its text.
+  button->children()[1]->GetComponent<engine::RectTransform>()->anchoredPosition = {10, 60};
+  faults = s.Faults();
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+TEST(LayoutFaults, WhatIsDrawnBelowATextOrAControlIsItsBackground) {
+  Screen s;
+  auto panel = s.Panel("Panel", 0, 0, 1000, 1000);
+  s.Label("Caption", "Caption", 100, 800, 400, 100, panel.get());
+  s.Button("Go", 100, 100, 400, 200);  // its own label lies over it
+  auto faults = s.Faults();
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+TEST(LayoutFaults, ABannerOverAControlCoversItAndTakesItsTaps) {
+  Screen s;
+  s.Button("Lift", 100, 0, 400, 200);     // under the banner at its centre
+  s.Button("Done", 1500, 230, 400, 200);  // the banner takes a tenth of it
+  runner::Overlay banner{"ad banner b (732x90 adaptive)", {0, 830, 1920, 250}};
+  auto faults = s.Faults({banner});
+  ASSERT_EQ(faults.size(), 3u) << Joined(faults);
+  EXPECT_EQ(faults[0],
+            "layout: control \"Canvas/Lift\" is not reached by a tap at its centre (ad banner b (732x90 adaptive) "
+            "takes it)");
+  EXPECT_EQ(faults[1], "layout: control \"Canvas/Lift\" is 100% covered by ad banner b (732x90 adaptive)");
+  EXPECT_EQ(faults[2], "layout: text \"Canvas/Lift/Label\" is overlapped by ad banner b (732x90 adaptive)");
+}
+
+TEST(LayoutFaults, AControlCoveredBeyondAFifthOrBlockedAtItsCentre) {
+  Screen s;
+  s.Button("Gas", 1500, 100, 300, 300);
+  s.Button("Skip", 1650, 250, 300, 150);  // over the pedal's upper right corner, a quarter of it
+  s.Button("Brake", 100, 100, 300, 300);
+  // An invisible catcher over the middle of Brake: nothing shows, but the tap goes to it.
+  auto catcher = s.Rect("Catcher", 200, 200, 100, 100);
+  catcher->AddComponent<engine::Image>()->color = {0, 0, 0, 0};
+  catcher->AddComponent<engine::EventTrigger>();
+  auto faults = s.Faults();
+  std::string all = Joined(faults);
+  EXPECT_NE(all.find("control \"Canvas/Gas\" is 25% covered by \"Canvas/Skip\""), std::string::npos) << all;
+  EXPECT_NE(all.find("control \"Canvas/Brake\" is not reached by a tap at its centre (\"Canvas/Catcher\" takes it)"),
+            std::string::npos)
+      << all;
+  // The skip button off the screen's right edge is out of it as well.
+  EXPECT_NE(all.find("control \"Canvas/Skip\" lies outside the screen (1650 680 300 150)"), std::string::npos) << all;
+  EXPECT_EQ(faults.size(), 4u) << all;  // and the pedal's label under Skip
+}
+
+TEST(LayoutFaults, AFullScreenPanelIsModalAndWhatLiesUnderItIsNotJudged) {
+  Screen s;
+  s.Button("Pedal", 100, 100, 300, 300);
+  s.Button("Overlapping", 200, 200, 300, 300);
+  auto faults = s.Faults();
+  EXPECT_FALSE(faults.empty());
+  auto modal = s.Panel("Pause", 0, 0, 1920, 1080);
+  s.Button("Resume", 800, 400, 320, 120);
+  faults = s.Faults();
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+  // Hidden, it judges nothing and hides nothing.
+  modal->SetActive(false);
+  EXPECT_FALSE(s.Faults().empty());
+}
+
+TEST(LayoutFaults, HiddenAndNotInteractableThingsAreNotControls) {
+  Screen s;
+  auto hidden = s.Button("Hidden", 100, 100, 300, 300);
+  hidden->SetActive(false);
+  s.Button("Below", 100, 100, 300, 300);
+  auto over = s.Panel("Over", 100, 100, 300, 300);
+  over->AddComponent<engine::Button>()->interactable = false;
+  auto faults = s.Faults();
+  // Below is covered; Over, not interactable, is no control; Hidden is not shown.
+  ASSERT_EQ(faults.size(), 3u) << Joined(faults);
+  EXPECT_NE(Joined(faults).find("\"Canvas/Below\" is 100% covered by \"Canvas/Over\""), std::string::npos);
+}
