@@ -4,7 +4,9 @@
 // Each command is a row of a table: its words, and a setter that reads the rest of the line
 // when the file is read (so a bad line exits 2 before any frame) and returns the change to
 // make to the network's settings when the run reaches the line.
+#include <algorithm>
 #include <numeric>
+#include <random>
 
 #include <fmt/format.h>
 
@@ -73,43 +75,119 @@ struct Words {
   }
 };
 
-// ---- ads FORMAT SETTING ... -------------------------------------------------------------------------
+// ---- ads FORMAT|all|unit UNIT SETTING ... ---------------------------------------------------------
 
-using FormatSetter = Change (*)(const Words&, std::vector<Format> formats);
+// A change to how a format, or one ad unit, is answered.
+using BehaviourChange = std::function<void(ads_sdk::FormatBehaviour&)>;
+using BehaviourSetter = BehaviourChange (*)(const Words&);
 
-Change LoadSetting(const Words& w, std::vector<Format> formats) {
+// `load error` may name the error's code: one the SDK documents for loads.
+BehaviourChange LoadSetting(const Words& w) {
   auto answer = ads_sdk::ParseLoadAnswer(w.Next());
   if (!answer) w.Refuse("expected fill, error, empty or never");
+  std::optional<int> code;
+  if (*answer == ads_sdk::LoadAnswer::Error && !w.args.AtEnd() && w.args.Peek().text != "after") {
+    std::string word = w.Next();
+    auto number = ReadNumber(word);
+    if (!number || word.find('.') != std::string::npos || !ads_sdk::LoadErrorText(static_cast<int>(*number)))
+      w.Refuse(fmt::format("expected a load error code (0, 1, 2, 3, 8, 9 or 11), got \"{}\"", word));
+    code = static_cast<int>(*number);
+  }
   auto after = w.After();
-  return [formats, answer = *answer, after](NetworkConfig& c) {
-    for (Format f : formats) {
-      c.of(f).load = answer;
-      if (after) c.of(f).loadAfter = *after;
-    }
+  return [answer = *answer, code, after](ads_sdk::FormatBehaviour& b) {
+    b.load = answer;
+    if (code) b.errorCode = *code, b.errorMessage.clear();
+    if (after) b.loadAfter = *after;
   };
 }
 
-Change ShowableSetting(const Words& w, std::vector<Format> formats) {
+BehaviourChange ShowableSetting(const Words& w) {
   bool yes = w.YesNo();
   w.End();
-  return [formats, yes](NetworkConfig& c) {
-    for (Format f : formats) c.of(f).showable = yes;
-  };
+  return [yes](ads_sdk::FormatBehaviour& b) { b.showable = yes; };
 }
 
-Change ShowSetting(const Words& w, std::vector<Format> formats) {
+// `show fail` may name the error's code: one the SDK documents for shows.
+BehaviourChange ShowSetting(const Words& w) {
   bool ok = w.Choice({"ok", "fail"}, "expected ok or fail") == "ok";
+  std::optional<int> code;
+  if (!ok && !w.args.AtEnd()) {
+    std::string word = w.Next();
+    auto number = ReadNumber(word);
+    if (!number || word.find('.') != std::string::npos || !ads_sdk::ShowErrorText(static_cast<int>(*number)))
+      w.Refuse(fmt::format("expected a show error code (0 to 4), got \"{}\"", word));
+    code = static_cast<int>(*number);
+  }
   w.End();
-  return [formats, ok](NetworkConfig& c) {
-    for (Format f : formats) c.of(f).showOk = ok;
+  return [ok, code](ads_sdk::FormatBehaviour& b) {
+    b.showOk = ok;
+    if (code) b.showErrorCode = *code, b.showErrorMessage.clear();
   };
 }
 
-const std::map<std::string, FormatSetter, std::less<>> kFormatSettings = {
+// A number of seconds for one field: `timeout S`, `validity S`, `refresh S`.
+template <double ads_sdk::FormatBehaviour::*field>
+BehaviourChange SecondsSetting(const Words& w) {
+  double seconds = w.Seconds();
+  w.End();
+  return [seconds](ads_sdk::FormatBehaviour& b) { b.*field = seconds; };
+}
+
+BehaviourChange FillRateSetting(const Words& w) {
+  std::string word = w.Next();
+  auto share = ReadNumber(word);
+  if (!share || *share < 0 || *share > 1) w.Refuse(fmt::format("expected a share from 0 to 1, got \"{}\"", word));
+  w.End();
+  return [share = *share](ads_sdk::FormatBehaviour& b) { b.fillRate = share; };
+}
+
+BehaviourChange PaidSetting(const Words& w) {
+  std::string word = w.Next();
+  auto micros = ReadNumber(word);
+  if (!micros || *micros < 0 || word.find('.') != std::string::npos)
+    w.Refuse(fmt::format("expected whole micros, 0 or more, got \"{}\"", word));
+  w.End();
+  return [micros = static_cast<long long>(*micros)](ads_sdk::FormatBehaviour& b) { b.paidMicros = micros; };
+}
+
+const std::map<std::string, BehaviourSetter, std::less<>> kFormatSettings = {
     {"load", LoadSetting},
     {"showable", ShowableSetting},
     {"show", ShowSetting},
+    {"fill-rate", FillRateSetting},
+    {"timeout", SecondsSetting<&ads_sdk::FormatBehaviour::timeout>},
+    {"validity", SecondsSetting<&ads_sdk::FormatBehaviour::validity>},
+    {"refresh", SecondsSetting<&ads_sdk::FormatBehaviour::refresh>},
+    {"paid", PaidSetting},
 };
+constexpr const char* kFormatSettingNames =
+    "load, showable, show, fill-rate, timeout, validity, refresh, paid, age or click";
+
+// What happens to the ads themselves rather than to the settings: `ads FORMAT age S` makes the
+// held ads older at once; `ads FORMAT click [N]` clicks the open ad of the format (a banner: the
+// Nth on screen, from 1). Both act on the network when the line is reached.
+using NetworkAction = std::function<void(ads_sdk::Network&)>;
+
+NetworkAction AgeAction(const Words& w, std::optional<Format> format) {
+  double seconds = w.Seconds();
+  w.End();
+  return [format, seconds](ads_sdk::Network& n) { n.AddAge(format, seconds); };
+}
+
+NetworkAction ClickAction(const Words& w, std::optional<Format> format) {
+  if (!format) w.Refuse("expected one format to click");
+  long long nth = 1;
+  if (*format == Format::Banner && !w.args.AtEnd()) nth = w.args.Integer("banner on screen", 1, 100);
+  w.End();
+  if (*format == Format::Banner)
+    return [nth](ads_sdk::Network& n) {
+      auto shown = n.BannersOnScreen();
+      if (static_cast<std::size_t>(nth) <= shown.size()) n.ClickBanner(shown[static_cast<std::size_t>(nth - 1)]);
+    };
+  return [format](ads_sdk::Network& n) {
+    if (auto open = n.OpenAd(); open && open->format() == *format) n.Click(open);
+  };
+}
 
 // ads viewer ...
 const std::map<std::string, Change (*)(const Words&), std::less<>> kViewerSettings = {
@@ -126,26 +204,64 @@ const std::map<std::string, Change (*)(const Words&), std::less<>> kViewerSettin
        w.End();
        return [seconds](NetworkConfig& c) { c.viewer.closeAfter = seconds; };
      }},
+    {"click",
+     [](const Words& w) -> Change {
+       bool yes = w.YesNo();
+       auto after = w.After();
+       return [yes, after](NetworkConfig& c) {
+         c.viewer.click = yes;
+         if (after) c.viewer.clickAfter = *after;
+       };
+     }},
+    {"return",
+     [](const Words& w) -> Change {
+       if (w.Next() != "after") w.Refuse("expected \"ads viewer return after S\"");
+       double seconds = w.Seconds();
+       w.End();
+       return [seconds](NetworkConfig& c) { c.viewer.returnAfter = seconds; };
+     }},
 };
 
-Change ReadAds(const Words& w) {
+// An `ads` line does one of three things when reached: change settings, or act on the network.
+struct AdsLine {
+  Change change;
+  NetworkAction action;
+};
+
+AdsLine ReadAdsLine(const Words& w) {
   std::string subject = w.Next();
   if (subject == "viewer") {
     auto setting = kViewerSettings.find(w.Next());
     if (setting == kViewerSettings.end())
-      w.Refuse("expected \"ads viewer reward yes|no\" or \"ads viewer close after S\"");
-    return setting->second(w);
+      w.Refuse(
+          "expected \"ads viewer reward yes|no\", \"ads viewer close after S\", \"ads viewer click yes|no [after S]\" "
+          "or \"ads viewer return after S\"");
+    return {setting->second(w), nullptr};
   }
+  std::optional<std::string> unit;
   std::vector<Format> formats;
-  if (subject == "all")
+  std::optional<Format> one;
+  if (subject == "unit") {
+    unit = w.Next();
+  } else if (subject == "all") {
     formats.assign(std::begin(ads_sdk::kFormats), std::end(ads_sdk::kFormats));
-  else if (auto format = ads_sdk::ParseFormat(subject))
+  } else if (auto format = ads_sdk::ParseFormat(subject)) {
     formats.push_back(*format);
-  else
+    one = format;
+  } else {
     w.Refuse(fmt::format("unknown format \"{}\"", subject));
-  auto setting = kFormatSettings.find(w.Next());
-  if (setting == kFormatSettings.end()) w.Refuse("expected load, showable or show");
-  return setting->second(w, std::move(formats));
+  }
+  std::string what = w.Next();
+  if (!unit && what == "age") return {nullptr, AgeAction(w, one)};
+  if (!unit && what == "click") return {nullptr, ClickAction(w, one)};
+  auto setting = kFormatSettings.find(what);
+  if (setting == kFormatSettings.end()) w.Refuse(fmt::format("expected {}", unit ? "a setting" : kFormatSettingNames));
+  BehaviourChange change = setting->second(w);
+  if (unit) return {[unit = *unit, change](NetworkConfig& c) { c.units[unit].push_back(change); }, nullptr};
+  return {[formats, change](NetworkConfig& c) {
+            for (Format f : formats) change(c.of(f));
+          },
+          nullptr};
 }
 
 // ---- consent ... ------------------------------------------------------------------------------------
@@ -181,11 +297,22 @@ const std::map<std::string, Change (*)(const Words&), std::less<>> kConsentSetti
        w.End();
        return [yes](NetworkConfig& c) { c.consent.afterForm = yes; };
      }},
+    {"privacy-form",
+     [](const Words& w) {
+       return ConsentAnswer(w, &ads_sdk::ConsentBehaviour::privacyFormOk, &ads_sdk::ConsentBehaviour::privacyFormAfter);
+     }},
+    {"region",
+     [](const Words& w) -> Change {
+       bool eea = w.Choice({"eea", "other"}, "expected eea or other") == "eea";
+       w.End();
+       return [eea](NetworkConfig& c) { c.consent.region = eea ? ads_sdk::Region::EEA : ads_sdk::Region::Other; };
+     }},
 };
 
 Change ReadConsent(const Words& w) {
   auto setting = kConsentSettings.find(w.Next());
-  if (setting == kConsentSettings.end()) w.Refuse("expected can-request, update, form or after-form");
+  if (setting == kConsentSettings.end())
+    w.Refuse("expected can-request, update, form, after-form, privacy-form or region");
   return setting->second(w);
 }
 
@@ -207,12 +334,28 @@ const std::map<std::string, Change (*)(const Words&), std::less<>> kMobileAdsSet
        auto state = w.Choice({"ready", "notready"}, "expected ready or notready") == "ready"
                         ? ads_sdk::AdapterState::Ready
                         : ads_sdk::AdapterState::NotReady;
-       w.End();
-       // Adds the adapter at the end of the map, or changes its state.
-       return [name, state](NetworkConfig& c) {
-         for (auto& [known, s] : c.init.adapters)
-           if (known == name) return void(s = state);
-         c.init.adapters.push_back({name, state});
+       std::optional<double> fill, latency;
+       while (!w.args.AtEnd()) {
+         std::string what = w.Choice({"fill-rate", "latency"}, "expected \"fill-rate P\" or \"latency S\"");
+         if (what == "latency") {
+           latency = w.Seconds();
+           continue;
+         }
+         std::string word = w.Next();
+         auto share = ReadNumber(word);
+         if (!share || *share < 0 || *share > 1)
+           w.Refuse(fmt::format("expected a share from 0 to 1, got \"{}\"", word));
+         fill = *share;
+       }
+       // Adds the adapter at the end of the map, or changes it.
+       return [name, state, fill, latency](NetworkConfig& c) {
+         auto found = std::find_if(c.init.adapters.begin(), c.init.adapters.end(),
+                                   [&](const ads_sdk::MediationAdapter& a) { return a.name == name; });
+         ads_sdk::MediationAdapter& adapter =
+             found != c.init.adapters.end() ? *found : c.init.adapters.emplace_back(ads_sdk::MediationAdapter{name});
+         adapter.state = state;
+         if (fill) adapter.fillRate = *fill;
+         if (latency) adapter.latency = *latency;
        };
      }},
 };
@@ -221,6 +364,17 @@ Change ReadMobileAds(const Words& w) {
   auto setting = kMobileAdsSettings.find(w.Next());
   if (setting == kMobileAdsSettings.end()) w.Refuse("expected init or adapter");
   return setting->second(w);
+}
+
+CommandSpec AdsCommand() {
+  return {.parse = [](ArgReader& args) -> Action {
+    AdsLine line = ReadAdsLine(Words{"ads", args});
+    return [line](Run&) {
+      auto& network = ads_sdk::Network::Instance();
+      if (line.change) line.change(network.config);
+      if (line.action) line.action(network);
+    };
+  }};
 }
 
 CommandSpec NetworkCommand(std::string keyword, Change (*read)(const Words&)) {
@@ -286,6 +440,74 @@ const std::map<std::string, Reader (*)(const Words&), std::less<>> kSdkValues = 
          return n.record.requestConfiguration ? n.record.requestConfiguration->ToString() : std::string("none");
        };
      }},
+    {"impressions",
+     [](const Words& w) -> Reader {
+       auto f = ValueFormat(w);
+       return [f](const ads_sdk::Network& n) { return std::to_string(Count(n.record.impressions, f)); };
+     }},
+    {"clicks",
+     [](const Words& w) -> Reader {
+       auto f = ValueFormat(w);
+       return [f](const ads_sdk::Network& n) { return std::to_string(Count(n.record.clicks, f)); };
+     }},
+    {"timeouts",
+     [](const Words& w) -> Reader {
+       auto f = ValueFormat(w);
+       return [f](const ads_sdk::Network& n) { return std::to_string(Count(n.record.timeouts, f)); };
+     }},
+    {"paid",
+     [](const Words& w) -> Reader {
+       auto f = ValueFormat(w);
+       return [f](const ads_sdk::Network& n) {
+         const auto& micros = n.record.paidMicros;
+         return std::to_string(f ? micros[static_cast<std::size_t>(*f)]
+                                 : std::accumulate(micros.begin(), micros.end(), 0LL));
+       };
+     }},
+    {"last-adapter",
+     [](const Words& w) -> Reader {
+       auto f = ValueFormat(w);
+       if (!f) w.Refuse("expected one format");
+       return [f](const ads_sdk::Network& n) {
+         const std::string& adapter = n.record.lastAdapter[static_cast<std::size_t>(*f)];
+         return adapter.empty() ? std::string("none") : adapter;
+       };
+     }},
+    {"last-click",
+     [](const Words& w) -> Reader {
+       w.End();
+       return [](const ads_sdk::Network& n) {
+         return n.record.lastClickUrl.empty() ? std::string("none") : n.record.lastClickUrl;
+       };
+     }},
+    {"open",
+     [](const Words& w) -> Reader {
+       w.End();
+       return [](const ads_sdk::Network& n) {
+         auto open = n.OpenAd();
+         return std::string(open ? ads_sdk::FormatName(open->format()) : "none");
+       };
+     }},
+    {"foreground",
+     [](const Words& w) -> Reader {
+       w.End();
+       return [](const ads_sdk::Network& n) { return std::string(n.foreground() ? "true" : "false"); };
+     }},
+    {"overlaps",
+     [](const Words& w) {
+       w.End();
+       return Counter(&ads_sdk::NetworkRecord::overlaps);
+     }},
+    {"consent-status",
+     [](const Words& w) -> Reader {
+       w.End();
+       return [](const ads_sdk::Network& n) { return std::string(ads_sdk::ConsentStatusName(n.consentStatus())); };
+     }},
+    {"privacy-options",
+     [](const Words& w) -> Reader {
+       w.End();
+       return [](const ads_sdk::Network& n) { return std::string(ads_sdk::PrivacyOptionsName(n.privacyOptions())); };
+     }},
     {"init-calls",
      [](const Words& w) {
        w.End();
@@ -337,11 +559,16 @@ Evaluator SdkValue(ArgReader& args) {
 }  // namespace
 
 void RegisterAdsExtensions(Extensions& x) {
-  x.AddCommand("ads", NetworkCommand("ads", ReadAds));
+  x.AddCommand("ads", AdsCommand());
   x.AddCommand("consent", NetworkCommand("consent", ReadConsent));
   x.AddCommand("mobileads", NetworkCommand("mobileads", ReadMobileAds));
   x.AddValue("sdk", SdkValue);
-  x.AddRunSetup([](Run&) { ads_sdk::Network::Instance().Reset(); });
+  x.AddRunSetup([](Run& run) {
+    ads_sdk::Network::Instance().Reset();
+    // Fill rates draw from the run's seed, without taking numbers from the run's own sequence.
+    std::mt19937_64 copy = run.rng();
+    ads_sdk::Network::Instance().Seed(copy());
+  });
   x.SetAdsConfigReader(
       [](const std::string& path, Run&) { ads_sdk::ReadConfigFile(ads_sdk::Network::Instance().config, path); });
   x.AddAppStateListener([](AppState state, Run&) {

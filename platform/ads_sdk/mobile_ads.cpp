@@ -6,13 +6,9 @@
 #include <fmt/format.h>
 
 #include "network.h"
+#include "platform/engine/time.h"
 
 namespace ads_sdk {
-
-namespace {
-// The network serves a landscape phone this many density-independent pixels wide.
-constexpr int kScreenWidth = 732;
-}  // namespace
 
 std::string ResponseInfo::ToString() const {
   if (responseId_.empty()) return "Response ID: none";
@@ -24,10 +20,47 @@ std::string AdError::ToString() const {
 }
 
 AdSize AdSize::AnchoredAdaptive(int width) {
-  int w = width == FullWidth ? kScreenWidth : std::max(width, 1);
-  // Adaptive banners are about a sixth as high as they are wide, within the usual bounds.
-  int h = std::clamp(w / 6, 50, 90);
+  const ScreenDp& screen = Network::Instance().config.screen;
+  int w = width == FullWidth ? screen.width : std::max(width, 1);
+  // At least 50 dp, at most 90 dp and never more than 15% of the screen's height.
+  int h = std::max(50, std::min(90, screen.height * 15 / 100));
   return {w, h, Kind::Adaptive};
+}
+
+const char* LoadErrorText(int code) {
+  switch (code) {
+    case LoadErrorCode::InternalError:
+      return "Internal error.";
+    case LoadErrorCode::InvalidRequest:
+      return "Invalid request.";
+    case LoadErrorCode::NetworkError:
+      return "Network error.";
+    case LoadErrorCode::NoFill:
+      return "No fill.";
+    case LoadErrorCode::AppIdMissing:
+      return "The app id is missing.";
+    case LoadErrorCode::MediationNoFill:
+      return "No mediation network filled the request.";
+    case LoadErrorCode::InvalidAdString:
+      return "The ad string is not valid.";
+  }
+  return nullptr;
+}
+
+const char* ShowErrorText(int code) {
+  switch (code) {
+    case ShowErrorCode::InternalError:
+      return "The ad could not be shown.";
+    case ShowErrorCode::AdReused:
+      return "The ad has already been shown.";
+    case ShowErrorCode::NotReady:
+      return "The ad is not ready.";
+    case ShowErrorCode::AppNotInForeground:
+      return "The app is not in the foreground.";
+    case ShowErrorCode::MediationShowError:
+      return "The mediation network could not show the ad.";
+  }
+  return nullptr;
 }
 
 std::string AdSize::ToString() const {
@@ -84,7 +117,9 @@ void BannerView::LoadAd(const AdRequest&) {
   Network::Instance().LoadBanner(shared_from_this());
 }
 void BannerView::Show() {
-  if (!destroyed()) hidden_ = false;
+  if (destroyed()) return;
+  hidden_ = false;
+  Network::Instance().BannerShown(shared_from_this());
 }
 void BannerView::Hide() {
   if (!destroyed()) hidden_ = true;
@@ -92,14 +127,19 @@ void BannerView::Hide() {
 void BannerView::ClearHandlers() {
   OnLoaded.Clear();
   OnLoadFailed.Clear();
+  OnAdImpressionRecorded.Clear();
+  OnAdClicked.Clear();
+  OnAdPaid.Clear();
 }
 
 FullScreenAd::FullScreenAd(Format format, std::string unitId) : Handle(format, std::move(unitId)) {}
 
 bool FullScreenAd::CanShow() const {
-  if (!Network::Instance().config.of(format()).showable) stale_ = true;
+  if (!Network::Instance().config.For(format(), unitId()).showable || expired()) stale_ = true;
   return !destroyed() && !shown_ && !stale_;
 }
+
+double FullScreenAd::age() const { return engine::Time::unscaledTime() - loadedAt_ + ageAdded_; }
 
 void FullScreenAd::ShowWithReward(std::function<void(Reward)> onReward) {
   if (destroyed()) return;
@@ -110,6 +150,9 @@ void FullScreenAd::ClearHandlers() {
   OnOpened.Clear();
   OnClosed.Clear();
   OnShowFailed.Clear();
+  OnAdImpressionRecorded.Clear();
+  OnAdClicked.Clear();
+  OnAdPaid.Clear();
   onReward_ = nullptr;
 }
 
@@ -157,15 +200,39 @@ void MobileAds::SetRaiseEventsOnMainThread(bool on) { Network::Instance().record
 
 // ---- consent and app state -------------------------------------------------------------------------
 
-bool ConsentInformation::CanRequestAds() { return Network::Instance().config.consent.canRequest; }
+bool ConsentInformation::CanRequestAds() { return Network::Instance().CanRequestAds(); }
+ConsentStatus ConsentInformation::GetConsentStatus() { return Network::Instance().consentStatus(); }
+PrivacyOptionsRequirementStatus ConsentInformation::GetPrivacyOptionsRequirementStatus() {
+  return Network::Instance().privacyOptions();
+}
+const char* ConsentStatusName(ConsentStatus status) {
+  switch (status) {
+    case ConsentStatus::Required:
+      return "required";
+    case ConsentStatus::NotRequired:
+      return "not-required";
+    case ConsentStatus::Obtained:
+      return "obtained";
+    case ConsentStatus::Unknown:
+      break;
+  }
+  return "unknown";
+}
+const char* PrivacyOptionsName(PrivacyOptionsRequirementStatus status) {
+  switch (status) {
+    case PrivacyOptionsRequirementStatus::Required:
+      return "required";
+    case PrivacyOptionsRequirementStatus::NotRequired:
+      return "not-required";
+    case PrivacyOptionsRequirementStatus::Unknown:
+      break;
+  }
+  return "unknown";
+}
 void ConsentInformation::Update(const ConsentRequestParameters& parameters, ConsentCallback completion) {
   Network::Instance().UpdateConsent(parameters, std::move(completion));
 }
-void ConsentInformation::Reset() {
-  auto& network = Network::Instance();
-  network.record.consentResets++;
-  network.config.consent.canRequest = false;
-}
+void ConsentInformation::Reset() { Network::Instance().ResetConsent(); }
 void ConsentForm::LoadAndShowIfRequired(ConsentCallback completion) {
   Network::Instance().ShowConsentForm(std::move(completion));
 }

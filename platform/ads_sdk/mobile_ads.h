@@ -37,12 +37,36 @@ class ResponseInfo {
   ResponseInfo(std::string responseId, std::string adapter)
       : responseId_(std::move(responseId)), adapter_(std::move(adapter)) {}
   const std::string& responseId() const { return responseId_; }
+  // The mediation adapter that filled the request; empty when none did.
+  const std::string& adapter() const { return adapter_; }
   std::string ToString() const;
 
  private:
   std::string responseId_;
   std::string adapter_;
 };
+
+// The error codes the SDK documents. A load fails with one of the load codes, a show of a
+// full-screen ad with one of the show codes.
+namespace LoadErrorCode {
+inline constexpr int InternalError = 0;
+inline constexpr int InvalidRequest = 1;
+inline constexpr int NetworkError = 2;  // also a load that timed out
+inline constexpr int NoFill = 3;
+inline constexpr int AppIdMissing = 8;
+inline constexpr int MediationNoFill = 9;
+inline constexpr int InvalidAdString = 11;
+}  // namespace LoadErrorCode
+namespace ShowErrorCode {
+inline constexpr int InternalError = 0;
+inline constexpr int AdReused = 1;  // the ad has already been shown
+inline constexpr int NotReady = 2;
+inline constexpr int AppNotInForeground = 3;
+inline constexpr int MediationShowError = 4;
+}  // namespace ShowErrorCode
+// Our words for each code; nullptr for a code the SDK does not document.
+const char* LoadErrorText(int code);
+const char* ShowErrorText(int code);
 
 // An error of a load or a show: a code, a message and the response it came with.
 class AdError {
@@ -80,7 +104,9 @@ class AdSize {
   static AdSize MediumRectangle() { return {300, 250}; }
   static AdSize IABBanner() { return {468, 60}; }
   static AdSize Leaderboard() { return {728, 90}; }
-  // An anchored adaptive banner for the screen's current orientation at this width.
+  // An anchored adaptive banner for the screen's current orientation: as wide as asked (the
+  // screen's width for FullWidth), at least 50 dp high and at most the smaller of 90 dp and 15%
+  // of the screen's height.
   static AdSize AnchoredAdaptive(int width);
 
   int width() const { return width_; }
@@ -104,6 +130,14 @@ inline constexpr Format kFormats[] = {Format::Banner, Format::Interstitial, Form
 // The scenario language's names: banner, interstitial, rewarded, rewarded_interstitial, app_open.
 const char* FormatName(Format format);
 std::optional<Format> ParseFormat(const std::string& name);
+
+// What an ad earned, reported by the paid event.
+struct AdValue {
+  enum class Precision { Unknown, Estimated, PublisherProvided, Precise };
+  long long valueMicros = 0;
+  std::string currencyCode = "USD";
+  Precision precision = Precision::Estimated;
+};
 
 // Common to every handle: the network counts live handles so tests can prove each one is
 // destroyed exactly once.
@@ -138,6 +172,9 @@ class BannerView final : public Handle, public std::enable_shared_from_this<Bann
 
   Signal<> OnLoaded;
   Signal<const AdError&> OnLoadFailed;
+  Signal<> OnAdImpressionRecorded;
+  Signal<> OnAdClicked;
+  Signal<const AdValue&> OnAdPaid;
 
   // One of the two events follows; a loaded view is on screen unless it was hidden.
   void LoadAd(const AdRequest& request);
@@ -149,6 +186,8 @@ class BannerView final : public Handle, public std::enable_shared_from_this<Bann
   bool loaded() const { return loaded_; }
   bool hidden() const { return hidden_; }
   bool onScreen() const { return loaded_ && !hidden_ && !destroyed(); }
+  int impressions() const { return impressions_; }
+  int clicks() const { return clicks_; }
 
  private:
   friend class Network;
@@ -157,6 +196,10 @@ class BannerView final : public Handle, public std::enable_shared_from_this<Bann
   AdPosition position_;
   bool loaded_ = false;
   bool hidden_ = false;
+  bool impressionDue_ = false;  // loaded while hidden: counted when first on screen
+  int impressions_ = 0;
+  int clicks_ = 0;
+  unsigned long long loadSerial_ = 0;  // the latest load or refresh; older answers are dropped
 };
 
 // The reward a rewarded format reports; the game uses neither field.
@@ -173,11 +216,20 @@ class FullScreenAd : public Handle, public std::enable_shared_from_this<FullScre
   Signal<> OnOpened;
   Signal<> OnClosed;
   Signal<const std::optional<AdError>&> OnShowFailed;
+  Signal<> OnAdImpressionRecorded;
+  Signal<> OnAdClicked;
+  Signal<const AdValue&> OnAdPaid;
 
-  // No for an ad that was shown already, destroyed, or that the network no longer serves; an ad
-  // found not servable stays so, as an expired ad does.
+  // No for an ad that was shown already, destroyed, past its validity, or that the network no
+  // longer serves; an ad found not servable stays so, as an expired ad does.
   bool CanShow() const;
   bool shown() const { return shown_; }
+  const ResponseInfo& GetResponseInfo() const { return response_; }
+  // Seconds of real time since the ad was loaded (advanced by the scenario command `ads age`).
+  double age() const;
+  bool expired() const { return age() > validity_; }
+  // Where a click takes the player.
+  const std::string& clickUrl() const { return clickUrl_; }
 
  protected:
   void ShowWithReward(std::function<void(Reward)> onReward);
@@ -188,6 +240,11 @@ class FullScreenAd : public Handle, public std::enable_shared_from_this<FullScre
   bool shown_ = false;
   mutable bool stale_ = false;
   std::function<void(Reward)> onReward_;
+  ResponseInfo response_;
+  double loadedAt_ = 0;
+  double ageAdded_ = 0;
+  double validity_ = 3600;
+  std::string clickUrl_;
 };
 
 template <class Ad>

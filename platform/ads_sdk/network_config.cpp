@@ -73,8 +73,25 @@ bool Choice(const Json& value, const std::vector<std::string>& path, const char*
   return word == yes;
 }
 
+double Share(const Json& value, const std::vector<std::string>& path) {
+  if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1)
+    Fail(path, "expected a share from 0 to 1");
+  return value.get<double>();
+}
+
+// An error code the SDK documents for loads or for shows.
+int Code(const Json& value, const std::vector<std::string>& path, bool load) {
+  if (!value.is_number_integer()) Fail(path, "expected a whole number");
+  int code = value.get<int>();
+  if (!(load ? LoadErrorText(code) : ShowErrorText(code)))
+    Fail(path, load ? "expected a load error code: 0, 1, 2, 3, 8, 9 or 11" : "expected a show error code: 0 to 4");
+  return code;
+}
+
 void ApplyFormat(FormatBehaviour& f, const Json& j, std::vector<std::string> path) {
-  CheckKeys(j, path, {"load", "after", "errorCode", "errorMessage", "showable", "show", "showErrorMessage"});
+  CheckKeys(j, path,
+            {"load", "after", "errorCode", "errorMessage", "fillRate", "timeout", "validity", "showable", "show",
+             "showErrorCode", "showErrorMessage", "paidMicros", "refresh"});
   auto at = [&](const char* key) {
     auto p = path;
     p.push_back(key);
@@ -86,18 +103,25 @@ void ApplyFormat(FormatBehaviour& f, const Json& j, std::vector<std::string> pat
     f.load = *answer;
   }
   if (j.contains("after")) f.loadAfter = Seconds(j["after"], at("after"));
-  if (j.contains("errorCode")) {
-    if (!j["errorCode"].is_number_integer()) Fail(at("errorCode"), "expected a whole number");
-    f.errorCode = j["errorCode"].get<int>();
-  }
+  if (j.contains("errorCode")) f.errorCode = Code(j["errorCode"], at("errorCode"), true);
   if (j.contains("errorMessage")) f.errorMessage = Text(j["errorMessage"], at("errorMessage"));
+  if (j.contains("fillRate")) f.fillRate = Share(j["fillRate"], at("fillRate"));
+  if (j.contains("timeout")) f.timeout = Seconds(j["timeout"], at("timeout"));
+  if (j.contains("validity")) f.validity = Seconds(j["validity"], at("validity"));
   if (j.contains("showable")) f.showable = Bool(j["showable"], at("showable"));
   if (j.contains("show")) f.showOk = Choice(j["show"], at("show"), "ok", "fail");
+  if (j.contains("showErrorCode")) f.showErrorCode = Code(j["showErrorCode"], at("showErrorCode"), false);
   if (j.contains("showErrorMessage")) f.showErrorMessage = Text(j["showErrorMessage"], at("showErrorMessage"));
+  if (j.contains("paidMicros")) {
+    if (!j["paidMicros"].is_number_integer() || j["paidMicros"].get<long long>() < 0)
+      Fail(at("paidMicros"), "expected a whole number, 0 or more");
+    f.paidMicros = j["paidMicros"].get<long long>();
+  }
+  if (j.contains("refresh")) f.refresh = Seconds(j["refresh"], at("refresh"));
 }
 
 void ApplyJson(NetworkConfig& config, const Json& root) {
-  CheckKeys(root, {}, {"formats", "viewer", "consent", "mobileads"});
+  CheckKeys(root, {}, {"formats", "units", "viewer", "consent", "mobileads", "screen"});
   if (root.contains("formats")) {
     const Json& formats = root["formats"];
     CheckKeys(formats, {"formats"}, {"all", "banner", "interstitial", "rewarded", "rewarded_interstitial", "app_open"});
@@ -108,18 +132,43 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
       if (formats.contains(FormatName(f)))
         ApplyFormat(config.of(f), formats[FormatName(f)], {"formats", FormatName(f)});
   }
+  if (root.contains("units")) {
+    const Json& units = root["units"];
+    if (!units.is_object()) Fail({"units"}, "expected an object");
+    for (auto& [unit, fields] : units.items()) {
+      std::vector<std::string> path{"units", unit};
+      FormatBehaviour scratch;
+      ApplyFormat(scratch, fields, path);  // refused now, not when a load comes
+      config.units[unit].push_back([fields, path](FormatBehaviour& b) { ApplyFormat(b, fields, path); });
+    }
+  }
   if (root.contains("viewer")) {
     const Json& v = root["viewer"];
-    CheckKeys(v, {"viewer"}, {"reward", "closeAfter"});
-    if (v.contains("reward")) config.viewer.reward = Bool(v["reward"], {"viewer", "reward"});
-    if (v.contains("closeAfter")) config.viewer.closeAfter = Seconds(v["closeAfter"], {"viewer", "closeAfter"});
+    CheckKeys(v, {"viewer"}, {"reward", "closeAfter", "click", "clickAfter", "returnAfter"});
+    auto at = [](const char* key) { return std::vector<std::string>{"viewer", key}; };
+    if (v.contains("reward")) config.viewer.reward = Bool(v["reward"], at("reward"));
+    if (v.contains("closeAfter")) config.viewer.closeAfter = Seconds(v["closeAfter"], at("closeAfter"));
+    if (v.contains("click")) config.viewer.click = Bool(v["click"], at("click"));
+    if (v.contains("clickAfter")) config.viewer.clickAfter = Seconds(v["clickAfter"], at("clickAfter"));
+    if (v.contains("returnAfter")) config.viewer.returnAfter = Seconds(v["returnAfter"], at("returnAfter"));
+  }
+  if (root.contains("screen")) {
+    const Json& sc = root["screen"];
+    CheckKeys(sc, {"screen"}, {"width", "height"});
+    for (const char* key : {"width", "height"}) {
+      if (!sc.contains(key)) continue;
+      const Json& v = sc[key];
+      if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 10000)
+        Fail({"screen", key}, "expected a whole number of dp from 1 to 10000");
+      (std::string(key) == "width" ? config.screen.width : config.screen.height) = v.get<int>();
+    }
   }
   if (root.contains("consent")) {
     const Json& c = root["consent"];
     std::vector<std::string> p{"consent"};
     CheckKeys(c, p,
               {"canRequest", "update", "updateAfter", "form", "formAfter", "afterForm", "privacyForm",
-               "privacyFormAfter", "errorMessage"});
+               "privacyFormAfter", "errorMessage", "region"});
     auto at = [](const char* key) { return std::vector<std::string>{"consent", key}; };
     auto& b = config.consent;
     if (c.contains("canRequest")) b.canRequest = Bool(c["canRequest"], at("canRequest"));
@@ -131,6 +180,8 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
     if (c.contains("privacyForm")) b.privacyFormOk = Choice(c["privacyForm"], at("privacyForm"), "ok", "error");
     if (c.contains("privacyFormAfter")) b.privacyFormAfter = Seconds(c["privacyFormAfter"], at("privacyFormAfter"));
     if (c.contains("errorMessage")) b.errorMessage = Text(c["errorMessage"], at("errorMessage"));
+    if (c.contains("region"))
+      b.region = Choice(c["region"], at("region"), "eea", "other") ? Region::EEA : Region::Other;
   }
   if (root.contains("mobileads")) {
     const Json& m = root["mobileads"];
@@ -143,12 +194,16 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
       config.init.adapters.clear();
       for (std::size_t i = 0; i < list.size(); ++i) {
         std::vector<std::string> p{"mobileads", "adapters"};
-        CheckKeys(list[i], p, {"name", "state"});
-        if (!list[i].contains("name")) Fail(p, fmt::format("adapter {} has no name", i));
-        std::string name = Text(list[i]["name"], {"mobileads", "adapters", "name"});
-        bool ready = !list[i].contains("state") ||
-                     Choice(list[i]["state"], {"mobileads", "adapters", "state"}, "ready", "notready");
-        config.init.adapters.push_back({name, ready ? AdapterState::Ready : AdapterState::NotReady});
+        const Json& a = list[i];
+        CheckKeys(a, p, {"name", "state", "fillRate", "latency"});
+        if (!a.contains("name")) Fail(p, fmt::format("adapter {} has no name", i));
+        auto at = [](const char* key) { return std::vector<std::string>{"mobileads", "adapters", key}; };
+        MediationAdapter adapter{Text(a["name"], at("name"))};
+        if (a.contains("state") && !Choice(a["state"], at("state"), "ready", "notready"))
+          adapter.state = AdapterState::NotReady;
+        if (a.contains("fillRate")) adapter.fillRate = Share(a["fillRate"], at("fillRate"));
+        if (a.contains("latency")) adapter.latency = Seconds(a["latency"], at("latency"));
+        config.init.adapters.push_back(adapter);
       }
     }
   }

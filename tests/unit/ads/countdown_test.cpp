@@ -104,6 +104,8 @@ TEST_F(Countdown, AnAdArrivingMidWaitEndsThePerNetworkFormOneTickBeforeTheAllFor
   for (Form form : {kInterstitial, kInterstitialAll, kRewarded, kRewardedAll, kRewardedInterstitial}) {
     Fresh();
     network().config.init.after = 100;  // no start-up requests
+    // No app-open ad at start: while one is open no other full-screen ad can be.
+    network().config.of(ads_sdk::Format::AppOpen).load = ads_sdk::LoadAnswer::Never;
     Launch([](game::AdsController& a) { a._LoadingAdStuff.ShowWhenLoaded = true; });
     Seconds(1);
     int rewards = 0, fails = 0;

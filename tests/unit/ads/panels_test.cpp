@@ -59,7 +59,7 @@ TEST_F(Panels, TheButtonWaitsForAShowableRewardedAdPollingInRealTime) {
 
 TEST_F(Panels, AReadyAdEnablesTheButtonInTheSameStep) {
   Launch();
-  Seconds(4);
+  Seconds(5);  // the app-open ad of the start has closed, so the rewarded ad can open
   ASSERT_TRUE(client()._rewardedAd[0]);
   auto plain = RewardButton(false);
   plain->SetActive(true);

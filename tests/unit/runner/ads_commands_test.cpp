@@ -21,12 +21,13 @@ TEST(AdsCommands, BadLinesNameTheCommandAndTheFault) {
       {"ads video load fill", "ads video load fill: unknown format \"video\""},
       {"ads banner load fill later 2", "expected \"after S\" at the end"},
       {"ads banner load fill after", "too few words"},
-      {"ads banner colour red", "expected load, showable or show"},
+      {"ads banner colour red",
+       "expected load, showable, show, fill-rate, timeout, validity, refresh, paid, age or click"},
       {"ads viewer close after -1", "ads viewer close after -1: expected seconds, got \"-1\""},
       {"ads viewer reward maybe", "expected yes or no, got \"maybe\""},
       {"ads interstitial show ok now", "unexpected \"now\""},
       {"consent can-request maybe", "expected yes or no, got \"maybe\""},
-      {"consent nod yes", "expected can-request, update, form or after-form"},
+      {"consent nod yes", "expected can-request, update, form, after-form, privacy-form or region"},
       {"mobileads init status after", "too few words"},
       {"mobileads adapter A sleepy", "expected ready or notready"},
       {"expect sdk loads video == 1", "unknown format \"video\""},
@@ -66,8 +67,8 @@ TEST(AdsCommands, SettingsChangeWhenTheLineIsReachedAndKeepTheDelayUnlessTold) {
   EXPECT_FALSE(config.consent.updateOk);
   EXPECT_EQ(config.consent.updateAfter, 1.5);
   ASSERT_EQ(config.init.adapters.size(), 2u);
-  EXPECT_EQ(config.init.adapters[0].second, ads_sdk::AdapterState::NotReady);
-  EXPECT_EQ(config.init.adapters[1].first, "Second");
+  EXPECT_EQ(config.init.adapters[0].state, ads_sdk::AdapterState::NotReady);
+  EXPECT_EQ(config.init.adapters[1].name, "Second");
   ads_sdk::Network::Instance().Reset();
 }
 
