@@ -260,7 +260,22 @@ void AdmobManager::OnInitializationComplete(const std::optional<ads_sdk::Initial
   }
   PrintStatus(status ? "Google Mobile Ads initialization complete." : "Google Mobile Ads initialization failed.",
               false);
+  RequestWhatConsentHeldBack();
   StartInitiliazeAdUnits();
+}
+
+// Requests refused while consent was pending are not forgotten: once ads may be requested,
+// the banners the game still wants shown and the app-open ad go out.
+void AdmobManager::RequestWhatConsentHeldBack() {
+  bool banners = std::find(heldBackBanners_.begin(), heldBackBanners_.end(), true) != heldBackBanners_.end();
+  if (!(banners || heldBackAppOpen_) || !ads_sdk::ConsentInformation::CanRequestAds()) return;
+  PrintStatus("Consent allows ad requests now, requesting the ads held back", false);
+  for (std::size_t i = 0; i < heldBackBanners_.size(); ++i) {
+    if (!heldBackBanners_[i]) continue;
+    heldBackBanners_[i] = false;
+    Show_BannerAd(static_cast<int>(i));
+  }
+  if (std::exchange(heldBackAppOpen_, false) && !_appOpenAd) LoadAppOpenAd();
 }
 
 engine::Routine AdmobManager::InitiliazeAdUnits() {
@@ -328,6 +343,7 @@ void AdmobManager::Start_Banner() {
   _bannerViews.assign(_BannerAdUnit.size(), nullptr);
   _bannerLoaded.assign(_BannerAdUnit.size(), Flag{});
   _bannerShowing.assign(_BannerAdUnit.size(), Flag{});
+  heldBackBanners_.assign(_BannerAdUnit.size(), false);
 }
 
 void AdmobManager::Show_BannerAd(int index) {
@@ -360,6 +376,7 @@ void AdmobManager::LoadAndShow_BannerAd(int index) {
     // Nothing is on its way to the screen, so an empty slot may be asked for again; a view the
     // slot already holds keeps its place and its flags.
     if (!Slot(_bannerViews, index)) engine::At(_bannerShowing, index) = false;
+    heldBackBanners_.at(static_cast<std::size_t>(index)) = true;  // asked for again once consent allows
     return;
   }
   if (Slot(_bannerViews, index)) {
@@ -377,6 +394,7 @@ void AdmobManager::LoadAndShow_BannerAd(int index) {
   view->OnLoadFailed += [self, index](const ads_sdk::AdError& error) {
     if (self) self->OnBannerAdLoadFailed(index, error);
   };
+  CountEvents(*view);
   view->LoadAd(ads_sdk::AdRequest{});
 }
 
@@ -413,6 +431,7 @@ void AdmobManager::OnBannerAdLoadFailed(int index, const ads_sdk::AdError& error
 
 void AdmobManager::Hide_BannerAd(int index) {
   engine::At(_bannerShowing, index) = false;
+  heldBackBanners_.at(static_cast<std::size_t>(index)) = false;
   if (auto& view = Slot(_bannerViews, index)) {
     view->Hide();
     PrintStatus(fmt::format("Banner Hidden at index {}", index), false);
@@ -427,6 +446,7 @@ void AdmobManager::Destroy_BannerAd(int index) {
   }
   engine::At(_bannerLoaded, index) = false;
   engine::At(_bannerShowing, index) = false;
+  heldBackBanners_.at(static_cast<std::size_t>(index)) = false;
 }
 
 // ---- the full-screen sequence --------------------------------------------------------------------
@@ -454,6 +474,7 @@ struct AdmobManager::Form {
   const char* shown;
   const char* notReady;
   const char* cannotShow;
+  const char* onScreen;         // a load refused while the slot's ad is on screen
   const char* destroyed;        // nullptr: a destroy says nothing
   bool opens;                   // subscribes the opened event: the flag is cleared (and `showing` set)
   bool setsFlagWhenHeld;        // sets the flag again when the ad is held (it already is)
@@ -481,8 +502,14 @@ void ShowAd(Ad& ad, Action reward) {
 template <class Ad>
 void AdmobManager::RequestAndLoad(const Form<Ad>& form, int index) {
   if (lowRam) return PrintStatus(kLowRamLine, false);
-  if (ConsentRefuses(form.consentName)) return;
+  if (ConsentRefuses(form.consentName)) {
+    if (form.showing) heldBackAppOpen_ = true;  // the app-open form: asked for once consent allows
+    return;
+  }
   if (this->*form.loading) return PrintStatus(form.alreadyLoading, false);
+  // An ad on screen is left to its own closed or failed event, which loads the next one.
+  if (auto& held = form.slot(*this, index); held && OnScreen(held))
+    return PrintStatus(Line(form.onScreen, index), false);
   const std::string& unitId = form.unitId(*this, index);
   this->*form.loading = true;
   Destroy(form, index);
@@ -524,6 +551,7 @@ void AdmobManager::RegisterHandlers(const Form<Ad>& form, const std::shared_ptr<
       self.get()->*form.loading = false;
     };
   }
+  CountEvents(*ad);
   // Closed or failed: off the screen, the flags cleared, the next ad asked for, then the line.
   auto over = [self, &form, index, shown](const std::string& line) {
     AdmobManager& m = *self.get();
@@ -552,14 +580,57 @@ void AdmobManager::Show(const Form<Ad>& form, int index, Action reward, Action f
     return;
   }
   if (failed) failed();
-  if (auto& stale = form.slot(*this, index); stale && !OnScreen(stale)) {
-    // A held ad that can no longer be shown would keep the format's flag set for good.
-    PrintStatus(Line(form.cannotShow, index), false);
-    Destroy(form, index);
-    this->*form.loading = false;
-  }
+  DropUnshowable(form, index);
   form.reload(*this, index);
   PrintStatus(Line(form.notReady, index), false);
+}
+
+template <class Ad>
+bool AdmobManager::DropUnshowable(const Form<Ad>& form, int index) {
+  auto& stale = form.slot(*this, index);
+  if (!stale || OnScreen(stale) || stale->CanShow()) return false;
+  // A held ad that can no longer be shown would keep the format's flag set for good.
+  PrintStatus(Line(form.cannotShow, index), false);
+  Destroy(form, index);
+  this->*form.loading = false;
+  return true;
+}
+
+template <class Ad>
+bool AdmobManager::Ready(const Form<Ad>& form, int index) {
+  auto& held = form.slot(*this, index);
+  if (held && held->CanShow()) return true;
+  // Found unshowable by a readiness check: replaced once, as a show attempt would replace it.
+  if (DropUnshowable(form, index)) form.reload(*this, index);
+  return false;
+}
+
+bool AdmobManager::RewardedAdReady(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= _rewardedAd.size()) return false;
+  return Ready(kRewarded, index);
+}
+
+bool AdmobManager::RewardedInterstitialAdReady(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= _rewardedInterstitialAd.size()) return false;
+  return Ready(kRewardedInterstitial, index);
+}
+
+// The SDK's reports of what an ad did: counted, and a click remembered so that the return
+// from the advertiser's page is not met with an app-open ad.
+template <class Handle>
+void AdmobManager::CountEvents(Handle& ad) {
+  engine::Ref<AdmobManager> self(this);
+  ad.OnAdImpressionRecorded += [self] {
+    if (self) self->adImpressions++;
+  };
+  ad.OnAdClicked += [self] {
+    if (!self) return;
+    self->adClicks++;
+    self->backFromAdClick_ = true;
+  };
+  ad.OnAdPaid += [self](const ads_sdk::AdValue& value) {
+    if (self) self->adPaidMicros += static_cast<std::int32_t>(value.valueMicros);
+  };
 }
 
 template <class Ad>
@@ -571,82 +642,105 @@ void AdmobManager::Destroy(const Form<Ad>& form, int index) {
   if (form.destroyed) PrintStatus(form.destroyed, false);
 }
 
+// The four forms, one field a line.
+// clang-format off
 const AdmobManager::Form<ads_sdk::InterstitialAd> AdmobManager::kInterstitial{
-    .consentName = "Interstitial", .loading = &AdmobManager::isLoadingInterstitialAd, .showing = nullptr, .slot = [
-    ](AdmobManager & m, int i) -> auto& {return Slot(m._interstitialAd, i);
-}  // namespace game
-, .unitId = [](AdmobManager& m, int i) -> const std::string& { return engine::At(m.InterstitialAdId, i); },
-  .reload = [](AdmobManager& m, int i) { m.RequestAndLoadInterstitialAd(i); },
-  .alreadyLoading = "_Already Loading Interstitial",
-  .loadError = "Interstitial ad {0} failed to load an ad with error : {1}", .loadErrorMessageOnly = false,
-  .loadedNothing = "Unexpected error: Interstitial ad  {0} load event fired with null ad and null error.",
-  .closed = "Interstitial ad {0} full screen content closed. ",
-  .showFailed = "Interstitial ad {0} failed to open full screen content with error : {1}",
-  .shown = "Showing Interstitial Ad index {0}",
-  .notReady = "Interstitial ad at index {0} is not ready yet so Loading it",
-  .cannotShow = "Interstitial ad at index {0} can no longer be shown, destroying it", .destroyed = nullptr,
-  .opens = true, .setsFlagWhenHeld = true, .held = nullptr,
-}
-;
+    .consentName = "Interstitial",
+    .loading = &AdmobManager::isLoadingInterstitialAd,
+    .showing = nullptr,
+    .slot = [](AdmobManager& m, int i) -> auto& { return Slot(m._interstitialAd, i); },
+    .unitId = [](AdmobManager& m, int i) -> const std::string& { return engine::At(m.InterstitialAdId, i); },
+    .reload = [](AdmobManager& m, int i) { m.RequestAndLoadInterstitialAd(i); },
+    .alreadyLoading = "_Already Loading Interstitial",
+    .loadError = "Interstitial ad {0} failed to load an ad with error : {1}",
+    .loadErrorMessageOnly = false,
+    .loadedNothing = "Unexpected error: Interstitial ad  {0} load event fired with null ad and null error.",
+    .closed = "Interstitial ad {0} full screen content closed. ",
+    .showFailed = "Interstitial ad {0} failed to open full screen content with error : {1}",
+    .shown = "Showing Interstitial Ad index {0}",
+    .notReady = "Interstitial ad at index {0} is not ready yet so Loading it",
+    .cannotShow = "Interstitial ad at index {0} can no longer be shown, destroying it",
+    .onScreen = "Interstitial ad {0} is on screen, the next one loads when it closes",
+    .destroyed = nullptr,
+    .opens = true,
+    .setsFlagWhenHeld = true,
+    .held = nullptr,
+};
 
 const AdmobManager::Form<ads_sdk::RewardedAd> AdmobManager::kRewarded{
-    .consentName = "Rewarded", .loading = &AdmobManager::isLoadingRewardedAd, .showing = nullptr, .slot = [
-    ](AdmobManager & m, int i) -> auto& {return Slot(m._rewardedAd, i);
-}
-, .unitId = [](AdmobManager& m, int i) -> const std::string& { return engine::At(m.RewardedAdId, i); },
-  .reload = [](AdmobManager& m, int i) { m.RequestAndLoadRewardedAd(i); },
-  .alreadyLoading = "_RewardedAdUnit Already Loading", .loadError = "Rewarded ad failed to load an ad with error : {1}",
-  .loadErrorMessageOnly = false,
-  .loadedNothing = "Unexpected error: Rewarded load event fired with null ad and null error.",
-  .closed = "Rewarded ad full screen content closed.",
-  .showFailed = "Rewarded ad failed to open full screen content with error : {1}",
-  .shown = "Showing Rewarded Ad index {0}", .notReady = "Rewarded ad at index {0} is not ready yet so Loading it",
-  .cannotShow = "Rewarded ad at index {0} can no longer be shown, destroying it", .destroyed = nullptr, .opens = false,
-  .setsFlagWhenHeld = false, .held = nullptr,
-}
-;
+    .consentName = "Rewarded",
+    .loading = &AdmobManager::isLoadingRewardedAd,
+    .showing = nullptr,
+    .slot = [](AdmobManager& m, int i) -> auto& { return Slot(m._rewardedAd, i); },
+    .unitId = [](AdmobManager& m, int i) -> const std::string& { return engine::At(m.RewardedAdId, i); },
+    .reload = [](AdmobManager& m, int i) { m.RequestAndLoadRewardedAd(i); },
+    .alreadyLoading = "_RewardedAdUnit Already Loading",
+    .loadError = "Rewarded ad failed to load an ad with error : {1}",
+    .loadErrorMessageOnly = false,
+    .loadedNothing = "Unexpected error: Rewarded load event fired with null ad and null error.",
+    .closed = "Rewarded ad full screen content closed.",
+    .showFailed = "Rewarded ad failed to open full screen content with error : {1}",
+    .shown = "Showing Rewarded Ad index {0}",
+    .notReady = "Rewarded ad at index {0} is not ready yet so Loading it",
+    .cannotShow = "Rewarded ad at index {0} can no longer be shown, destroying it",
+    .onScreen = "Rewarded ad {0} is on screen, the next one loads when it closes",
+    .destroyed = nullptr,
+    .opens = false,
+    .setsFlagWhenHeld = false,
+    .held = nullptr,
+};
 
 const AdmobManager::Form<ads_sdk::RewardedInterstitialAd> AdmobManager::kRewardedInterstitial{
     .consentName = "RewardedInterstitial",
     .loading = &AdmobManager::isLoadingRewardedInterstitialAd,
     .showing = nullptr,
-    .slot = [](AdmobManager & m, int i) -> auto& {return Slot(m._rewardedInterstitialAd, i);
-}
-, .unitId = [](AdmobManager& m, int i) -> const std::string& { return engine::At(m.RewardedInterstitialAdId, i); },
-  .reload = [](AdmobManager& m, int i) { m.RequestAndLoadRewarded_InterstitalAd(i); },
-  .alreadyLoading = "_RewardedInterstitalAdUnit is loading",
-  .loadError = "RewardedInterstital ad failed to load with error: {1}", .loadErrorMessageOnly = true,
-  .loadedNothing = "RewardedInterstital ad failed to load.",
-  .closed = "Rewarded interstitial ad full screen content closed.",
-  .showFailed = "Rewarded interstitial ad failed to open full screen content with error : {1}",
-  .shown = "Showing Rewarded Interstitial Ad index {0}",
-  .notReady = "Rewarded Interstitial ad at index{0} is not ready yet so Loading it",
-  .cannotShow = "Rewarded Interstitial ad at index {0} can no longer be shown, destroying it",
-  .destroyed = "Destroying rewardedInterstitial Ad at ",  // the emptied slot prints as nothing
-    .opens = false, .setsFlagWhenHeld = false, .held = nullptr,
-}
-;
+    .slot = [](AdmobManager& m, int i) -> auto& { return Slot(m._rewardedInterstitialAd, i); },
+    .unitId = [](AdmobManager& m, int i) -> const std::string& { return engine::At(m.RewardedInterstitialAdId, i); },
+    .reload = [](AdmobManager& m, int i) { m.RequestAndLoadRewarded_InterstitalAd(i); },
+    .alreadyLoading = "_RewardedInterstitalAdUnit is loading",
+    .loadError = "RewardedInterstital ad failed to load with error: {1}",
+    .loadErrorMessageOnly = true,
+    .loadedNothing = "RewardedInterstital ad failed to load.",
+    .closed = "Rewarded interstitial ad full screen content closed.",
+    .showFailed = "Rewarded interstitial ad failed to open full screen content with error : {1}",
+    .shown = "Showing Rewarded Interstitial Ad index {0}",
+    .notReady = "Rewarded Interstitial ad at index{0} is not ready yet so Loading it",
+    .cannotShow = "Rewarded Interstitial ad at index {0} can no longer be shown, destroying it",
+    .onScreen = "Rewarded interstitial ad {0} is on screen, the next one loads when it closes",
+    .destroyed = "Destroying rewardedInterstitial Ad at ",  // the emptied slot prints as nothing
+    .opens = false,
+    .setsFlagWhenHeld = false,
+    .held = nullptr,
+};
 
 // One unit, so the slot index is always 0.
 const AdmobManager::Form<ads_sdk::AppOpenAd> AdmobManager::kAppOpen{
     .consentName = "AppOpen",
     .loading = &AdmobManager::isLoadingAppopenAd,
     .showing = &AdmobManager::isShowingAppopen,
-    .slot = [](AdmobManager & m, int) -> auto& {return m._appOpenAd;
-}
-, .unitId = [](AdmobManager& m, int) -> const std::string& { return m._AppOpenAdId; },
-  .reload = [](AdmobManager& m, int) { m.LoadAppOpenAd(); }, .alreadyLoading = "isLoadingAppopenAd = true",
-  .loadError = "App open ad failed to load an ad with error : {1}", .loadErrorMessageOnly = false,
-  .loadedNothing = "Unexpected error: App open ad load event fired with  null ad and null error.",
-  .closed = "App open ad full screen content closed.",
-  .showFailed = "App open ad failed to open full screen content with error : {1}", .shown = "Showing AppOpen Ad.",
-  .notReady = "Cant Showing AppOpen Ad.", .cannotShow = "App open ad can no longer be shown, destroying it",
-  .destroyed = "Destroying app open ad.", .opens = true, .setsFlagWhenHeld = false, .held = [](AdmobManager& m) {
-    m._expireTime = LocalNow() + m.TIMEOUT;
-    m.PrintStatus("App open ad loaded ", false);
-  },
-}
-;
+    .slot = [](AdmobManager& m, int) -> auto& { return m._appOpenAd; },
+    .unitId = [](AdmobManager& m, int) -> const std::string& { return m._AppOpenAdId; },
+    .reload = [](AdmobManager& m, int) { m.LoadAppOpenAd(); },
+    .alreadyLoading = "isLoadingAppopenAd = true",
+    .loadError = "App open ad failed to load an ad with error : {1}",
+    .loadErrorMessageOnly = false,
+    .loadedNothing = "Unexpected error: App open ad load event fired with  null ad and null error.",
+    .closed = "App open ad full screen content closed.",
+    .showFailed = "App open ad failed to open full screen content with error : {1}",
+    .shown = "Showing AppOpen Ad.",
+    .notReady = "Cant Showing AppOpen Ad.",
+    .cannotShow = "App open ad can no longer be shown, destroying it",
+    .onScreen = "App open ad is on screen, the next one loads when it closes",
+    .destroyed = "Destroying app open ad.",
+    .opens = true,
+    .setsFlagWhenHeld = false,
+    .held =
+        [](AdmobManager& m) {
+          m._expireTime = LocalNow() + m.TIMEOUT;
+          m.PrintStatus("App open ad loaded ", false);
+        },
+};
+// clang-format on
 
 // ---- interstitials ---------------------------------------------------------------------------------
 
@@ -732,7 +826,11 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
 
 void AdmobManager::OnAppStateChanged(ads_sdk::AppState state) {
   if (lowRam) return PrintStatus(kLowRamLine, false);
-  if (state == ads_sdk::AppState::Foreground && !isShowingAppopen) ShowAppOpenAdIfAvailable();
+  // Back from an advertiser's page the player clicked: no app-open ad on top of the ad.
+  if (state == ads_sdk::AppState::Foreground && std::exchange(backFromAdClick_, false))
+    PrintStatus("Back from an ad click, no app-open ad shown", false);
+  else if (state == ads_sdk::AppState::Foreground && !isShowingAppopen)
+    ShowAppOpenAdIfAvailable();
   PrintStatus(std::string("App State changed to : ") + ads_sdk::AppStateName(state), false);
 }
 
@@ -804,6 +902,9 @@ void RegisterAdmobManager(engine::reflect::Registry& r) {
       .Field("CanShowAppOpen", &M::CanShowAppOpen)
       .Field("CanShowAppOpenAtStartup", &M::CanShowAppOpenAtStartup)
       .Field("_AppOpenAdUnit", &M::_AppOpenAdUnit)
+      .Field("adImpressions", &M::adImpressions)
+      .Field("adClicks", &M::adClicks)
+      .Field("adPaidMicros", &M::adPaidMicros)
       .Method("GatherConsent", &M::GatherConsent)
       .Method("OpenPrivacyOptions", &M::OpenPrivacyOptions)
       .Method("ResetConsentInformation", &M::ResetConsentInformation)

@@ -158,6 +158,17 @@ class AdmobManager : public engine::Component {
   void ShowAppOpenAdIfAvailable();
   void DestroyAppOpenAd();
 
+  // For readiness checks (the reward-ready button): whether the slot holds an ad that can be
+  // shown now. A held ad found unshowable, and not on screen, is destroyed and its slot loaded
+  // anew, as a show attempt would do: so once per held ad, not at every check.
+  bool RewardedAdReady(int index);
+  bool RewardedInterstitialAdReady(int index);
+
+  // What the SDK reported of the ads: impressions, clicks, and what they earned (micros).
+  std::int32_t adImpressions = 0;
+  std::int32_t adClicks = 0;
+  std::int32_t adPaidMicros = 0;
+
  private:
   friend void RegisterAdmobManager(engine::reflect::Registry& registry);
 
@@ -204,6 +215,13 @@ class AdmobManager : public engine::Component {
   void Show(const Form<Ad>& form, int index, Action reward, Action failed);
   template <class Ad>
   void Destroy(const Form<Ad>& form, int index);
+  template <class Ad>
+  bool DropUnshowable(const Form<Ad>& form, int index);
+  template <class Ad>
+  bool Ready(const Form<Ad>& form, int index);
+  template <class Handle>
+  void CountEvents(Handle& ad);
+  void RequestWhatConsentHeldBack();
   void OnAppStateChanged(ads_sdk::AppState state);
 
   void OnBannerAdLoaded(int index);
@@ -229,6 +247,9 @@ class AdmobManager : public engine::Component {
   void StartShowAppOpenAtStart() { StartCoroutine("ShowAppOpenAtStart", ShowAppOpenAtStart()); }
 
   int appStateToken_ = 0;
+  std::vector<bool> heldBackBanners_;  // shows refused while consent was pending, still wanted
+  bool heldBackAppOpen_ = false;
+  bool backFromAdClick_ = false;  // the app went to the background for an ad's click
   std::vector<std::weak_ptr<ads_sdk::FullScreenAd>> onScreen_;
 };
 

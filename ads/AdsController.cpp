@@ -287,6 +287,12 @@ void AdsController::ShowRewarded_Loading_Admob(int index, Action _reward, Action
 void AdsController::ShowRewardedInterstitialAd_Admob(int index, Action _reward, Action _failed) {
   if (RewardedInterstitialLoaded(index))
     return _admobManager->ShowRewardedInterstitalAd(index, std::move(_reward), std::move(_failed));
+  // No rewarded interstitial but a rewarded ad held: show that one, as the rewarded decision
+  // falls back the other way, so a skip offer enabled by either form is never a dead tap.
+  if (!RewardedUnitsEmpty() && RewardedLoaded(index)) {
+    _admobManager->RequestAndLoadRewarded_InterstitalAd(index);  // refill the kind that was missing
+    return _admobManager->ShowRewardedAd(index, std::move(_reward), std::move(_failed));
+  }
   if (_failed) _failed();
   _admobManager->RequestAndLoadRewarded_InterstitalAd(index);
 }

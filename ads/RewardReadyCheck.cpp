@@ -29,12 +29,15 @@ void RewardReadyCheck::OnEnable() {
 
 void RewardReadyCheck::OnDisable() { StopCoroutine("CheckIfRewardReady"); }
 
+// Either rewarded form in slot 0 will do: the skip shows the rewarded interstitial and falls
+// back to a rewarded ad, so the offer and the show agree. A stale held ad is replaced by the
+// check itself, else it would keep the offer off for the rest of the session.
 bool RewardReadyCheck::RewardedReady() {
   if (!AdsController::Instance) return false;
   auto& client = AdsController::Instance->_admobManager;
-  if (!client || client->_rewardedAd.empty()) return false;  // a missing slot reads as not loaded
-  auto& ad = client->_rewardedAd.front();
-  return ad && ad->CanShow();
+  if (!client) return false;  // a missing slot reads as not loaded
+  bool rewarded = client->RewardedAdReady(0);
+  return client->RewardedInterstitialAdReady(0) || rewarded;
 }
 
 engine::Routine RewardReadyCheck::CheckIfRewardReady() {

@@ -58,6 +58,7 @@ TEST_F(Panels, TheButtonWaitsForAShowableRewardedAdPollingInRealTime) {
 }
 
 TEST_F(Panels, AReadyAdEnablesTheButtonInTheSameStep) {
+  SetLoad(network().config, ads_sdk::Format::RewardedInterstitial, ads_sdk::LoadAnswer::Error);
   Launch();
   Seconds(5);  // the app-open ad of the start has closed, so the rewarded ad can open
   ASSERT_TRUE(client()._rewardedAd[0]);
