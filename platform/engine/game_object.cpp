@@ -47,6 +47,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   world_.Detach(*this);
   parent_ = parent;
   world_.AttachTo(self, parent);
+  transform_->Changed();
   if (worldPositionStays) {
     transform_->SetPosition(position);
     transform_->SetRotation(rotation);

@@ -93,6 +93,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
  private:
   friend class World;
   friend class Component;
+  friend class Transform;
   void Attach(std::shared_ptr<Component> component);
   static void SetCallbacks(Component& component, unsigned callbacks);
   void RefreshActive(bool parentActive);

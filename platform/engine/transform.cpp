@@ -46,27 +46,35 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
   eulerHint_ = degrees;
   eulerHintRotation_ = localRotation_;
   eulerHintValid_ = true;
+  Changed();
 }
 
-glm::mat4 Transform::localToWorld() const {
+void Transform::MarkStale() {
+  stale_ = true;
+  ++poseVersion_;
+  for (auto& child : gameObject().children()) child->transform().Changed();
+}
+
+void Transform::Refresh() const {
   glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(glm::mat4(1.0f), localScale_);
-  if (auto parent = gameObject().parent()) return parent->transform().localToWorld() * local;
-  return local;
+  // The raw parent, not a Ref: this runs on every stale read, and children die with their parent.
+  if (const GameObject* parent = gameObject().parent_) {
+    const Transform& up = parent->transform();
+    localToWorld_ = up.localToWorld() * local;
+    worldRotation_ = up.rotation() * localRotation_;
+  } else {
+    localToWorld_ = local;
+    worldRotation_ = localRotation_;
+  }
+  stale_ = false;
 }
-
-glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
 
 void Transform::SetPosition(glm::vec3 world) {
   if (auto parent = gameObject().parent())
-    localPosition_ = glm::vec3(glm::inverse(parent->transform().localToWorld()) * glm::vec4(world, 1.0f));
+    SetLocalPosition(glm::vec3(glm::inverse(parent->transform().localToWorld()) * glm::vec4(world, 1.0f)));
   else
-    localPosition_ = world;
-}
-
-glm::quat Transform::rotation() const {
-  if (auto parent = gameObject().parent()) return parent->transform().rotation() * localRotation_;
-  return localRotation_;
+    SetLocalPosition(world);
 }
 
 void Transform::SetRotation(glm::quat world) {

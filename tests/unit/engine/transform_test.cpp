@@ -42,3 +42,52 @@ TEST(TransformTest, ChildrenFollowTheirParentAndKeepTheirPoseWhenMoved) {
   ExpectVec(child->transform().position(), {11, 0, 0});
   ExpectVec(child->transform().localEulerAngles(), {0, 90, 0});
 }
+
+// World poses are cached: every way of moving an ancestor must reach the cached descendants,
+// including a read in between that leaves the chain clean.
+TEST(TransformTest, CachedWorldPosesFollowEveryChangeAboveThem) {
+  World world;
+  auto root = world.CreateObject("Root");
+  auto middle = world.CreateObject("Middle", root.get());
+  auto leaf = world.CreateObject("Leaf", middle.get());
+  leaf->transform().SetLocalPosition({0, 0, 1});
+  Transform& t = leaf->transform();
+  ExpectVec(t.position(), {0, 0, 1});
+
+  root->transform().SetLocalPosition({5, 0, 0});
+  ExpectVec(t.position(), {5, 0, 1});
+  middle->transform().SetLocalEulerAngles({0, 90, 0});
+  ExpectVec(t.position(), {6, 0, 0});
+  root->transform().SetLocalScale({2, 2, 2});
+  ExpectVec(t.position(), {7, 0, 0});
+  root->transform().RotateAboutUnitAxis({0, 1, 0}, -90);
+  ExpectVec(t.position(), {5, 0, 2});
+  EXPECT_NEAR(glm::angle(t.rotation()), 0.0f, 1e-3);
+
+  // Moved under another parent without keeping its pose: it takes the new parent's.
+  auto other = world.CreateObject("Other");
+  other->transform().SetPosition({0, 10, 0});
+  leaf->SetParent(other.get(), /*worldPositionStays=*/false);
+  ExpectVec(t.position(), {0, 10, 1});
+  other->transform().Translate({1, 0, 0}, Space::World);
+  ExpectVec(t.position(), {1, 10, 1});
+}
+
+// The physics sync skips colliders whose pose version it has seen: the version must move for
+// a change anywhere above, and stay put when nothing moved.
+TEST(TransformTest, PoseVersionMovesOnlyWhenThePoseMayHaveChanged) {
+  World world;
+  auto root = world.CreateObject("Root");
+  auto leaf = world.CreateObject("Leaf", root.get());
+  const Transform& t = leaf->transform();
+  (void)t.position();
+  auto seen = t.poseVersion();
+  (void)t.position();
+  EXPECT_EQ(t.poseVersion(), seen);
+  root->transform().SetLocalPosition({1, 0, 0});
+  EXPECT_NE(t.poseVersion(), seen);
+  seen = t.poseVersion();
+  (void)t.rotation();
+  root->transform().SetLocalEulerAngles({0, 45, 0});
+  EXPECT_NE(t.poseVersion(), seen);
+}
