@@ -125,11 +125,44 @@ class WheelRaycaster final : public btVehicleRaycaster {
           : ClosestRayResultCallback(f, t), self(self) {}
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return object != self && !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (object == self || (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        // The ground, the roads and the level's blocks are static boxes: a slab test answers
+        // exactly what Bullet's general convex cast would, at a fraction of its cost.
+        // A ray that starts inside a box is left to Bullet.
+        if (object->isStaticObject() && object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE)
+          return !HitBox(*object);
+        return true;
       }
+      // The nearest static box the ray meets, found by the slab test; false when the ray starts
+      // inside the box.
+      bool HitBox(const btCollisionObject& object) const {
+        const auto& shape = static_cast<const btBoxShape&>(*object.getCollisionShape());
+        const btTransform& pose = object.getWorldTransform();
+        btTransform toLocal = pose.inverse();
+        btVector3 half = shape.getHalfExtentsWithMargin();
+        btVector3 from = toLocal * m_rayFromWorld;
+        if (btOutcode(from, half) == 0) return false;
+        btScalar fraction = box.fraction;
+        btVector3 inward;  // Bullet's slab test gives the normal of the face pointing into the box
+        if (btRayAabb(from, toLocal * m_rayToWorld, -half, half, fraction, inward) && fraction < box.fraction)
+          box = {fraction, &object, pose.getBasis() * -inward};
+        return true;
+      }
+      struct BoxHit {
+        btScalar fraction = 1;
+        const btCollisionObject* object = nullptr;
+        btVector3 normal{0, 1, 0};
+      };
+      mutable BoxHit box;
       const btCollisionObject* self;
     } callback(from, to, &chassis_);
     world_.rayTest(from, to, callback);
+    if (callback.box.object && (!callback.hasHit() || callback.box.fraction < callback.m_closestHitFraction)) {
+      result.m_hitPointInWorld = from.lerp(to, callback.box.fraction);
+      result.m_hitNormalInWorld = callback.box.normal.normalized();
+      result.m_distFraction = callback.box.fraction;
+      return const_cast<btCollisionObject*>(callback.box.object);
+    }
     if (!callback.hasHit()) return nullptr;
     result.m_hitPointInWorld = callback.m_hitPointWorld;
     result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
@@ -156,6 +189,9 @@ struct ColliderEntry {
   std::unique_ptr<btCollisionObject> object;
   Pose lastPose;
   glm::vec3 lastScale{1.0f};
+  // What the last sync saw: an object nothing moved since is skipped without reading its pose.
+  unsigned long long seenVersion = ~0ull;
+  glm::vec3 seenCenter{0.0f};
 };
 
 struct VehicleRig {
@@ -465,7 +501,12 @@ class BulletPhysics final : public PhysicsBackend {
     // Static solids and triggers follow their objects when game code moves them.
     for (auto& entry : colliders_) {
       if (!entry->object || !entry->ref) continue;
-      glm::vec3 scale = WorldScale(entry->key->gameObject());
+      const Collider& collider = *entry->key;
+      unsigned long long version = collider.transform().poseVersion();
+      if (version == entry->seenVersion && collider.center == entry->seenCenter) continue;
+      entry->seenVersion = version;
+      entry->seenCenter = collider.center;
+      glm::vec3 scale = WorldScale(collider.gameObject());
       if (scale != entry->lastScale) {
         entry->lastScale = scale;
         entry->shape = MakeShape(*entry->key, scale);
