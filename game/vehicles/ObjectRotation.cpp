@@ -12,9 +12,9 @@ void ObjectRotation::Start() { Instance = engine::Ref<ObjectRotation>(this); }
 // Scaled frame time, so a paused game (time scale 0) holds the prop where it is.
 void ObjectRotation::Update() {
   float step = speed * engine::Time::deltaTime();
-  if (x) transform().Rotate(glm::vec3(1, 0, 0), step);
-  if (y) transform().Rotate(glm::vec3(0, 1, 0), step);
-  if (z) transform().Rotate(glm::vec3(0, 0, 1), step);
+  if (x) transform().RotateAboutUnitAxis(glm::vec3(1, 0, 0), step);
+  if (y) transform().RotateAboutUnitAxis(glm::vec3(0, 1, 0), step);
+  if (z) transform().RotateAboutUnitAxis(glm::vec3(0, 0, 1), step);
 }
 
 void RegisterObjectRotation(engine::reflect::Registry& r) {

@@ -15,7 +15,6 @@ bool IsAlive(const Component* component) { return component && !component->destr
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -25,7 +25,7 @@ class Component : public std::enable_shared_from_this<Component> {
   Component& operator=(const Component&) = delete;
 
   GameObject& gameObject() const { return *object_; }
-  Transform& transform() const;
+  Transform& transform() const { return object_->transform(); }
   const std::string& name() const { return object_->name(); }
 
   bool enabled() const { return enabled_; }

@@ -8,7 +8,6 @@ namespace engine {
 
 double Time::time() { return World::Current().time(); }
 double Time::unscaledTime() { return World::Current().unscaledTime(); }
-float Time::deltaTime() { return World::Current().deltaTime(); }
 float Time::unscaledDeltaTime() { return World::Current().unscaledDeltaTime(); }
 float Time::fixedDeltaTime() { return World::Current().fixedDeltaTime(); }
 float Time::timeScale() { return World::Current().timeScale(); }

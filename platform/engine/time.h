@@ -2,13 +2,16 @@
 // inside a physics step deltaTime() is the fixed physics interval.
 #pragma once
 
+#include "world.h"
+
 namespace engine {
 
 class Time {
  public:
   static double time();          // scaled seconds since launch
   static double unscaledTime();  // real seconds since launch (virtual in headless runs)
-  static float deltaTime();      // scaled frame time, or the physics interval inside a physics step
+  // Scaled frame time, or the physics interval inside a physics step. Inline: the hot read.
+  static float deltaTime() { return World::Current().deltaTime(); }
   static float unscaledDeltaTime();
   static float fixedDeltaTime();  // 0.02 s of scaled time
   static float timeScale();

@@ -55,6 +55,7 @@ std::vector<World*>& WorldStack() {
 
 World::World() : store_(std::make_unique<MemoryStore>()), textMetrics_(CreateGameTextMetrics()) {
   WorldStack().push_back(this);
+  current_ = this;
 }
 
 World::~World() {
@@ -66,18 +67,10 @@ World::~World() {
   keptRoots_.clear();
   auto& stack = WorldStack();
   std::erase(stack, this);
+  current_ = stack.empty() ? nullptr : stack.back();
 }
 
-World& World::Current() {
-  auto* world = CurrentOrNull();
-  if (!world) throw NullReferenceError("no world is running");
-  return *world;
-}
-
-World* World::CurrentOrNull() {
-  auto& stack = WorldStack();
-  return stack.empty() ? nullptr : stack.back();
-}
+void World::NoWorldRunning() { throw NullReferenceError("no world is running"); }
 
 void World::SetPhysics(std::unique_ptr<PhysicsBackend> physics) { physics_ = std::move(physics); }
 
@@ -120,7 +113,19 @@ void World::Tick(double dt) {
 template <class Callback>
 void World::ForEachLive(std::vector<Component*>& list, Callback&& callback) {
   // Index-based: callbacks may add components (appended, not yet started) while this runs.
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  // Components, their objects and their transforms live wherever they were allocated: fetching
+  // them a few callbacks ahead, in three stages (each reads a pointer fetched by the one before),
+  // hides the memory wait that dominates a frame of many small per-frame callbacks.
+  constexpr std::size_t kComponent = 15, kObject = 10, kTransform = 5;
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kComponent < count) __builtin_prefetch(list[i + kComponent]);
+    if (i + kObject < count) __builtin_prefetch(list[i + kObject]->object_);
+    if (i + kTransform < count) {
+      const char* transform = reinterpret_cast<const char*>(list[i + kTransform]->object_->transform_);
+      __builtin_prefetch(transform);
+      __builtin_prefetch(transform + 64);
+    }
     Component* c = list[i];
     if (c->live_) callback(*c);
   }

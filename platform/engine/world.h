@@ -59,9 +59,13 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world the static facades (Time, Prefs, Input, SceneManager...) speak to.
-  static World& Current();
-  static World* CurrentOrNull();
+  // The world the static facades (Time, Prefs, Input, SceneManager...) speak to: the newest
+  // one alive. Inline, since every prop reads the frame time through it every frame.
+  static World& Current() {
+    if (!current_) NoWorldRunning();
+    return *current_;
+  }
+  static World* CurrentOrNull() { return current_; }
 
   // --- set-up -------------------------------------------------------------------------------
   void SetBuildList(std::vector<SceneDefinition> scenes) { buildList_ = std::move(scenes); }
@@ -164,6 +168,8 @@ class World {
  private:
   friend class GameObject;
   struct Wake;
+  [[noreturn]] static void NoWorldRunning();
+  static inline World* current_ = nullptr;
   struct FrameWake;
   struct Timer;
   void CarryOutSceneLoad(int index);
