@@ -6,6 +6,16 @@
 //     co_await WaitForSeconds(3);
 //     logopnl->SetActive(false);
 //   }
+//
+// A routine may co_await another routine: the inner one runs as part of the caller, under the
+// caller's name. Its first step runs at once, inside the caller's step; the caller goes on in the
+// step where the inner one ends, so splitting a timeline into awaited parts moves no action to
+// another frame. An error in the inner routine is rethrown at the co_await; stopping the caller
+// destroys the inner frame with it, since the caller's frame holds the inner Routine.
+//
+//   Routine Gamemanager::lvlScene_call() {
+//     if (Mainmanu::levelno == 0) co_await Level1Intro();
+//   }
 #pragma once
 
 #include <coroutine>
@@ -23,17 +33,27 @@ struct RoutineState;
 
 class [[nodiscard]] Routine {
  public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  // At its end an awaited routine hands the step back to its caller.
+  struct ReturnToCaller {
+    bool await_ready() const noexcept { return false; }
+    std::coroutine_handle<> await_suspend(Handle done) const noexcept;
+    void await_resume() const noexcept {}
+  };
+
   struct promise_type {
     RoutineState* state = nullptr;
+    Handle caller;  // the routine awaiting this one; empty for a started routine
     std::exception_ptr error;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    ReturnToCaller final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle handle) : handle_(handle) {}
@@ -46,13 +66,19 @@ class [[nodiscard]] Routine {
   Handle release() { return std::exchange(handle_, {}); }
   bool valid() const { return static_cast<bool>(handle_); }
 
+  // Awaiting: an empty or finished routine is no wait at all.
+  bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+  std::coroutine_handle<> await_suspend(Handle caller) noexcept;
+  void await_resume() const;
+
  private:
   Handle handle_;
 };
 
 // What the world keeps of a started routine.
 struct RoutineState : std::enable_shared_from_this<RoutineState> {
-  Routine::Handle handle;
+  Routine::Handle handle;  // the started routine; its frame holds any routine it awaits
+  Routine::Handle active;  // the innermost awaited routine: the one a finished wait resumes
   std::string name;
   Component* owner = nullptr;
   World* world = nullptr;
@@ -61,6 +87,25 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
   bool stopRequested = false;  // stopped while running: ends when this step suspends
   ~RoutineState();
 };
+
+inline std::coroutine_handle<> Routine::ReturnToCaller::await_suspend(Handle done) const noexcept {
+  auto& promise = done.promise();
+  if (!promise.caller) return std::noop_coroutine();
+  if (promise.state) promise.state->active = promise.caller;
+  return promise.caller;
+}
+
+inline std::coroutine_handle<> Routine::await_suspend(Handle caller) noexcept {
+  auto& promise = handle_.promise();
+  promise.caller = caller;
+  promise.state = caller.promise().state;
+  if (promise.state) promise.state->active = handle_;
+  return handle_;
+}
+
+inline void Routine::await_resume() const {
+  if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+}
 
 // Waits in scaled game time: stops while the time scale is 0.
 struct WaitForSeconds {

@@ -194,6 +194,7 @@ void World::StartRoutine(Component& owner, std::string name, Routine routine) {
   }
   auto state = std::make_shared<RoutineState>();
   state->handle = routine.release();
+  state->active = state->handle;
   state->name = std::move(name);
   state->owner = &owner;
   state->world = this;
@@ -206,7 +207,7 @@ void World::Resume(const std::shared_ptr<RoutineState>& state) {
   if (state->finished || state->running || state->stopRequested) return;
   Component* owner = state->owner;
   state->running = true;
-  state->handle.resume();
+  state->active.resume();
   state->running = false;
   auto& promise = state->handle.promise();
   if (promise.error) {

@@ -1,4 +1,5 @@
-// Timed routines: waits in scaled, real and frame time, stopping, and the end of their object.
+// Timed routines: waits in scaled, real and frame time, stopping, the end of their object, and
+// routines awaiting routines.
 #include <gtest/gtest.h>
 
 #include "probe.h"
@@ -53,6 +54,65 @@ class Scripted : public Component {
     Mark("before");
     co_await WaitForSeconds(1);
     throw NullReferenceError();
+  }
+
+  // Composed routines: an outer timeline awaiting parts, one of them nested a level deeper.
+  Routine Part(std::string name, double wait) {
+    Mark(name + " starts");
+    co_await WaitForSeconds(wait);
+    Mark(name + " ends");
+  }
+  Routine Instant() {
+    Mark("instant");
+    co_return;
+  }
+  Routine Nested() {
+    co_await Part("deep", 0.5);
+    Mark("nested ends");
+  }
+  Routine Outer() {
+    Mark("outer");
+    co_await Part("a", 1);
+    Mark("between");
+    co_await Instant();
+    co_await Nested();
+    co_await NextFrame();
+    Mark("outer ends");
+  }
+  Routine InnerHolding() {
+    Counted local;
+    Mark("inner");
+    co_await WaitForSeconds(100);
+    Mark("never");
+  }
+  Routine OuterHolding() {
+    Counted local;
+    co_await InnerHolding();
+    Mark("never");
+  }
+  Routine StopsItsCaller() {
+    Mark("inner step");
+    StopCoroutine("OuterStopped");
+    Mark("inner step goes on");
+    co_await WaitForSeconds(1);
+    Mark("never");
+  }
+  Routine OuterStopped() {
+    co_await StopsItsCaller();
+    Mark("never");
+  }
+  Routine OuterFailing() {
+    co_await Failing();
+    Mark("never");
+  }
+  Routine OuterCatching() {
+    try {
+      co_await Failing();
+    } catch (const NullReferenceError&) {
+      Mark("caught");
+    }
+    co_await WaitForSeconds(1);
+    Mark("goes on");
   }
 };
 
@@ -155,6 +215,75 @@ TEST_F(RoutineTest, AnErrorEndsOnlyThatRoutineAndIsLoggedWithItsName) {
             "NullReferenceException: Object reference not set to an instance of an object "
             "(" +
                 std::string(script->typeName()) + ".Failing on 'Scripted')");
+  EXPECT_EQ(script->RunningRoutines(), 0u);
+}
+
+// An awaited routine takes its first step inside its caller's step, and the caller goes on in the
+// very step where the awaited one ends: splitting a timeline into parts moves nothing.
+TEST_F(RoutineTest, AnAwaitedRoutineRunsInsideItsCallersStepsWithoutMovingAFrame) {
+  script->StartCoroutine("Outer", script->Outer());
+  EXPECT_EQ(script->steps, (std::vector<std::string>{"outer", "a starts"}));
+  const double started = script->at[0];
+  const long long startFrame = world.frameCount();
+  EXPECT_EQ(script->RunningRoutines("Outer"), 1u);
+  EXPECT_EQ(script->RunningRoutines(), 1u);  // the parts run under their caller's name
+
+  std::vector<long long> frames(2, startFrame);
+  while (script->steps.size() < 9 && world.frameCount() < startFrame + 200) {
+    world.Tick(kFrame);
+    frames.resize(script->steps.size(), world.frameCount());
+  }
+  ASSERT_EQ(script->steps, (std::vector<std::string>{"outer", "a starts", "a ends", "between", "instant", "deep starts",
+                                                     "deep ends", "nested ends", "outer ends"}));
+  // "a ends" through "deep starts" in one step at 1 s; the nested end at 1.5 s; one frame later the end.
+  for (std::size_t i : {2u, 3u, 4u, 5u}) {
+    EXPECT_NEAR(script->at[i] - started, 1.0, 1e-9) << script->steps[i];
+    EXPECT_EQ(frames[i], frames[2]) << script->steps[i];
+  }
+  EXPECT_NEAR(script->at[6] - started, 1.5, 1e-9);
+  EXPECT_EQ(frames[7], frames[6]);
+  EXPECT_EQ(frames[8], frames[6] + 1);
+  EXPECT_EQ(script->RunningRoutines(), 0u);
+}
+
+TEST_F(RoutineTest, StoppingTheCallerDestroysTheAwaitedFramesAndTheirLocals) {
+  for (int how = 0; how < 3; ++how) {
+    SCOPED_TRACE(how);
+    script->steps.clear();
+    script->StartCoroutine("OuterHolding", script->OuterHolding());
+    EXPECT_EQ(Counted::alive, 2);  // the caller's local and the inner's
+    RunFor(0.5);
+    if (how == 0) script->StopCoroutine("OuterHolding");
+    if (how == 1) script->StopAllCoroutines();
+    if (how == 2) object->SetActive(false);
+    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(script->RunningRoutines(), 0u);
+    object->SetActive(true);
+    RunFor(101);
+    EXPECT_EQ(script->steps, std::vector<std::string>{"inner"});
+  }
+}
+
+// Stopped from inside an awaited step, the routine ends when that step suspends, as a plain one does.
+TEST_F(RoutineTest, AStopFromInsideAnAwaitedStepEndsTheCallerWhenTheStepSuspends) {
+  script->StartCoroutine("OuterStopped", script->OuterStopped());
+  EXPECT_EQ(script->steps, (std::vector<std::string>{"inner step", "inner step goes on"}));
+  EXPECT_EQ(script->RunningRoutines(), 0u);
+  RunFor(2);
+  EXPECT_EQ(script->steps.size(), 2u);
+}
+
+TEST_F(RoutineTest, AnAwaitedRoutinesErrorEndsItsCallerUnderTheCallersNameOrIsCaught) {
+  enginetest::LogCapture log;
+  script->StartCoroutine("OuterFailing", script->OuterFailing());
+  script->StartCoroutine("OuterCatching", script->OuterCatching());
+  RunFor(2.5);
+  EXPECT_EQ(script->steps, (std::vector<std::string>{"before", "before", "caught", "goes on"}));
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_EQ(log.errors[0],
+            "NullReferenceException: Object reference not set to an instance of an object "
+            "(" +
+                std::string(script->typeName()) + ".OuterFailing on 'Scripted')");
   EXPECT_EQ(script->RunningRoutines(), 0u);
 }
 
