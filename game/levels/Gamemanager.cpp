@@ -26,14 +26,6 @@ using staging::Spin;
 
 engine::Ref<Gamemanager> Gamemanager::instance;
 
-namespace {
-
-void EngineSoundVolume(const engine::Ref<engine::GameObject>& vehicle, float volume) {
-  vehicle->GetComponent<engine::vehicle::VehicleController>()->maxEngineSoundVolume = volume;
-}
-
-}  // namespace
-
 bool Gamemanager::MusicOn() { return !AudioSystem1::SliderIsZero(); }
 
 float Gamemanager::MusicVolume(float level) { return MusicOn() ? level : 0.0f; }
@@ -175,7 +167,7 @@ void Gamemanager::downbreak() { SetDrags(0.01f); }
 
 void Gamemanager::Upbreak() { SetDrags(1.0f); }
 
-void Gamemanager::engine() {
+void Gamemanager::StartEngine() {
   StartCoroutine("engine_Call", engine_Call());
   gameplaymusic->volume = MusicVolume(0.1f);
 }
@@ -217,161 +209,188 @@ void Gamemanager::RewardFinish() {
 // ---- level start script -----------------------------------------------------------------------
 
 engine::Routine Gamemanager::lvlScene_call() {
-  if (Mainmanu::levelno == 0) {
-    co_await WaitForSeconds(5);
-
-    // 1: the site from above, with the skip offer.
-    skipLevel1->SetActive(true);
-    At(scene_lvl_1, 0)->SetActive(false);
-    At(scene_lvl_1, 1)->SetActive(true);
-    co_await WaitForSeconds(4);
-
-    // 2
-    At(scene_lvl_1, 2)->SetActive(true);
-    At(scene_lvl_1, 1)->SetActive(false);
-    co_await WaitForSeconds(4.5);
-
-    // 3
-    At(scene_lvl_1, 2)->SetActive(false);
-    At(scene_lvl_1, 1)->SetActive(true);
-    co_await WaitForSeconds(2);
-
-    // 4
-    At(scene_lvl_1, 1)->SetActive(false);
-    At(scene_lvl_1, 3)->SetActive(true);
-    At(scene_lvl_1, 4)->SetActive(true);
-    At(scene_lvl_1, 5)->SetActive(true);
-    co_await WaitForSeconds(9);
-
-    // 5
-    At(scene_lvl_1, 6)->SetActive(true);
-    At(scene_lvl_1, 3)->SetActive(false);
-    At(scene_lvl_1, 4)->SetActive(false);
-    co_await WaitForSeconds(1);
-
-    // 6: fade out over the cut.
-    blk_pnl->SetActive(true);
-    At(scene_lvl_1, 9)->SetActive(true);
-    co_await WaitForSeconds(0.5);
-
-    // 7
-    At(scene_lvl_1, 7)->SetActive(false);
-    At(scene_lvl_1, 8)->SetActive(true);
-    co_await WaitForSeconds(0.5);
-
-    // 8
-    blk_pnl->SetActive(false);
-    co_await WaitForSeconds(8);
-
-    // 9
-    blkPnl_2->SetActive(true);
-    co_await WaitForSeconds(2);
-
-    // 10
-    At(scene_lvl_1, 8)->SetActive(false);
-    co_await WaitForSeconds(0.5);
-
-    // 11: the car appears.
-    car->SetActive(true);
-    blkPnl_2->SetActive(false);
-    At(scene_lvl_1, 10)->SetActive(true);
-    At(scene_lvl_1, 11)->SetActive(true);
-    co_await WaitForSeconds(7);
-
-    // 12
-    At(scene_lvl_1, 15)->SetActive(false);
-    At(scene_lvl_1, 16)->SetActive(false);
-    At(scene_lvl_1, 13)->SetActive(true);
-    At(scene_lvl_1, 14)->SetActive(true);
-    At(scene_lvl_1, 10)->SetActive(false);
-    co_await WaitForSeconds(4);
-
-    // 13
-    blk_pnl->SetActive(true);
-    car->SetActive(false);
-    co_await WaitForSeconds(0.5);
-
-    // 14: back behind the wheel.
-    At(scene_lvl_1, 11)->SetActive(false);
-    car->SetActive(true);
-    rcccam->SetActive(true);
-    co_await WaitForSeconds(0.5);
-
-    // 15
-    skipLevel1->SetActive(false);
-    blk_pnl->SetActive(false);
-    Start_engine->SetActive(true);
-    At(scene_lvl_1, 24)->SetActive(true);
-    gameplaymusic->Play();
+  switch (Mainmanu::levelno) {
+    case 0:
+      co_await Level1Intro();
+      break;
+    case 1:
+      Level2SetUp();
+      break;
+    case 2:
+      Level3SetUp();
+      break;
+    case 3:
+      Level4SetUp();
+      break;
+    case 4:
+      co_await Level5Start();
+      break;
+    default:
+      break;
   }
+}
 
-  // Level set-up: levels 2 to 4 are ready in the first frame.
-  if (Mainmanu::levelno == 1) {
-    gameplaymusic->Play();
-    Start_engine->SetActive(true);
-    crane->SetActive(true);
-    rcccam->SetActive(true);
-    SetCamera(11, 4);
-  } else if (Mainmanu::levelno == 2) {
-    gameplaymusic->Play();
-    BreakingFalling->volume = 0;
-    Start_engine->SetActive(true);
-    Wheel_Loader->SetActive(true);
-    rcccam->SetActive(true);
-    SetCamera(11.7f, 3.47f);
-  } else if (Mainmanu::levelno == 3) {
-    gameplaymusic->Play();
-    cranecontrol->SetActive(true);
-  } else if (Mainmanu::levelno == 4) {
-    gameplaymusic->Play();
-    At(scene_lvl_5, 0)->SetActive(true);
-    co_await WaitForSeconds(5);
+// 49 s of cuts around the site before the player gets the car; the skip offer stands meanwhile.
+engine::Routine Gamemanager::Level1Intro() {
+  co_await WaitForSeconds(5);
 
-    // 16
-    At(scene_lvl_5, 0)->SetActive(false);
-    co_await WaitForSeconds(5);
+  // 1: the opening shot gives way to the site from above, with the skip offer.
+  skipLevel1->SetActive(true);
+  At(scene_lvl_1, 0)->SetActive(false);
+  At(scene_lvl_1, 1)->SetActive(true);
+  co_await WaitForSeconds(4);
 
-    // 17
-    blk_pnl->SetActive(true);
-    At(scene_lvl_5, 1)->SetActive(false);
-    co_await WaitForSeconds(1);
+  // 2: the view from the crane.
+  At(scene_lvl_1, 2)->SetActive(true);
+  At(scene_lvl_1, 1)->SetActive(false);
+  co_await WaitForSeconds(4.5);
 
-    // 18
-    Dumper2->SetActive(true);
-    rcccam->SetActive(true);
-    SetCamera(12.3f, 4);
-    co_await WaitForSeconds(0.5);
+  // 3: back to the site from above.
+  At(scene_lvl_1, 2)->SetActive(false);
+  At(scene_lvl_1, 1)->SetActive(true);
+  co_await WaitForSeconds(2);
 
-    // 19
-    blk_pnl->SetActive(false);
-    Start_engine->SetActive(true);
-  }
+  // 4: a truck arrives; the workers appear.
+  At(scene_lvl_1, 1)->SetActive(false);
+  At(scene_lvl_1, 3)->SetActive(true);
+  At(scene_lvl_1, 4)->SetActive(true);
+  At(scene_lvl_1, 5)->SetActive(true);
+  co_await WaitForSeconds(9);
+
+  // 5: the gate, with the truck gone.
+  At(scene_lvl_1, 6)->SetActive(true);
+  At(scene_lvl_1, 3)->SetActive(false);
+  At(scene_lvl_1, 4)->SetActive(false);
+  co_await WaitForSeconds(1);
+
+  // 6: the screen fades out over the cut; the gate stands open.
+  blk_pnl->SetActive(true);
+  At(scene_lvl_1, 9)->SetActive(true);
+  co_await WaitForSeconds(0.5);
+
+  // 7: the closed gate goes; the road camera takes over.
+  At(scene_lvl_1, 7)->SetActive(false);
+  At(scene_lvl_1, 8)->SetActive(true);
+  co_await WaitForSeconds(0.5);
+
+  // 8: the fade lifts on the road.
+  blk_pnl->SetActive(false);
+  co_await WaitForSeconds(8);
+
+  // 9: the second fade panel comes over the road.
+  blkPnl_2->SetActive(true);
+  co_await WaitForSeconds(2);
+
+  // 10: the road camera goes, behind the fade.
+  At(scene_lvl_1, 8)->SetActive(false);
+  co_await WaitForSeconds(0.5);
+
+  // 11: the car appears, seen from outside and from the driver's seat.
+  car->SetActive(true);
+  blkPnl_2->SetActive(false);
+  At(scene_lvl_1, 10)->SetActive(true);
+  At(scene_lvl_1, 11)->SetActive(true);
+  co_await WaitForSeconds(7);
+
+  // 12: the parked cars and the crowd clear; cones and road signs mark the route.
+  At(scene_lvl_1, 15)->SetActive(false);
+  At(scene_lvl_1, 16)->SetActive(false);
+  At(scene_lvl_1, 13)->SetActive(true);
+  At(scene_lvl_1, 14)->SetActive(true);
+  At(scene_lvl_1, 10)->SetActive(false);
+  co_await WaitForSeconds(4);
+
+  // 13: the screen fades out; the car is reset.
+  blk_pnl->SetActive(true);
+  car->SetActive(false);
+  co_await WaitForSeconds(0.5);
+
+  // 14: back behind the wheel, with the follow camera.
+  At(scene_lvl_1, 11)->SetActive(false);
+  car->SetActive(true);
+  rcccam->SetActive(true);
+  co_await WaitForSeconds(0.5);
+
+  // 15: the fade lifts on the engine start button and the driving hint; the music starts.
+  skipLevel1->SetActive(false);
+  blk_pnl->SetActive(false);
+  Start_engine->SetActive(true);
+  At(scene_lvl_1, 24)->SetActive(true);
+  gameplaymusic->Play();
+}
+
+// The second to fourth levels are ready in their first frame.
+void Gamemanager::Level2SetUp() {
+  gameplaymusic->Play();
+  Start_engine->SetActive(true);
+  crane->SetActive(true);
+  rcccam->SetActive(true);
+  SetCamera(11, 4);
+}
+
+void Gamemanager::Level3SetUp() {
+  gameplaymusic->Play();
+  BreakingFalling->volume = 0;
+  Start_engine->SetActive(true);
+  Wheel_Loader->SetActive(true);
+  rcccam->SetActive(true);
+  SetCamera(11.7f, 3.47f);
+}
+
+// The fourth level starts at the excavator's controls; the truck and its engine start come when
+// the digging is done.
+void Gamemanager::Level4SetUp() {
+  gameplaymusic->Play();
+  cranecontrol->SetActive(true);
+}
+
+// The quarry from above, then the second truck: the engine start button comes at 11.5 s.
+engine::Routine Gamemanager::Level5Start() {
+  gameplaymusic->Play();
+  At(scene_lvl_5, 0)->SetActive(true);
+  co_await WaitForSeconds(5);
+
+  // 16: the overview gives way to the quarry.
+  At(scene_lvl_5, 0)->SetActive(false);
+  co_await WaitForSeconds(5);
+
+  // 17: the screen fades out over the quarry.
+  blk_pnl->SetActive(true);
+  At(scene_lvl_5, 1)->SetActive(false);
+  co_await WaitForSeconds(1);
+
+  // 18: the truck, behind the follow camera.
+  Dumper2->SetActive(true);
+  rcccam->SetActive(true);
+  SetCamera(12.3f, 4);
+  co_await WaitForSeconds(0.5);
+
+  // 19: the fade lifts on the engine start button.
+  blk_pnl->SetActive(false);
+  Start_engine->SetActive(true);
 }
 
 // ---- engine start script ----------------------------------------------------------------------
 
+// Two seconds after the engine start, the level's first task marker appears and the vehicle's
+// engine sound reaches its level.
 engine::Routine Gamemanager::engine_Call() {
   co_await WaitForSeconds(2);
   switch (Mainmanu::levelno) {
     case 0:
-      At(scene_lvl_1, 12)->SetActive(true);
-      EngineSoundVolume(car, 0.3f);
+      FirstTask(At(scene_lvl_1, 12), car, 0.3f);
       break;
     case 1:
-      At(scene_lvl_2, 0)->SetActive(true);
-      EngineSoundVolume(crane, 0.4f);
+      FirstTask(At(scene_lvl_2, 0), crane, 0.4f);
       break;
     case 2:
-      At(scene_lvl_3, 0)->SetActive(true);
-      EngineSoundVolume(Wheel_Loader, 0.4f);
+      FirstTask(At(scene_lvl_3, 0), Wheel_Loader, 0.4f);
       break;
     case 3:
-      At(scene_lvl_4, 5)->SetActive(true);
-      EngineSoundVolume(Dumper, 0.4f);
+      FirstTask(At(scene_lvl_4, 5), Dumper, 0.4f);
       break;
     case 4:
-      At(scene_lvl_5, 2)->SetActive(true);
-      EngineSoundVolume(Dumper2, 0.4f);
+      FirstTask(At(scene_lvl_5, 2), Dumper2, 0.4f);
       break;
     default:
       break;
@@ -379,79 +398,100 @@ engine::Routine Gamemanager::engine_Call() {
   gameplaymusic->volume = MusicVolume(0.2f);
 }
 
+void Gamemanager::FirstTask(const engine::Ref<engine::GameObject>& marker,
+                            const engine::Ref<engine::GameObject>& vehicle, float engineVolume) {
+  marker->SetActive(true);
+  vehicle->GetComponent<engine::vehicle::VehicleController>()->maxEngineSoundVolume = engineVolume;
+}
+
 // ---- second-stage script ----------------------------------------------------------------------
 
+// The first and third levels have no second stage.
 engine::Routine Gamemanager::Grill_lvl2_Call() {
-  if (Mainmanu::levelno == 0 || Mainmanu::levelno == 2) co_return;
-
-  if (Mainmanu::levelno == 1) {
-    co_await WaitForSeconds(2);
-
-    // 1: the crane lifts the grill; winch and pulleys turn.
-    Animate(At(scene_lvl_2, 6));
-    At(scene_lvl_2, 2)->SetActive(true);
-    At(scene_lvl_2, 12)->SetActive(true);
-    Animate(At(scene_lvl_2, 5));
-    Sound(At(scene_lvl_2, 5), true);
-    Spin(At(scene_lvl_2, 7));
-    Spin(At(scene_lvl_2, 8));
-    Spin(At(scene_lvl_2, 9));
-    Spin(At(scene_lvl_2, 10));
-    co_await WaitForSeconds(2.3);
-
-    // 2
-    At(scene_lvl_2, 3)->SetActive(true);
-    co_await WaitForSeconds(34);
-
-    // 3
-    At(scene_lvl_2, 11)->SetActive(true);
-    At(scene_lvl_2, 2)->SetActive(false);
-    co_await WaitForSeconds(4);
-
-    // 4
-    Sound(At(scene_lvl_2, 5), false);
-    At(scene_lvl_2, 11)->SetActive(false);
-    At(scene_lvl_2, 1)->SetActive(false);
-    gameplaymusic->Stop();
-    Victroypnl->SetActive(true);
-    co_await WaitForSeconds(3);
-
-    // 5
-    Completion();
+  switch (Mainmanu::levelno) {
+    case 1:
+      co_await Level2Lift();
+      break;
+    case 3:
+      co_await Level4Tipping();
+      break;
+    case 4:
+      Level5LastStretch();
+      break;
+    default:
+      break;
   }
+}
 
-  // Stage B: the dump truck tips its load.
-  if (Mainmanu::levelno == 3) {
-    At(scene_lvl_4, 13)->SetActive(true);
-    co_await WaitForSeconds(1);
+// The crane lifts the grill into place and the level is complete, 45.3 s after the start.
+engine::Routine Gamemanager::Level2Lift() {
+  co_await WaitForSeconds(2);
 
-    // 6
-    Animate(At(scene_lvl_4, 15));
-    At(scene_lvl_4, 4)->SetActive(true);
-    At(scene_lvl_4, 11)->SetActive(false);
-    At(scene_lvl_4, 12)->SetActive(true);
-    co_await WaitForSeconds(1);
+  // 1: the crane lifts the grill; the hook sounds, winch and pulleys turn.
+  Animate(At(scene_lvl_2, 6));
+  At(scene_lvl_2, 2)->SetActive(true);
+  At(scene_lvl_2, 12)->SetActive(true);
+  Animate(At(scene_lvl_2, 5));
+  Sound(At(scene_lvl_2, 5), true);
+  Spin(At(scene_lvl_2, 7));
+  Spin(At(scene_lvl_2, 8));
+  Spin(At(scene_lvl_2, 9));
+  Spin(At(scene_lvl_2, 10));
+  co_await WaitForSeconds(2.3);
 
-    // 7
-    At(scene_lvl_4, 16)->SetActive(true);
-    co_await WaitForSeconds(4);
+  // 2: the camera follows the grill up.
+  At(scene_lvl_2, 3)->SetActive(true);
+  co_await WaitForSeconds(34);
 
-    // 8
-    gameplaymusic->Stop();
-    Victroypnl->SetActive(true);
-    co_await WaitForSeconds(3);
+  // 3: the grill is set in its place.
+  At(scene_lvl_2, 11)->SetActive(true);
+  At(scene_lvl_2, 2)->SetActive(false);
+  co_await WaitForSeconds(4);
 
-    // 9
-    Completion();
-  }
+  // 4: the hook falls silent, the lift camera goes, the music stops: the victory banner.
+  Sound(At(scene_lvl_2, 5), false);
+  At(scene_lvl_2, 11)->SetActive(false);
+  At(scene_lvl_2, 1)->SetActive(false);
+  gameplaymusic->Stop();
+  Victroypnl->SetActive(true);
+  co_await WaitForSeconds(3);
 
-  // Stage C: the fifth level's truck drives on to the finish.
-  if (Mainmanu::levelno == 4) {
-    playerbtns->SetActive(true);
-    At(scene_lvl_5, 4)->SetActive(true);
-    SetDrag(Dumper2, 2);
-    SetCamera(18, 4.3f);
-  }
+  // 5: the completion panel.
+  Completion();
+}
+
+// The dump truck tips its load at the tipping site and the level is complete, 9 s after the start.
+engine::Routine Gamemanager::Level4Tipping() {
+  // B: the camera at the tipping site.
+  At(scene_lvl_4, 13)->SetActive(true);
+  co_await WaitForSeconds(1);
+
+  // 6: the bed rises; the soil slides out in a cloud of dust.
+  Animate(At(scene_lvl_4, 15));
+  At(scene_lvl_4, 4)->SetActive(true);
+  At(scene_lvl_4, 11)->SetActive(false);
+  At(scene_lvl_4, 12)->SetActive(true);
+  co_await WaitForSeconds(1);
+
+  // 7: the heap of soil lies on the ground.
+  At(scene_lvl_4, 16)->SetActive(true);
+  co_await WaitForSeconds(4);
+
+  // 8: the music stops: the victory banner.
+  gameplaymusic->Stop();
+  Victroypnl->SetActive(true);
+  co_await WaitForSeconds(3);
+
+  // 9: the completion panel.
+  Completion();
+}
+
+// C: the fifth level's truck gets its driving buttons back and drives on to the finish arrow.
+void Gamemanager::Level5LastStretch() {
+  playerbtns->SetActive(true);
+  At(scene_lvl_5, 4)->SetActive(true);
+  SetDrag(Dumper2, 2);
+  SetCamera(18, 4.3f);
 }
 
 // ---- registration -----------------------------------------------------------------------------
@@ -500,7 +540,7 @@ void RegisterGamemanager(engine::reflect::Registry& registry) {
       .Method("Up", &Gamemanager::Up)
       .Method("downbreak", &Gamemanager::downbreak)
       .Method("Upbreak", &Gamemanager::Upbreak)
-      .Method("engine", &Gamemanager::engine)
+      .Method("engine", &Gamemanager::StartEngine)
       .Method("Grill_lvl2", &Gamemanager::Grill_lvl2)
       .Method("Skiplvl1", &Gamemanager::Skiplvl1)
       .Method("SkiplvlFinish", &Gamemanager::SkiplvlFinish)

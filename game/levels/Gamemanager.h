@@ -57,7 +57,8 @@ class Gamemanager : public engine::Component {
   void Up();
   void downbreak();
   void Upbreak();
-  void engine();
+  // Registered as the operation `engine` (the name scenes bind); named apart from namespace engine.
+  void StartEngine();
   void Grill_lvl2();
   void Skiplvl1();
   void SkiplvlFinish();
@@ -96,6 +97,18 @@ class Gamemanager : public engine::Component {
 
   void SetDrags(float drag);
   void SetCamera(float distance, float height);
+
+  // Each level's part of the scripts above; the scripts pick one by the level index.
+  engine::Routine Level1Intro();
+  void Level2SetUp();
+  void Level3SetUp();
+  void Level4SetUp();
+  engine::Routine Level5Start();
+  void FirstTask(const engine::Ref<engine::GameObject>& marker, const engine::Ref<engine::GameObject>& vehicle,
+                 float engineVolume);
+  engine::Routine Level2Lift();
+  engine::Routine Level4Tipping();
+  void Level5LastStretch();
 };
 
 void RegisterGamemanager(engine::reflect::Registry& registry);

@@ -31,6 +31,13 @@ class Gameplay : public engine::Component {
   void Startfinishlvl3_call() { StartCoroutine("finishlvl3_call", finishlvl3_call()); }
   void Startdumper_call() { StartCoroutine("dumper_call", dumper_call()); }
 
+  // Each level's part of finish_call, picked by the level index.
+  engine::Routine Level1Finish();
+  engine::Routine Level2Finish();
+  engine::Routine Level3Finish();
+  engine::Routine Level4Finish();
+  engine::Routine Level5Finish();
+
   // Brakes this vehicle: the level scripts use the rigid body's drag as the brake.
   void SetDrag(float drag);
 };

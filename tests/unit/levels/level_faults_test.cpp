@@ -43,7 +43,7 @@ TEST_F(Faults, MissingCameraEndsTheSetUpButNotTheLevelStart) {
 TEST_F(Faults, DestroyedObjectEndsOnlyThatSequence) {
   Launch(1);
   gm().Grill_lvl2();
-  gm().engine();
+  gm().StartEngine();
   engine::GameObject::Destroy(gm().scene_lvl_2[11]);
   Seconds(39);  // past step 3
   ASSERT_EQ(errors.size(), 1u);

@@ -164,7 +164,7 @@ TEST_F(Manager, SkipOffersWithoutAnAdsControllerDoNothing) {
 TEST_F(Manager, GiveRewardStopsEveryRoutineOfTheManager) {
   Launch(0);
   gm().Pause();
-  gm().engine();
+  gm().StartEngine();
   EXPECT_EQ(gm().RunningRoutines(), 3u);
   gm().giveReward();
   EXPECT_EQ(gm().RunningRoutines(), 0u);

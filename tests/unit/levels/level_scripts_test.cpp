@@ -122,7 +122,7 @@ TEST_P(EngineStart, ShowsTheFirstTaskAndSetsTheEngineSoundTwoSecondsLater) {
   const EngineCase c = GetParam();
   Launch(c.level);
   const auto entry = (gm().*c.list)[c.entry];
-  gm().engine();
+  gm().StartEngine();
   EXPECT_FLOAT_EQ(gm().gameplaymusic->volume, 0.1f);
   const double pressed = Now();
   EXPECT_NEAR(WhenHolds([&] { return On(entry); }) - pressed, 2.0, 1e-9);
@@ -201,7 +201,7 @@ TEST_F(Scripts, MusicSliderAtZeroKeepsEveryLevelVolumeSilent) {
   musicSlider = 0;
   Launch(1);
   EXPECT_EQ(gm().gameplaymusic->volume, 0.0f);
-  gm().engine();
+  gm().StartEngine();
   EXPECT_EQ(gm().gameplaymusic->volume, 0.0f);
   Seconds(2.5);
   EXPECT_EQ(gm().gameplaymusic->volume, 0.0f);
