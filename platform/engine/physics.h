@@ -55,6 +55,37 @@ class CapsuleCollider : public Collider {
   ColliderShape shape() const override { return ColliderShape::Capsule; }
 };
 
+// Four wheels under a rigid body, as a drivable vehicle has them. When a (non-kinematic) body's
+// object carries a WheelSet, the backend runs the wheels on that body: on every step it drives
+// them as drive() says and reports the speed and the wheels on the ground back. What decides
+// the drive (the player's controls, an autopilot) belongs to whoever implements it.
+class WheelSet : public Component {
+ public:
+  // In the object's own frame (x right, y up, z forward); lengths in metres.
+  struct Layout {
+    float wheelRadius = 0.0f;
+    float wheelBase = 0.0f;    // front axle to rear axle
+    float trackWidth = 0.0f;   // left wheel to right wheel
+    float wheelHeight = 0.0f;  // height of the suspension mounts above the object's origin
+    float suspensionRestLength = 0.0f;
+    float suspensionStiffness = 0.0f;
+    float suspensionDamping = 0.0f;
+    float suspensionCompression = 0.0f;
+    float wheelGrip = 0.0f;  // tyre friction: how much sideways force the wheels hold
+  };
+  // What the wheels do this step: drive force shared by the four wheels, brake force, the
+  // front wheels' angle (positive turns right).
+  struct Drive {
+    float engineForce = 0.0f;
+    float brakeForce = 0.0f;
+    float steerDegrees = 0.0f;
+  };
+  // Read when the body is built.
+  virtual Layout wheelLayout() const = 0;
+  virtual const Drive& drive() const = 0;
+  virtual void ReportMotion(float speedKmh, int wheelsOnGround) = 0;
+};
+
 // Implemented by the physics backend; the world calls it once per physics step.
 class PhysicsBackend {
  public:

@@ -18,7 +18,6 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
-#include "platform/vehicle/vehicle_controller.h"
 
 namespace engine::physics {
 
@@ -195,7 +194,7 @@ struct ColliderEntry {
 };
 
 struct VehicleRig {
-  Ref<vehicle::VehicleController> controller;
+  Ref<WheelSet> wheels;
   btRaycastVehicle::btVehicleTuning tuning;
   std::unique_ptr<WheelRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
@@ -405,13 +404,13 @@ class BulletPhysics final : public PhysicsBackend {
     body.lastAngular = rb->angularVelocity;
 
     if (!body.kinematic)
-      if (auto controller = rb->gameObject().GetComponent<vehicle::VehicleController>()) BuildVehicle(body, controller);
+      if (auto wheels = rb->gameObject().GetComponent<WheelSet>()) BuildVehicle(body, wheels);
   }
 
-  void BuildVehicle(BodyEntry& body, const Ref<vehicle::VehicleController>& controller) {
+  void BuildVehicle(BodyEntry& body, const Ref<WheelSet>& wheels) {
     auto rig = std::make_unique<VehicleRig>();
-    rig->controller = controller;
-    vehicle::VehicleController& c = *controller;
+    rig->wheels = wheels;
+    const WheelSet::Layout c = wheels->wheelLayout();
     rig->tuning.m_suspensionStiffness = c.suspensionStiffness;
     rig->tuning.m_suspensionDamping = c.suspensionDamping;
     rig->tuning.m_suspensionCompression = c.suspensionCompression;
@@ -522,9 +521,9 @@ class BulletPhysics final : public PhysicsBackend {
   }
 
   static void Drive(VehicleRig& rig, float dt) {
-    auto* controller = rig.controller.get();
-    vehicle::VehicleController::DriveCommand command;
-    if (controller && controller->isActiveAndEnabled()) command = controller->command();
+    auto* wheels = rig.wheels.get();
+    WheelSet::Drive command;
+    if (wheels && wheels->isActiveAndEnabled()) command = wheels->drive();
     // Bullet's brake is an impulse cap per wheel and step.
     float brake = std::max(command.brakeForce, 0.0f) * dt * 0.25f;
     float steer = glm::radians(command.steerDegrees);
@@ -548,11 +547,11 @@ class BulletPhysics final : public PhysicsBackend {
       rb->velocity = body.lastVelocity = Glm(body.body->getLinearVelocity());
       rb->angularVelocity = body.lastAngular = Glm(body.body->getAngularVelocity());
       if (body.rig)
-        if (auto* controller = body.rig->controller.get()) {
+        if (auto* wheels = body.rig->wheels.get()) {
           int grounded = 0;
           for (int i = 0; i < body.rig->vehicle->getNumWheels(); ++i)
             if (body.rig->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact) ++grounded;
-          controller->ReportMotion(body.rig->vehicle->getCurrentSpeedKmHour(), grounded);
+          wheels->ReportMotion(body.rig->vehicle->getCurrentSpeedKmHour(), grounded);
         }
     }
   }

@@ -18,6 +18,18 @@ constexpr float kRollingResistance = 0.02f;
 
 void VehicleController::OnEnable() { command_ = {}; }
 
+engine::WheelSet::Layout VehicleController::wheelLayout() const {
+  return {wheelRadius,
+          wheelBase,
+          trackWidth,
+          wheelHeight,
+          suspensionRestLength,
+          suspensionStiffness,
+          suspensionDamping,
+          suspensionCompression,
+          wheelGrip};
+}
+
 void VehicleController::OnDisable() {
   command_ = {};
   if (auto* sound = engineSound.get()) sound->Stop();

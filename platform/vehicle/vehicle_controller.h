@@ -10,11 +10,12 @@
 
 #include "platform/engine/audio.h"
 #include "platform/engine/component.h"
+#include "platform/engine/physics.h"
 #include "platform/engine/reflect.h"
 
 namespace engine::vehicle {
 
-class VehicleController : public engine::Component {
+class VehicleController : public engine::WheelSet {
  public:
   // Set in the scene.
   float maxEngineTorque = 1500.0f;    // newtons of drive force at full throttle
@@ -57,15 +58,11 @@ class VehicleController : public engine::Component {
   bool autopilotArrived() const { return autopilot_.arrived; }
 
   // --- for the physics backend ---------------------------------------------------------------
-  // What the wheels do this step: drive force shared by the four wheels, brake force, the
-  // front wheels' angle (positive turns right).
-  struct DriveCommand {
-    float engineForce = 0.0f;
-    float brakeForce = 0.0f;
-    float steerDegrees = 0.0f;
-  };
+  using DriveCommand = engine::WheelSet::Drive;
   const DriveCommand& command() const { return command_; }
-  void ReportMotion(float speedKmh, int wheelsOnGround) {
+  Layout wheelLayout() const override;
+  const Drive& drive() const override { return command_; }
+  void ReportMotion(float speedKmh, int wheelsOnGround) override {
     speedKmh_ = speedKmh;
     wheelsOnGround_ = wheelsOnGround;
   }
