@@ -1,5 +1,5 @@
 // Registers this folder's component types; one Register function per component, beside it.
-#include "game/register.h"
+#include "ads/register.h"
 #include "ads/AdmobManager.h"
 #include "ads/AdsController.h"
 #include "ads/AdsPanel.h"

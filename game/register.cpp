@@ -1,6 +1,9 @@
 #include "game/register.h"
 
+#include "ads/register.h"
 #include "platform/vehicle/register_vehicle.h"
+#include "services/register.h"
+#include "ui/register.h"
 
 namespace game {
 

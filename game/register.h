@@ -20,8 +20,5 @@ void RegisterAll(engine::reflect::Registry& registry);
 void RegisterShell(engine::reflect::Registry& registry);
 void RegisterLevels(engine::reflect::Registry& registry);
 void RegisterVehicles(engine::reflect::Registry& registry);
-void RegisterDialogs(engine::reflect::Registry& registry);
-void RegisterAds(engine::reflect::Registry& registry);
-void RegisterServices(engine::reflect::Registry& registry);
 
 }  // namespace game

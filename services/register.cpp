@@ -1,5 +1,5 @@
 // Registers this folder's component types; one Register function per component, beside it.
-#include "game/register.h"
+#include "services/register.h"
 #include "services/FireBaseInitializer.h"
 #include "services/FirebaseAnalyticsHandler.h"
 #include "services/FirebaseRemoteConfigHandler.h"

@@ -1,5 +1,5 @@
 // Registers this folder's component types; one Register function per component, beside it.
-#include "game/register.h"
+#include "ui/register.h"
 #include "ui/AlertMessage.h"
 
 namespace game {

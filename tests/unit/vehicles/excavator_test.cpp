@@ -6,7 +6,7 @@
 #include "game/levels/Gamemanager.h"
 #include "game/vehicles/ExcivtorControllar.h"
 #include "platform/vehicle/follow_camera.h"
-#include "tests/unit/vehicles/vehicle_fixture.h"
+#include "vehicle_fixture.h"
 
 namespace vehicletest {
 namespace {

@@ -7,7 +7,7 @@
 #include "game/vehicles/ObjectRotation.h"
 #include "game/vehicles/wheelLoader.h"
 #include "platform/vehicle/follow_camera.h"
-#include "tests/unit/vehicles/vehicle_fixture.h"
+#include "vehicle_fixture.h"
 
 namespace vehicletest {
 namespace {

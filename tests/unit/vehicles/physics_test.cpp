@@ -2,7 +2,7 @@
 // teleports by game code, and trigger contacts delivered once to both objects.
 #include <cmath>
 
-#include "tests/unit/vehicles/vehicle_fixture.h"
+#include "vehicle_fixture.h"
 
 namespace vehicletest {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/mobile_input.h"
 #include "platform/vehicle/vehicle_settings.h"
-#include "tests/unit/vehicles/vehicle_fixture.h"
+#include "vehicle_fixture.h"
 
 namespace vehicletest {
 namespace {
