@@ -99,6 +99,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void RefreshActive(bool parentActive);
 
   World& world_;
+  Transform* transform_ = nullptr;  // always components_[0]; near the top: read every frame
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
@@ -109,7 +110,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   GameObject* parent_ = nullptr;
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
-  Transform* transform_ = nullptr;  // always components_[0]
 };
 
 template <class T>

@@ -84,15 +84,16 @@ class Transform : public Component {
   void MarkStale();
   void Refresh() const;
 
+  // Hot fields first, so a frame's turn of a prop touches as few cache lines as possible.
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
-  glm::vec3 eulerHint_{0.0f};
-  glm::quat eulerHintRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  bool eulerHintValid_ = false;
   // A clean transform has clean ancestors, so marking stops at the first stale one.
   mutable bool stale_ = true;
+  bool eulerHintValid_ = false;
   unsigned long long poseVersion_ = 0;
+  glm::vec3 eulerHint_{0.0f};
+  glm::quat eulerHintRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::mat4 localToWorld_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };

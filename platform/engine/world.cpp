@@ -113,19 +113,12 @@ void World::Tick(double dt) {
 template <class Callback>
 void World::ForEachLive(std::vector<Component*>& list, Callback&& callback) {
   // Index-based: callbacks may add components (appended, not yet started) while this runs.
-  // Components, their objects and their transforms live wherever they were allocated: fetching
-  // them a few callbacks ahead, in three stages (each reads a pointer fetched by the one before),
-  // hides the memory wait that dominates a frame of many small per-frame callbacks.
-  constexpr std::size_t kComponent = 15, kObject = 10, kTransform = 5;
-  const std::size_t count = list.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kComponent < count) __builtin_prefetch(list[i + kComponent]);
-    if (i + kObject < count) __builtin_prefetch(list[i + kObject]->object_);
-    if (i + kTransform < count) {
-      const char* transform = reinterpret_cast<const char*>(list[i + kTransform]->object_->transform_);
-      __builtin_prefetch(transform);
-      __builtin_prefetch(transform + 64);
-    }
+  // Components live wherever they were allocated: fetching each a few callbacks ahead hides the
+  // memory wait that dominates a frame of many small per-frame callbacks. (Fetching their objects
+  // and transforms too needs loads that stall when the component is not there yet: measured slower.)
+  constexpr std::size_t kAhead = 12;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
     Component* c = list[i];
     if (c->live_) callback(*c);
   }
