@@ -65,7 +65,7 @@ void ArgReader::End() const {
   if (!AtEnd()) Fail(fmt::format("unexpected \"{}\"", Peek().text));
 }
 
-void ArgReader::Fail(std::string message) const { throw ArgError(std::move(message)); }
+void ArgReader::Fail(const std::string& message) const { throw ArgError(message); }
 
 std::string ArgReader::SourceText(std::size_t first, std::size_t last) const {
   if (first >= last || last > tokens_.size()) return {};

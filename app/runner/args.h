@@ -40,7 +40,7 @@ class ArgReader {
   std::span<const Token> Rest();
   // Fails when any token is left.
   void End() const;
-  [[noreturn]] void Fail(std::string message) const;
+  [[noreturn]] void Fail(const std::string& message) const;
 
   // The source text of tokens [first, last) of this reader, quotes included.
   std::string SourceText(std::size_t first, std::size_t last) const;
