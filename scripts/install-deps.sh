@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Sitework needs to build, test and run; only the missing ones.
-# Usage: scripts/install-deps.sh [--tests]   (--tests adds what the test suite needs: Xvfb, clang for fuzzing)
+# Usage: scripts/install-deps.sh [--tests]   (--tests adds what the test suite needs: Xvfb, clang for fuzzing, clang-tidy)
 set -euo pipefail
 
 packages=(
@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xvfb xauth clang libclang-rt-14-dev python3)
+  packages+=(xvfb xauth clang clang-tidy libclang-rt-14-dev python3)
 fi
 
 missing=()

@@ -1,13 +1,46 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: unit tests, scenarios and window tests through CTest,
-# then each fuzz target on its seed corpus for a bounded time.
+# Sets up, builds and runs every test, in stages; CI runs it whole (.ci/run).
+#
+#   scripts/test.sh                  every stage, in order
+#   scripts/test.sh STAGE...         only those, in the order given
+#
+# The native builds treat warnings as errors (third-party headers are system headers, so theirs
+# do not count). Each stage prints its wall time and the CPU time it used, so the cost of CI on a
+# smaller machine can be read off a run: JOBS sets the parallel jobs (default: every core).
+#
+# A stage is a shell function named stage_NAME (dashes in NAME become underscores); to add one,
+# write the function and put its name in `stages`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --tests
-jobs=$(nproc)
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$jobs"
-ctest --preset release -j"$jobs"
-if [[ -x scripts/fuzz.sh ]]; then
-  scripts/fuzz.sh
-fi
+jobs=${JOBS:-$(nproc)}
+stages=(deps release-build release-tests debug-build asan-build asan-tests fuzz)
+
+# Configures and builds a preset with warnings as errors.
+build_preset() {
+  cmake --preset "$1" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+  cmake --build --preset "$1" -j"$jobs"
+}
+
+stage_deps() { scripts/install-deps.sh --tests; }
+stage_release_build() { build_preset release; }
+stage_release_tests() { ctest --preset release -j"$jobs"; }
+stage_debug_build() { build_preset debug; }  # built for its warnings; its tests are the release ones
+stage_asan_build() { build_preset asan; }
+stage_asan_tests() { ctest --preset asan -j"$jobs"; }
+stage_fuzz() { scripts/fuzz.sh; }
+
+run_stage() {
+  local fn="stage_${1//-/_}"
+  if ! declare -F "$fn" >/dev/null; then
+    echo "test.sh: no stage '$1'; the stages are: ${stages[*]}" >&2
+    exit 2
+  fi
+  echo "test.sh: --- $1"
+  local TIMEFORMAT="test.sh: $1: %0R s wall, %0U s user + %0S s system CPU"
+  time "$fn"
+}
+
+[[ $# -gt 0 ]] && selected=("$@") || selected=("${stages[@]}")
+for stage in "${selected[@]}"; do
+  run_stage "$stage"
+done
