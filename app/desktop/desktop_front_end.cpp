@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,74 +15,23 @@
 #include "app/desktop/ads_view.h"
 #include "app/desktop/canvas_view.h"
 #include "app/desktop/draw2d.h"
+#include "app/desktop/frame_stats.h"
+#include "app/desktop/input_events.h"
+#include "app/desktop/peak_memory.h"
 #include "app/desktop/png.h"
 #include "app/desktop/scene_view.h"
 #include "app/desktop/sound.h"
+#include "app/desktop/system_browser.h"
 #include "app/desktop/text.h"
-#include "app/runner/fields.h"
-#include "platform/ads_sdk/app_state.h"
-#include "platform/engine/device.h"
+#include "app/desktop/window_size.h"
 #include "platform/engine/font_metrics.h"
 #include "platform/engine/log.h"
-#include "platform/engine/reflect.h"
+#include "platform/engine/world.h"
 
 namespace desktop {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-
-std::optional<engine::Key> KeyOf(SDL_Keycode code) {
-  if (code >= SDLK_a && code <= SDLK_z)
-    return static_cast<engine::Key>(static_cast<int>(engine::Key::A) + (code - SDLK_a));
-  switch (code) {
-    case SDLK_SPACE:
-      return engine::Key::Space;
-    case SDLK_ESCAPE:
-      return engine::Key::Escape;
-    case SDLK_RETURN:
-      return engine::Key::Return;
-    case SDLK_UP:
-      return engine::Key::UpArrow;
-    case SDLK_DOWN:
-      return engine::Key::DownArrow;
-    case SDLK_LEFT:
-      return engine::Key::LeftArrow;
-    case SDLK_RIGHT:
-      return engine::Key::RightArrow;
-    case SDLK_LSHIFT:
-      return engine::Key::LeftShift;
-    default:
-      return std::nullopt;
-  }
-}
-
-// Escape pauses a level and resumes it, as the level's own pause and resume buttons do.
-void TogglePause(engine::World& world) {
-  auto& registry = engine::reflect::Registry::Global();
-  const engine::reflect::TypeInfo* type = registry.Find("Gamemanager");
-  if (!type) return;
-  engine::Component* manager = runner::FirstLiveComponent(world, *type);
-  if (!manager) return;
-  const engine::reflect::Field* field = type->FindField("pausepanel");
-  engine::GameObject* panel = nullptr;
-  if (field && field->locate) panel = field->type->Referent(field->locate(manager));
-  bool paused = panel && panel->activeInHierarchy();
-  if (const engine::reflect::Method* method = type->FindMethod(paused ? "Resume" : "Pause", 0)) {
-    try {
-      method->invoke(manager, {});
-    } catch (const std::exception& e) {
-      engine::Log::Error(fmt::format("Gamemanager.{}: {}", paused ? "Resume" : "Pause", e.what()));
-    }
-  }
-}
-
-long PeakMemoryMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) / 1024;
-  return -1;
-}
 
 class DesktopFrontEnd final : public runner::FrontEnd {
  public:
@@ -99,9 +46,7 @@ class DesktopFrontEnd final : public runner::FrontEnd {
 
  private:
   void Render(engine::World& world);
-  void HandleEvent(const SDL_Event& event, engine::World& world);
-  glm::vec2 PointerPixels(int x, int y) const;
-  void PrintBenchmark() const;
+  void RememberWindowSize() const;
 
   runner::FrontEndOptions options_;
   SDL_Window* window_ = nullptr;
@@ -113,20 +58,19 @@ class DesktopFrontEnd final : public runner::FrontEnd {
   std::unique_ptr<CanvasView> canvas_;
   std::unique_ptr<AdsView> ads_;
   std::unique_ptr<Sound> sound_;
+  std::unique_ptr<InputEvents> events_;
   engine::World* world_ = nullptr;
   int width_ = kWidth, height_ = kHeight;
   long long frame_ = 0;
-  bool minimised_ = false;
   bool presented_ = false;
-  bool adsTookPointer_ = false;
-  std::chrono::steady_clock::time_point frameStart_, lastPresent_;
-  std::vector<double> frameMs_;
+  std::chrono::steady_clock::time_point lastPresent_;
+  FrameStats stats_{options_.benchFrames};
 };
 
 bool DesktopFrontEnd::Open(std::string* error) {
   // Closing the window ends the run; a scripted run keeps the screen saver out of it.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, options_.scripted ? "0" : "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | (options_.scripted ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
     *error = fmt::format("cannot open a window: {}", SDL_GetError());
     return false;
   }
@@ -144,10 +88,15 @@ bool DesktopFrontEnd::Open(std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  int openW = options_.screenWidth > 0 ? options_.screenWidth : kWidth;
-  int openH = options_.screenHeight > 0 ? options_.screenHeight : kHeight;
-  window_ = SDL_CreateWindow("Sitework", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, openW, openH,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // The player's window opens as it was left; a scripted run always at the same size, and
+  // --screen at the size it names.
+  WindowSize size;
+  if (!options_.scripted && !options_.dataDir.empty()) size = LoadWindowSize(options_.dataDir);
+  if (options_.screenWidth > 0 && options_.screenHeight > 0)
+    size = {options_.screenWidth, options_.screenHeight, false};
+  window_ = SDL_CreateWindow("Sitework", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                 (size.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!window_) {
     *error = fmt::format("cannot open a window: {}", SDL_GetError());
     return false;
@@ -172,12 +121,26 @@ bool DesktopFrontEnd::Open(std::string* error) {
   canvas_ = std::make_unique<CanvasView>(*draw_, *text_);
   ads_ = std::make_unique<AdsView>(*draw_, *text_, !options_.scripted);
   sound_ = std::make_unique<Sound>();
+  events_ = std::make_unique<InputEvents>(window_, *canvas_, *ads_, options_.scripted);
+  if (size.fullscreen) events_->RememberWindowedSize(size.width, size.height);
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   return true;
 }
 
+void DesktopFrontEnd::RememberWindowSize() const {
+  if (options_.scripted || options_.dataDir.empty() || !events_) return;
+  WindowSize size{events_->windowedWidth(), events_->windowedHeight(), events_->fullscreen()};
+  size.width = std::clamp(size.width, WindowSize::kMin, WindowSize::kMax);
+  size.height = std::clamp(size.height, WindowSize::kMin, WindowSize::kMax);
+  std::string error;
+  if (!SaveWindowSize(options_.dataDir, size, &error))
+    std::fprintf(stderr, "sitework: the window size is not remembered: %s\n", error.c_str());
+}
+
 DesktopFrontEnd::~DesktopFrontEnd() {
-  if (options_.benchFrames > 0) PrintBenchmark();
+  if (stats_.on()) std::fprintf(stderr, "bench: %s\n", stats_.Summary(width_, height_, PeakMemoryMB()).c_str());
+  RememberWindowSize();
+  events_.reset();
   sound_.reset();
   ads_.reset();
   canvas_.reset();
@@ -195,105 +158,12 @@ void DesktopFrontEnd::Attach(engine::World& world) {
   world.device().screenWidth = width_;
   world.device().screenHeight = height_;
   // The player's browser opens addresses; a scripted run only records them.
-  if (!options_.scripted)
-    world.device().openUrl = [](const std::string& url) { engine::OpenUrlWithSystemBrowser(url); };
-}
-
-glm::vec2 DesktopFrontEnd::PointerPixels(int x, int y) const {
-  int windowW = 0, windowH = 0;
-  SDL_GetWindowSize(window_, &windowW, &windowH);
-  float sx = windowW > 0 ? static_cast<float>(width_) / static_cast<float>(windowW) : 1.0f;
-  float sy = windowH > 0 ? static_cast<float>(height_) / static_cast<float>(windowH) : 1.0f;
-  return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
-}
-
-void DesktopFrontEnd::HandleEvent(const SDL_Event& event, engine::World& world) {
-  switch (event.type) {
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
-        minimised_ = true;
-        if (!options_.scripted) ads_sdk::AppStateNotifier::Notify(ads_sdk::AppState::Background);
-      } else if ((event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
-                  event.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
-                 minimised_) {
-        minimised_ = false;
-        if (!options_.scripted) ads_sdk::AppStateNotifier::Notify(ads_sdk::AppState::Foreground);
-      }
-      return;
-    default:
-      break;
-  }
-  // A scenario drives a scripted run: the person at the window only watches it.
-  if (options_.scripted) return;
-  switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button != SDL_BUTTON_LEFT) return;
-      {
-        glm::vec2 p = PointerPixels(event.button.x, event.button.y);
-        adsTookPointer_ = ads_->PointerDown(p);
-        if (!adsTookPointer_) canvas_->PointerDown(p);
-        if (canvas_->editing())
-          SDL_StartTextInput();
-        else
-          SDL_StopTextInput();
-      }
-      return;
-    case SDL_MOUSEMOTION: {
-      glm::vec2 p = PointerPixels(event.motion.x, event.motion.y);
-      if (adsTookPointer_ || ads_->blocking())
-        canvas_->Hover({-1, -1});
-      else
-        canvas_->PointerMove(p);
-      return;
-    }
-    case SDL_MOUSEBUTTONUP:
-      if (event.button.button != SDL_BUTTON_LEFT) return;
-      {
-        glm::vec2 p = PointerPixels(event.button.x, event.button.y);
-        if (adsTookPointer_)
-          ads_->PointerUp(p);
-        else
-          canvas_->PointerUp(p);
-        adsTookPointer_ = false;
-      }
-      return;
-    case SDL_TEXTINPUT:
-      canvas_->Type(event.text.text);
-      return;
-    case SDL_KEYDOWN: {
-      if (canvas_->editing()) {
-        if (event.key.keysym.sym == SDLK_BACKSPACE) canvas_->Backspace();
-        if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_ESCAPE) {
-          canvas_->EndEditing();
-          SDL_StopTextInput();
-        }
-        return;
-      }
-      if (event.key.repeat) return;
-      auto key = KeyOf(event.key.keysym.sym);
-      if (!key) return;
-      // WASD drive as the arrows do.
-      world.input().Press(*key);
-      if (*key == engine::Key::Escape) TogglePause(world);
-      return;
-    }
-    case SDL_KEYUP: {
-      auto key = KeyOf(event.key.keysym.sym);
-      if (key) world.input().Release(*key);
-      return;
-    }
-    default:
-      return;
-  }
+  if (!options_.scripted) world.device().openUrl = [](const std::string& url) { OpenUrlWithSystemBrowser(url); };
 }
 
 bool DesktopFrontEnd::BeginFrame(engine::World& world) {
-  frameStart_ = std::chrono::steady_clock::now();
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT) return false;
-    HandleEvent(event, world);
-  }
+  stats_.FrameStarted();
+  if (!events_->Poll(world)) return false;
   // The game sees the window as its screen: layout and banners follow a resize at once.
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   world.device().screenWidth = std::max(width_, 1);
@@ -314,7 +184,7 @@ void DesktopFrontEnd::Present(engine::World& world) {
   world_ = &world;
   ++frame_;
   sound_->Update(world);
-  if (minimised_ && !options_.scripted) {
+  if (events_->minimised() && !options_.scripted) {
     SDL_Delay(20);  // nothing to show; keep the game going without burning the processor
     return;
   }
@@ -330,9 +200,7 @@ void DesktopFrontEnd::Present(engine::World& world) {
     lastPresent_ = std::chrono::steady_clock::now();
   }
   if (frame_ % 60 == 0) text_->Trim(frame_);
-  if (options_.benchFrames > 0)
-    frameMs_.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count());
+  stats_.FrameEnded();
 }
 
 bool DesktopFrontEnd::ScreenshotPng(const std::string& path, std::string* error) {
@@ -357,22 +225,6 @@ bool DesktopFrontEnd::ScreenshotPng(const std::string& path, std::string* error)
     std::copy_n(&bottomUp[stride * static_cast<std::size_t>(height_ - 1 - y)], stride,
                 &picture.pixels[stride * static_cast<std::size_t>(y)]);
   return WritePng(path, picture, error);
-}
-
-void DesktopFrontEnd::PrintBenchmark() const {
-  std::size_t n = std::min(frameMs_.size(), static_cast<std::size_t>(options_.benchFrames));
-  if (n == 0) {
-    std::fprintf(stderr, "bench: no frame was drawn\n");
-    return;
-  }
-  std::vector<double> last(frameMs_.end() - static_cast<std::ptrdiff_t>(n), frameMs_.end());
-  std::sort(last.begin(), last.end());
-  auto at = [&](double q) {
-    return last[std::min(n - 1, static_cast<std::size_t>(q * static_cast<double>(n - 1) + 0.5))];
-  };
-  std::fprintf(
-      stderr, "bench: %zu frames at %dx%d: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms; peak memory %ld MB\n",
-      n, width_, height_, at(0.5), at(0.9), at(0.99), last.back(), PeakMemoryMB());
 }
 
 }  // namespace

@@ -1,17 +1,12 @@
 #include "device.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <algorithm>
 #include <cctype>
-#include <thread>
 
 #include <fmt/format.h>
 
 #include "log.h"
 #include "world.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -57,20 +52,6 @@ bool Application::OpenURL(std::string_view url) {
   device.openedUrls.emplace_back(url);
   if (device.openUrl) device.openUrl(std::string(url));
   return true;
-}
-
-void OpenUrlWithSystemBrowser(const std::string& url) {
-  // posix_spawnp with an argument vector: the address is never seen by a shell.
-  std::string program = "xdg-open";
-  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-    Log::Warning(fmt::format("Could not start xdg-open for '{}'.", url));
-    return;
-  }
-  // The opener hands the address to the browser and exits; a detached waiter collects it so
-  // no zombie is left, without holding up the frame.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 }  // namespace engine

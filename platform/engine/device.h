@@ -37,13 +37,11 @@ class Screen {
 class Application {
  public:
   static void Quit();
-  // Opens http and https addresses in the system's browser (no shell involved); anything
-  // else is refused with a warning line. Returns whether the address was handed on.
+  // Hands http and https addresses to the device's openUrl (the front end's browser; headless
+  // runs only record them); anything else is refused with a warning line. Returns whether the
+  // address was handed on.
   static bool OpenURL(std::string_view url);
   static bool IsSafeUrl(std::string_view url);
 };
-
-// Launches the system's opener for an address, without a shell (posix_spawn of xdg-open).
-void OpenUrlWithSystemBrowser(const std::string& url);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "input.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -86,9 +87,13 @@ float Input::GetAxis(std::string_view axis) {
   auto& input = World::Current().input();
   auto held = [&](Key a, Key b) { return input.Held(a) || input.Held(b); };
   if (axis == "Horizontal")
-    return (held(Key::RightArrow, Key::D) ? 1.0f : 0.0f) - (held(Key::LeftArrow, Key::A) ? 1.0f : 0.0f);
+    return std::clamp((held(Key::RightArrow, Key::D) ? 1.0f : 0.0f) - (held(Key::LeftArrow, Key::A) ? 1.0f : 0.0f) +
+                          input.analogHorizontal(),
+                      -1.0f, 1.0f);
   if (axis == "Vertical")
-    return (held(Key::UpArrow, Key::W) ? 1.0f : 0.0f) - (held(Key::DownArrow, Key::S) ? 1.0f : 0.0f);
+    return std::clamp((held(Key::UpArrow, Key::W) ? 1.0f : 0.0f) - (held(Key::DownArrow, Key::S) ? 1.0f : 0.0f) +
+                          input.analogVertical(),
+                      -1.0f, 1.0f);
   return 0.0f;
 }
 

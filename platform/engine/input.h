@@ -58,16 +58,26 @@ class InputState {
   void BeginFrame();
   bool WentDown(Key key) const { return down_.count(key) > 0; }
   bool Held(Key key) const { return held_.count(key) > 0; }
+  // An analog axis from a front end's controller, -1..1, added to the keys' reading until it
+  // is set again (a game controller's stick and triggers).
+  void SetAnalog(float horizontal, float vertical) {
+    horizontal_ = horizontal;
+    vertical_ = vertical;
+  }
+  float analogHorizontal() const { return horizontal_; }
+  float analogVertical() const { return vertical_; }
 
  private:
   std::set<Key> pendingDown_, pendingUp_, down_, held_, releaseNext_;
+  float horizontal_ = 0, vertical_ = 0;
 };
 
 class Input {
  public:
   static bool GetKeyDown(Key key);
   static bool GetKey(Key key);
-  // -1..1 from the arrow keys or WASD: "Horizontal" (left/right) or "Vertical" (down/up).
+  // -1..1 from the arrow keys or WASD and a controller's analog reading: "Horizontal"
+  // (left/right) or "Vertical" (down/up).
   static float GetAxis(std::string_view axis);
 };
 
