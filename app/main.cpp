@@ -1,6 +1,14 @@
 // The sitework program: the game in a window, or headless on a virtual clock playing a scenario.
+// Built twice: `sitework` itself links no desktop library and hands window runs to
+// `sitework-window` (the same program with the window front end), so a headless start binds
+// only what a headless run uses.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,9 +27,8 @@
 #include "platform/physics/bullet_physics.h"
 #include "platform/scene/scene_loader.h"
 
-#if defined(SITEWORK_HAS_DESKTOP) && __has_include("app/desktop/desktop_front_end.h")
+#ifdef SITEWORK_WINDOW
 #include "app/desktop/desktop_front_end.h"
-#define SITEWORK_WINDOW 1
 #endif
 
 namespace {
@@ -39,20 +46,51 @@ bool HasDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+// The folder holding this program's binary.
+std::filesystem::path ProgramDir() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self.parent_path();
+}
+
+// The game's scenes: beside an installed program (share/sitework/scenes under its prefix),
+// else those of the source tree it was built from.
+std::string DefaultScenesDir() {
+  std::filesystem::path dir = ProgramDir();
+  if (!dir.empty()) {
+    std::filesystem::path installed = (dir / SITEWORK_SCENES_FROM_BINARY).lexically_normal();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(installed / "build.json", error)) return installed.string();
+  }
+  return SITEWORK_SOURCE_DIR "/scenes";
+}
+
+#ifdef SITEWORK_WINDOW
 // The desktop front end, or nullptr with the reason there is none.
 std::unique_ptr<runner::FrontEnd> OpenWindow(const runner::FrontEndOptions& options, std::string* why) {
   if (!HasDisplay()) {
     *why = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); use --headless or --scenario FILE";
     return nullptr;
   }
-#ifdef SITEWORK_WINDOW
   return desktop::CreateFrontEnd(options, why);
-#else
-  (void)options;
-  *why = "this build has no desktop front end; use --headless or --scenario FILE";
-  return nullptr;
-#endif
 }
+#else
+// Hands a window run to the window program with the same arguments; returns only when it cannot.
+int RunWindowProgram(char** argv) {
+  if (!HasDisplay())
+    return BadInput(
+        "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); use --headless or --scenario FILE");
+  std::filesystem::path dir = ProgramDir();
+  for (const char* candidate : {"sitework-window", SITEWORK_WINDOW_FROM_BINARY}) {
+    if (dir.empty()) break;
+    std::filesystem::path program = (dir / candidate).lexically_normal();
+    if (access(program.c_str(), X_OK) != 0) continue;
+    execv(program.c_str(), argv);
+    return BadInput(fmt::format("cannot start {}: {}", program.string(), std::strerror(errno)));
+  }
+  return BadInput("this build has no desktop front end; use --headless or --scenario FILE");
+}
+#endif
 
 }  // namespace
 
@@ -74,24 +112,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const bool windowed = options.mode == Mode::Desktop || options.mode == Mode::Window;
+#ifndef SITEWORK_WINDOW
+  if (windowed) return RunWindowProgram(argv);
+#endif
+
   game::RegisterAll(engine::reflect::Registry::Global());
   runner::RegisterScenarioProbe(engine::reflect::Registry::Global());
   runner::Extensions extensions;
   runner::RegisterAllExtensions(extensions);
 
-  std::unique_ptr<runner::FrontEnd> frontEnd;
-  if (options.mode == Mode::Desktop || options.mode == Mode::Window) {
-    std::string why;
-    runner::FrontEndOptions windowOptions{options.mode == Mode::Window, options.fps, options.benchFrames};
-    if (options.screenGiven) {
-      windowOptions.screenWidth = options.screenWidth;
-      windowOptions.screenHeight = options.screenHeight;
-    }
-    frontEnd = OpenWindow(windowOptions, &why);
-    if (!frontEnd) return BadInput(why);
-  }
-
-  const std::string scenesDir = options.scenesDir.value_or(SITEWORK_SOURCE_DIR "/scenes");
+  const std::string scenesDir = options.scenesDir.value_or(DefaultScenesDir());
   // Everything is read and checked before the first frame: the scenario, the scenes, the folders.
   runner::Scenario scenario;
   std::vector<engine::SceneDefinition> scenes;
@@ -106,6 +137,21 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return BadInput(e.what());
   }
+
+  std::unique_ptr<runner::FrontEnd> frontEnd;
+#ifdef SITEWORK_WINDOW
+  if (windowed) {
+    std::string why;
+    runner::FrontEndOptions windowOptions{options.mode == Mode::Window, options.fps, options.benchFrames};
+    if (options.screenGiven) {
+      windowOptions.screenWidth = options.screenWidth;
+      windowOptions.screenHeight = options.screenHeight;
+    }
+    windowOptions.dataDir = dataDir;
+    frontEnd = OpenWindow(windowOptions, &why);
+    if (!frontEnd) return BadInput(why);
+  }
+#endif
 
   engine::World world;
   world.SetBuildList(std::move(scenes));

@@ -113,7 +113,8 @@ options:
   --data-dir DIR   stored settings and every other file the game keeps
                    (default $XDG_DATA_HOME/sitework, else ~/.local/share/sitework)
   --ads FILE       behaviour of the simulated ad network and consent (JSON)
-  --scenes DIR     the scene files and their build.json (default: the scenes/ folder of the source tree)
+  --scenes DIR     the scene files and their build.json (default: share/sitework/scenes of the
+                   installed tree, else the scenes/ folder of the source tree)
   --fps N          headless frame rate (default 60)
   --seed N         seed of the run's random numbers (default 0)
   --screen WxH     the screen size in pixels of a headless run (default 1920x1080);
