@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "network.h"
+#include "platform/engine/device.h"
 #include "platform/engine/time.h"
 
 namespace ads_sdk {
@@ -20,10 +21,9 @@ std::string AdError::ToString() const {
 }
 
 AdSize AdSize::AnchoredAdaptive(int width) {
-  const ScreenDp& screen = Network::Instance().config.screen;
-  int w = width == FullWidth ? screen.width : std::max(width, 1);
-  // At least 50 dp, at most 90 dp and never more than 15% of the screen's height.
-  int h = std::max(50, std::min(90, screen.height * 15 / 100));
+  int w = width == FullWidth ? static_cast<int>(engine::Screen::widthDp()) : std::max(width, 1);
+  // At least 50 dp, at most 90 dp and never more than 15% of the screen's height (390 dp: 58).
+  int h = std::max(50, std::min(90, static_cast<int>(engine::Screen::kHeightDp * 15 / 100)));
   return {w, h, Kind::Adaptive};
 }
 

@@ -79,12 +79,6 @@ struct InitBehaviour {
   std::vector<MediationAdapter> adapters{{"SimulatedNetworkAdapter"}};
 };
 
-// The screen the network sizes banners for, in density-independent pixels.
-struct ScreenDp {
-  int width = 732;
-  int height = 390;
-};
-
 struct NetworkConfig {
   NetworkConfig() { of(Format::AppOpen).validity = 4 * 3600; }
   std::array<FormatBehaviour, 5> formats{};
@@ -93,7 +87,6 @@ struct NetworkConfig {
   ViewerBehaviour viewer;
   ConsentBehaviour consent;
   InitBehaviour init;
-  ScreenDp screen;
   FormatBehaviour& of(Format format) { return formats[static_cast<std::size_t>(format)]; }
   const FormatBehaviour& of(Format format) const { return formats[static_cast<std::size_t>(format)]; }
   // The behaviour for one unit of a format.

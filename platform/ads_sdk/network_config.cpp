@@ -121,7 +121,7 @@ void ApplyFormat(FormatBehaviour& f, const Json& j, std::vector<std::string> pat
 }
 
 void ApplyJson(NetworkConfig& config, const Json& root) {
-  CheckKeys(root, {}, {"formats", "units", "viewer", "consent", "mobileads", "screen"});
+  CheckKeys(root, {}, {"formats", "units", "viewer", "consent", "mobileads"});
   if (root.contains("formats")) {
     const Json& formats = root["formats"];
     CheckKeys(formats, {"formats"}, {"all", "banner", "interstitial", "rewarded", "rewarded_interstitial", "app_open"});
@@ -151,17 +151,6 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
     if (v.contains("click")) config.viewer.click = Bool(v["click"], at("click"));
     if (v.contains("clickAfter")) config.viewer.clickAfter = Seconds(v["clickAfter"], at("clickAfter"));
     if (v.contains("returnAfter")) config.viewer.returnAfter = Seconds(v["returnAfter"], at("returnAfter"));
-  }
-  if (root.contains("screen")) {
-    const Json& sc = root["screen"];
-    CheckKeys(sc, {"screen"}, {"width", "height"});
-    for (const char* key : {"width", "height"}) {
-      if (!sc.contains(key)) continue;
-      const Json& v = sc[key];
-      if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 10000)
-        Fail({"screen", key}, "expected a whole number of dp from 1 to 10000");
-      (std::string(key) == "width" ? config.screen.width : config.screen.height) = v.get<int>();
-    }
   }
   if (root.contains("consent")) {
     const Json& c = root["consent"];
