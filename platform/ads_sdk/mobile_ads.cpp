@@ -134,6 +134,8 @@ void BannerView::ClearHandlers() {
 
 FullScreenAd::FullScreenAd(Format format, std::string unitId) : Handle(format, std::move(unitId)) {}
 
+bool FullScreenAd::expired() const { return age() > Network::Instance().config.For(format(), unitId()).validity; }
+
 bool FullScreenAd::CanShow() const {
   if (!Network::Instance().config.For(format(), unitId()).showable || expired()) stale_ = true;
   return !destroyed() && !shown_ && !stale_;

@@ -227,7 +227,8 @@ class FullScreenAd : public Handle, public std::enable_shared_from_this<FullScre
   const ResponseInfo& GetResponseInfo() const { return response_; }
   // Seconds of real time since the ad was loaded (advanced by the scenario command `ads age`).
   double age() const;
-  bool expired() const { return age() > validity_; }
+  // Past the network's validity for its format or unit.
+  bool expired() const;
   // Where a click takes the player.
   const std::string& clickUrl() const { return clickUrl_; }
 
@@ -243,7 +244,6 @@ class FullScreenAd : public Handle, public std::enable_shared_from_this<FullScre
   ResponseInfo response_;
   double loadedAt_ = 0;
   double ageAdded_ = 0;
-  double validity_ = 3600;
   std::string clickUrl_;
 };
 

@@ -239,7 +239,6 @@ void Network::LoadFullScreen(Format format, const std::string& unitId,
   Deliver(outcome->after, label, [this, format, complete, make, behaviour, adapter = outcome->adapter, unitId] {
     std::shared_ptr<FullScreenAd> ad = make();
     ad->loadedAt_ = Now();
-    ad->validity_ = behaviour.validity;
     ad->response_ = ResponseInfo(fmt::format("sim-ad-{}", ++fillCounter_), adapter);
     ad->clickUrl_ = fmt::format("https://advertiser.example/{}?ad={}", FormatName(format), ad->response_.responseId());
     record.lastAdapter[At(format)] = adapter;
