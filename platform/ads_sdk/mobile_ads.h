@@ -239,6 +239,7 @@ class FullScreenAd : public Handle, public std::enable_shared_from_this<FullScre
   friend class Network;
   void ClearHandlers() override;
   bool shown_ = false;
+  bool openNow_ = false;  // between its opened and closed events
   mutable bool stale_ = false;
   std::function<void(Reward)> onReward_;
   ResponseInfo response_;

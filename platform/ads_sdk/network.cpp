@@ -280,6 +280,11 @@ void Network::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(R
   openAd_ = ad;
   Deliver(0, name + " opened", [this, ad, name, behaviour] {
     if (ad->destroyed()) return;
+    ad->openNow_ = true;
+    int open = 0;
+    for (auto& weak : fullScreen_)
+      if (auto other = weak.lock(); other && other->openNow_ && !other->destroyed()) open++;
+    record.mostOpenAtOnce = std::max(record.mostOpenAtOnce, open);
     ad->OnOpened.Invoke();
     if (ad->destroyed()) return;
     Impression(ad->format(), behaviour, [ad](const AdValue& value) {
@@ -310,6 +315,7 @@ void Network::CloseWhenBack(const std::shared_ptr<FullScreenAd>& ad, bool earned
 
 void Network::Close(const std::shared_ptr<FullScreenAd>& ad, bool earned) {
   if (openAd_.lock() == ad) openAd_.reset();
+  ad->openNow_ = false;
   if (ad->destroyed()) return;
   if (Rewarded(ad->format()) && earned) {
     record.rewardsEarned++;
@@ -343,7 +349,10 @@ bool Network::ClickBanner(const std::shared_ptr<BannerView>& view) {
 void Network::LeaveForAdvertiser(const std::string& url) {
   if (engine::World::CurrentOrNull()) engine::Application::OpenURL(url);
   NotifyAppState(AppState::Background);
-  Deliver(config.viewer.returnAfter, "return from the advertiser", [this] { NotifyAppState(AppState::Foreground); });
+  Deliver(config.viewer.returnAfter, "return from the advertiser", [this] {
+    record.clickReturns++;
+    NotifyAppState(AppState::Foreground);
+  });
 }
 
 int Network::SubscribeAppState(AppStateNotifier::Handler handler) {

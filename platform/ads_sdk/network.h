@@ -104,7 +104,9 @@ struct NetworkRecord {
   std::array<int, 5> clicks{};
   std::array<long long, 5> paidMicros{};
   std::string lastClickUrl;
-  int overlaps = 0;  // shows refused because another full-screen ad was open
+  int clickReturns = 0;    // returns from an advertiser's page (each reported as a foreground)
+  int overlaps = 0;        // shows refused because another full-screen ad was open
+  int mostOpenAtOnce = 0;  // counted over every live ad at each opening: never more than 1
   std::optional<RequestConfiguration> requestConfiguration;
   int initializeCalls = 0;
   int consentUpdates = 0;

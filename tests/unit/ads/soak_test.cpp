@@ -1,7 +1,12 @@
-// Hours of seeded play against a network that changes its mind: answers, show failures, viewer
-// choices and app-state changes drawn from the seed. Nothing may fail, no rewarded request may
-// get more than one callback, every format must load again once the network answers, and no
-// handle may outlive the client.
+// Hours of seeded play against a network that changes its mind: fills, error codes, fill rates,
+// timeouts and loads never answered, expiries and aged ads, show failures, viewer choices,
+// clicks and their returns, and app-state changes, all drawn from the seed. Nothing may fail, no
+// format may stay loading, no rewarded request may get more than one callback, two full-screen
+// ads are never open at once, no app-open ad follows a click's return, every format loads again
+// once the network answers, and no handle outlives the client.
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
 #include <random>
 
 #include "ads_fixture.h"
@@ -18,6 +23,8 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
  protected:
   std::mt19937 rng;
   std::vector<std::shared_ptr<Request>> requests;
+  double waitingSince[4] = {};
+  int appOpenAfterClickReturn = 0;
 
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   double Between(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
@@ -33,11 +40,10 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
   }
 
   void ChangeNetwork() {
-    // Every load is answered once, as the SDK promises; "never" would stand for a network that
-    // breaks that promise, which no client can recover from.
-    static const ads_sdk::LoadAnswer kAnswers[] = {ads_sdk::LoadAnswer::Fill, ads_sdk::LoadAnswer::Fill,
-                                                   ads_sdk::LoadAnswer::Fill, ads_sdk::LoadAnswer::Error,
-                                                   ads_sdk::LoadAnswer::Empty};
+    // "never" is a network that does not answer: the SDK's timeout answers for it.
+    static const ads_sdk::LoadAnswer kAnswers[] = {
+        ads_sdk::LoadAnswer::Fill,  ads_sdk::LoadAnswer::Fill,  ads_sdk::LoadAnswer::Fill, ads_sdk::LoadAnswer::Error,
+        ads_sdk::LoadAnswer::Empty, ads_sdk::LoadAnswer::Never, ads_sdk::LoadAnswer::Never};
     std::optional<ads_sdk::Format> format;  // none: every format
     if (int pick = Pick(6); pick < 5) format = ads_sdk::kFormats[pick];
     auto& config = network().config;
@@ -45,9 +51,9 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
       for (ads_sdk::Format f : ads_sdk::kFormats)
         if (!format || *format == f) change(config.of(f));
     };
-    switch (Pick(5)) {
+    switch (Pick(10)) {
       case 0:
-        SetLoad(config, format, kAnswers[Pick(5)], Between(0, 4));
+        SetLoad(config, format, kAnswers[Pick(7)], Between(0, 4));
         break;
       case 1: {
         bool showable = Chance(0.7);
@@ -56,7 +62,8 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
       }
       case 2: {
         bool ok = Chance(0.7);
-        each([&](ads_sdk::FormatBehaviour& b) { b.showOk = ok; });
+        int code = Pick(5);
+        each([&](ads_sdk::FormatBehaviour& b) { b.showOk = ok, b.showErrorCode = code; });
         break;
       }
       case 3:
@@ -65,12 +72,38 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
       case 4:
         config.viewer.closeAfter = Between(0.5, 10);
         break;
+      case 5: {
+        static const int kCodes[] = {0, 1, 2, 3, 8, 9, 11};
+        int code = kCodes[Pick(7)];
+        double rate = Chance(0.5) ? 1.0 : Between(0, 1);
+        each([&](ads_sdk::FormatBehaviour& b) { b.errorCode = code, b.fillRate = rate; });
+        break;
+      }
+      case 6: {
+        double timeout = Between(1, 30), validity = Between(30, 7200);
+        each([&](ads_sdk::FormatBehaviour& b) { b.timeout = timeout, b.validity = validity; });
+        break;
+      }
+      case 7:
+        config.viewer.click = Chance(0.3);
+        config.viewer.clickAfter = Between(0, 3);
+        config.viewer.returnAfter = Between(0.5, 20);
+        break;
+      case 8:
+        network().AddAge(format, Between(0, 5000));
+        break;
+      case 9:
+        config.init.adapters = {
+            {"SimulatedNetworkAdapter", ads_sdk::AdapterState::Ready, Between(0.5, 1), Between(0, 1)},
+            {"Partner", Chance(0.7) ? ads_sdk::AdapterState::Ready : ads_sdk::AdapterState::NotReady, Between(0, 1),
+             Between(0, 2)}};
+        break;
     }
   }
 
   void Play() {
     auto& a = ads();
-    switch (Pick(14)) {
+    switch (Pick(18)) {
       case 0:
         a.ShowInterstitialAd_Admob();
         break;
@@ -112,7 +145,17 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
         a.DestroyBannerAd_Admob(Pick(3));
         break;
       case 10:
-        ads_sdk::AppStateNotifier::Notify(Chance(0.5) ? ads_sdk::AppState::Background : ads_sdk::AppState::Foreground);
+        // The player switches apps; not while away on an advertiser's page, whose return is the
+        // network's to report.
+        if (network().foreground() || !awayForClick())
+          ads_sdk::AppStateNotifier::Notify(Chance(0.5) ? ads_sdk::AppState::Background
+                                                        : ads_sdk::AppState::Foreground);
+        break;
+      case 11:
+        if (auto open = network().OpenAd()) network().Click(open);
+        break;
+      case 12:
+        if (auto shown = network().BannersOnScreen(); !shown.empty()) network().ClickBanner(shown.front());
         break;
       default:
         ChangeNetwork();
@@ -120,14 +163,43 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
     }
   }
 
+  bool awayForClick() const {
+    const auto& r = ads_sdk::Network::Instance().record;
+    return std::accumulate(r.clicks.begin(), r.clicks.end(), 0) > r.clickReturns;
+  }
+
+  // A format is stuck when its loading flag stays set, with nothing held, past every timeout.
+  void CheckNothingStuck() {
+    auto& m = client();
+    auto* type = engine::reflect::Registry::Global().Find("AdmobManager");
+    auto flag = [&](const char* name) { return engine::reflect::ResolvePath(*type, &m, name).Get() == true; };
+    const bool waiting[] = {flag("isLoadingInterstitialAd") && !m._interstitialAd[0],
+                            flag("isLoadingRewardedAd") && !m._rewardedAd[0],
+                            flag("isLoadingRewardedInterstitialAd") && !m._rewardedInterstitialAd[0],
+                            flag("isLoadingAppopenAd") && !m._appOpenAd};
+    const double now = engine::Time::unscaledTime();
+    for (int f = 0; f < 4; ++f) {
+      if (!waiting[f]) {
+        waitingSince[f] = now;
+        continue;
+      }
+      EXPECT_LT(now - waitingSince[f], 40)
+          << "format " << f << " stuck loading at " << now << " s (seed " << GetParam() << ")";
+      if (now - waitingSince[f] >= 40) waitingSince[f] = now;  // one failure line per stall
+    }
+  }
+
   // With the network answering, a show attempt of each kind soon leads to a held ad that can be shown.
   void ExpectEveryFormatLoads() {
-    SetLoad(network().config, std::nullopt, ads_sdk::LoadAnswer::Fill, 0.5);
-    for (ads_sdk::Format f : ads_sdk::kFormats) {
-      network().config.of(f).showable = true;
-      network().config.of(f).showOk = true;
-    }
-    network().config.viewer.closeAfter = 1;
+    // Back to a network that answers, and to the app in the foreground.
+    const ads_sdk::NetworkConfig defaults;
+    auto& config = network().config;
+    config.formats = defaults.formats;
+    config.init.adapters = defaults.init.adapters;
+    config.viewer.click = false;
+    config.viewer.closeAfter = 1;
+    Seconds(30);  // returns from advertisers' pages and the last timeouts come in
+    ads_sdk::AppStateNotifier::Notify(ads_sdk::AppState::Foreground);
     Seconds(15);  // countdowns end, viewers close what is on screen
     auto& m = client();
     struct Kind {
@@ -167,13 +239,33 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
 TEST_P(Soak, HoursOfSeededPlayKeepEveryPromise) {
   rng.seed(GetParam());
   fps = 20;
-  Launch([](game::AdsController& a) { a.DebugMode = false; });
+  Launch([](game::AdsController& a) { a.DebugMode = std::getenv("SOAK_DEBUG") != nullptr; });
+  // Subscribed after the client, so it hears each foreground after the client has acted on it.
+  int seenReturns = 0, appOpenShows = 0;
+  const auto kAppOpen = static_cast<std::size_t>(ads_sdk::Format::AppOpen);
+  int token = ads_sdk::AppStateNotifier::Subscribe([&](ads_sdk::AppState state) {
+    auto& r = network().record;
+    bool clickReturn = state == ads_sdk::AppState::Foreground && r.clickReturns != seenReturns;
+    if (clickReturn && r.shows[kAppOpen] != appOpenShows) appOpenAfterClickReturn++;
+    seenReturns = r.clickReturns;
+    appOpenShows = r.shows[kAppOpen];
+  });
   const double hours = 3;
   long long end = std::llround(hours * 3600 * fps);
   while (world->frameCount() < end) {
     Play();
-    Frames(std::llround(Between(0.05, 20) * fps));
+    for (long long n = std::llround(Between(0.05, 20) * fps); n > 0; n -= fps) {
+      Frames(std::min<long long>(n, fps));
+      CheckNothingStuck();
+    }
   }
+  ads_sdk::AppStateNotifier::Unsubscribe(token);
+  if (std::getenv("SOAK_DEBUG"))
+    for (auto& l : lines) std::printf("%s\n", l.c_str());  // the run's lines, for a failing seed
+  EXPECT_LE(network().record.mostOpenAtOnce, 1) << "two full-screen ads open at once (seed " << GetParam() << ")";
+  EXPECT_EQ(appOpenAfterClickReturn, 0) << "an app-open ad after a click's return (seed " << GetParam() << ")";
+  EXPECT_GT(network().record.clickReturns, 0);
+  EXPECT_GT(std::accumulate(network().record.timeouts.begin(), network().record.timeouts.end(), 0), 0);
   EXPECT_TRUE(errors.empty()) << errors.front();
   int rewarded = 0;
   for (auto& r : requests) {
