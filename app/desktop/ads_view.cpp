@@ -78,6 +78,7 @@ void AdsView::Draw(int width, int height, long long frame) {
   DrawBanners(width, height, frame);
   if (!ads_.empty()) DrawAd(ads_.back(), width, height, frame);
   if (!forms_.empty()) DrawForm(forms_.back(), width, height, frame);
+  DrawCounts(width, height, frame);
   if (buttons_.empty()) pressed_.reset();
 }
 
@@ -93,7 +94,31 @@ void AdsView::DrawBanners(int width, int height, long long frame) {
     DrawString(draw_, cache_, "Ad", 9 * dp, {x + 13 * dp, y + 10 * dp}, {0.1f, 0.1f, 0.1f, 1}, frame);
     DrawString(draw_, cache_, fmt::format("Test banner {}", size.ToString()), std::min(h * 0.4f, 16 * dp),
                {x + w * 0.5f, y + h * 0.5f}, {0.15f, 0.2f, 0.3f, 1}, frame);
+    // The player's tap on a banner is a click: the advertiser's page opens in the browser.
+    if (playerDecides_) buttons_.push_back({{x, y, w, h}, [view] { ads_sdk::Network::Instance().ClickBanner(view); }});
   }
+}
+
+// The debug overlay of the simulated ads: what the network reported so far, in a corner.
+void AdsView::DrawCounts(int width, int height, long long frame) {
+  const ads_sdk::NetworkRecord& r = ads_sdk::Network::Instance().record;
+  int impressions = 0, clicks = 0;
+  long long micros = 0;
+  for (std::size_t i = 0; i < r.impressions.size(); ++i) {
+    impressions += r.impressions[i];
+    clicks += r.clicks[i];
+    micros += r.paidMicros[i];
+  }
+  if (impressions == 0 && clicks == 0) return;
+  float dp = static_cast<float>(height) / engine::Screen::kHeightDp;
+  std::string text = fmt::format("Simulated ads: {} impression{}, {} click{}, ${:.4f}{}", impressions,
+                                 impressions == 1 ? "" : "s", clicks, clicks == 1 ? "" : "s", micros / 1e6,
+                                 ads_sdk::Network::Instance().foreground() ? "" : "  (away at the advertiser)");
+  float w = 230 * dp, h = 12 * dp;
+  draw_.Rect(2 * dp, static_cast<float>(height) - h - 2 * dp, w, h, {0, 0, 0, 0.55f});
+  DrawString(draw_, cache_, text, 7 * dp, {2 * dp + w * 0.5f, static_cast<float>(height) - h * 0.5f - 2 * dp},
+             {1, 1, 1, 0.9f}, frame);
+  (void)width;
 }
 
 void AdsView::DrawAd(const OpenAd& open, int width, int height, long long frame) {
@@ -108,11 +133,20 @@ void AdsView::DrawAd(const OpenAd& open, int width, int height, long long frame)
   DrawString(draw_, cache_, open.ad->unitId(), 28 * u, {W * 0.5f, H * 0.5f - 20 * u}, {0.7f, 0.78f, 0.9f, 1}, frame);
   double elapsed = Now() - open.openedAt;
   bool rewarded = IsRewarded(format);
+  bool away = !ads_sdk::Network::Instance().foreground();
+  if (away) {
+    DrawString(draw_, cache_, "At the advertiser's page: back in a moment", 32 * u, {W * 0.5f, H * 0.5f + 80 * u},
+               {1, 0.85f, 0.3f, 1}, frame);
+    return;
+  }
   if (!open.close) {
     DrawString(draw_, cache_, "The simulated viewer closes it", 32 * u, {W * 0.5f, H * 0.5f + 80 * u},
                {0.85f, 0.9f, 1, 1}, frame);
     return;
   }
+  auto clicked = open.ad;
+  AddButton({W * 0.5f - 200 * u, H * 0.5f + 20 * u, 400 * u, 50 * u}, "Visit advertiser", {0.25f, 0.55f, 0.35f, 1},
+            26 * u, frame, [clicked] { ads_sdk::Network::Instance().Click(clicked); });
   if (rewarded && elapsed < kRewardCountdown) {
     int left = static_cast<int>(std::ceil(kRewardCountdown - elapsed));
     DrawString(draw_, cache_, fmt::format("Reward in {}", left), 48 * u, {W * 0.5f, H * 0.5f + 90 * u},

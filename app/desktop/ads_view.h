@@ -1,5 +1,8 @@
 // The simulated ad network made visible: banners as labelled strips where they sit, full-screen
-// ads as overlays, and the consent and privacy-options forms as dialogs.
+// ads as overlays, the consent and privacy-options forms as dialogs, and in a corner what the
+// network reported (impressions, clicks, earnings). A tap on a banner or on an ad's "Visit
+// advertiser" is a click: the network opens the advertiser's page through the platform's browser
+// seam and the app is away until the player returns.
 //
 // When the player is at the window (the game on the real clock) the player closes full-screen
 // ads (a rewarded one after a short countdown, reporting the reward) and answers the forms. In
@@ -59,6 +62,7 @@ class AdsView final : public ads_sdk::Presenter {
     std::function<void()> action;
   };
   void DrawBanners(int width, int height, long long frame);
+  void DrawCounts(int width, int height, long long frame);
   void DrawAd(const OpenAd& ad, int width, int height, long long frame);
   void DrawForm(const OpenForm& form, int width, int height, long long frame);
   void AddButton(PixelRect rect, const std::string& label, glm::vec4 color, float pixels, long long frame,

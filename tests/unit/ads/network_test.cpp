@@ -167,3 +167,66 @@ TEST(NetworkConfig, AllAppliesFirstAndAFailedFileChangesNothing) {
 
 }  // namespace
 }  // namespace adstest
+
+namespace adstest {
+namespace {
+
+// A second show of one ad fails with "ad reused"; a click opens the advertiser's page through
+// the platform's browser seam, and the app is in the background until the viewer returns.
+TEST_F(NetworkTest, ASecondShowIsRefusedAndAClickLeavesTheAppUntilTheReturn) {
+  std::shared_ptr<ads_sdk::InterstitialAd> held;
+  ads_sdk::InterstitialAd::Load(
+      "unit", {}, [&](std::shared_ptr<ads_sdk::InterstitialAd> ad, std::optional<ads_sdk::AdError>) { held = ad; });
+  Seconds(0.6);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->GetResponseInfo().adapter(), "SimulatedNetworkAdapter");
+  std::vector<int> failures;
+  int clicks = 0, impressions = 0;
+  held->OnShowFailed += [&](const std::optional<ads_sdk::AdError>& e) { failures.push_back(e ? e->code() : -1); };
+  held->OnAdClicked += [&] { ++clicks; };
+  held->OnAdImpressionRecorded += [&] { ++impressions; };
+  std::vector<std::string> opened;
+  world->device().openUrl = [&](const std::string& url) { opened.push_back(url); };
+  net().config.viewer.returnAfter = 2;
+  held->Show();
+  world->Tick(1.0 / 60);
+  EXPECT_EQ(impressions, 1);
+  held->Show();
+  world->Tick(1.0 / 60);
+  EXPECT_EQ(failures, std::vector<int>{ads_sdk::ShowErrorCode::AdReused});
+  ASSERT_TRUE(net().Click(held));
+  EXPECT_EQ(clicks, 1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], held->clickUrl());
+  world->Tick(1.0 / 60);
+  EXPECT_FALSE(net().foreground());
+  EXPECT_FALSE(net().Click(held));  // away: nothing to tap
+  Seconds(2.1);
+  EXPECT_TRUE(net().foreground());
+  EXPECT_EQ(net().record.clickReturns, 1);
+  held->Destroy();
+}
+
+// Per-unit changes apply on top of their format, in order, and only to that unit.
+TEST(NetworkConfigUnits, AUnitDiffersFromItsFormat) {
+  ads_sdk::NetworkConfig config;
+  ads_sdk::ReadConfigText(config, R"({"formats": {"interstitial": {"after": 2}},
+                                      "units": {"u1": {"load": "error", "errorCode": 9}}})",
+                          "u.json");
+  config.units["u1"].push_back([](ads_sdk::FormatBehaviour& b) { b.fillRate = 0.5; });
+  auto u1 = config.For(ads_sdk::Format::Interstitial, "u1");
+  auto u2 = config.For(ads_sdk::Format::Interstitial, "u2");
+  EXPECT_EQ(u1.load, ads_sdk::LoadAnswer::Error);
+  EXPECT_EQ(u1.errorCode, ads_sdk::LoadErrorCode::MediationNoFill);
+  EXPECT_EQ(u1.loadAfter, 2);  // from the format
+  EXPECT_EQ(u1.fillRate, 0.5);
+  EXPECT_EQ(u2.load, ads_sdk::LoadAnswer::Fill);
+  EXPECT_EQ(config.For(ads_sdk::Format::AppOpen, "x").validity, 4 * 3600);
+  EXPECT_THROW(ads_sdk::ReadConfigText(config, R"({"units": {"u3": {"errorCode": 4}}})", "bad.json"),
+               ads_sdk::ConfigError);
+  EXPECT_THROW(ads_sdk::ReadConfigText(config, R"({"formats": {"all": {"fillRate": 1.5}}})", "bad.json"),
+               ads_sdk::ConfigError);
+}
+
+}  // namespace
+}  // namespace adstest
