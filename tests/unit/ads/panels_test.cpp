@@ -36,8 +36,8 @@ TEST_F(Panels, TheButtonWaitsForAShowableRewardedAdPollingInRealTime) {
   EXPECT_FALSE(badge->FindChild("Glow")->activeSelf());
   EXPECT_EQ(button->GetComponent<game::RewardReadyCheck>()->heirarchy.size(), 3u);
 
-  // Paused game: a rewarded interstitial alone does not count; the rewarded ad that arrives at
-  // 5.7 s is seen at the poll of 6 s.
+  // Paused game: the polls run in real time; the rewarded interstitial that arrives at 4.8 s and
+  // the rewarded ad that arrives at 5.7 s are seen at the poll of 6 s.
   engine::Time::SetTimeScale(0);
   Seconds(5.5);
   ASSERT_TRUE(client()._rewardedInterstitialAd[0]);
