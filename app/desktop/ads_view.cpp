@@ -117,7 +117,7 @@ void AdsView::DrawCounts(int width, int height, long long frame) {
   float w = 230 * dp, h = 12 * dp;
   draw_.Rect(2 * dp, static_cast<float>(height) - h - 2 * dp, w, h, {0, 0, 0, 0.55f});
   DrawString(draw_, cache_, text, 7 * dp, {2 * dp + w * 0.5f, static_cast<float>(height) - h * 0.5f - 2 * dp},
-             {1, 1, 1, 0.9f}, frame);
+             {1.0f, 0.85f, 0.45f, 1}, frame);  // amber: a debug reading, not the game's white
   (void)width;
 }
 
