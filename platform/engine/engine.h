@@ -14,6 +14,7 @@
 #include "ref.h"
 #include "reflect.h"
 #include "renderer.h"
+#include "rigging.h"
 #include "routine.h"
 #include "scene_manager.h"
 #include "store.h"

@@ -2,6 +2,9 @@
 // moves them and raises trigger contacts.
 #pragma once
 
+#include <algorithm>
+#include <array>
+
 #include <glm/glm.hpp>
 
 #include "component.h"
@@ -84,6 +87,27 @@ class WheelSet : public Component {
   virtual Layout wheelLayout() const = 0;
   virtual const Drive& drive() const = 0;
   virtual void ReportMotion(float speedKmh, int wheelsOnGround) = 0;
+
+  // One wheel as the backend last left it: how far it has turned about its axle (radians,
+  // growing while rolling forward: the distance it rolled over its radius), its steering angle
+  // (degrees, positive right), and the suspension's length under its mount (negative before
+  // the first step). Wheel visuals read it.
+  struct WheelState {
+    float rotation = 0.0f;
+    float steerDegrees = 0.0f;
+    float suspensionLength = -1.0f;
+    bool onGround = false;
+  };
+  static constexpr int kWheels = 4;  // front left, front right, rear left, rear right
+  void ReportWheel(int index, const WheelState& state) {
+    if (index >= 0 && index < kWheels) wheels_[static_cast<std::size_t>(index)] = state;
+  }
+  const WheelState& wheel(int index) const {
+    return wheels_[static_cast<std::size_t>(std::clamp(index, 0, kWheels - 1))];
+  }
+
+ private:
+  std::array<WheelState, kWheels> wheels_{};
 };
 
 // Implemented by the physics backend; the world calls it once per physics step.

@@ -4,6 +4,7 @@
 #include "physics.h"
 #include "reflect.h"
 #include "renderer.h"
+#include "rigging.h"
 #include "transform.h"
 #include "widgets.h"
 
@@ -101,6 +102,17 @@ void RegisterEngineComponents() {
       .Field("primitive", &MeshRenderer::primitive)
       .Field("size", &MeshRenderer::size)
       .Field("color", &MeshRenderer::color);
+  r.Component<Strut>("Strut")
+      .Field("target", &Strut::target)
+      .Field("restLength", &Strut::restLength)
+      .Field("length", &Strut::length);
+  r.Component<AnimatorPose>("AnimatorPose")
+      .Field("animator", &AnimatorPose::animator)
+      .Field("parameter", &AnimatorPose::parameter)
+      .Field("duration", &AnimatorPose::duration)
+      .Field("shift", &AnimatorPose::shift)
+      .Field("turn", &AnimatorPose::turn)
+      .Field("value", &AnimatorPose::value);
   r.Component<Camera>("Camera").Field("fieldOfView", &Camera::fieldOfView).Field("depth", &Camera::depth);
 
   r.Component<Rigidbody>("Rigidbody")

@@ -549,8 +549,13 @@ class BulletPhysics final : public PhysicsBackend {
       if (body.rig)
         if (auto* wheels = body.rig->wheels.get()) {
           int grounded = 0;
-          for (int i = 0; i < body.rig->vehicle->getNumWheels(); ++i)
-            if (body.rig->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact) ++grounded;
+          for (int i = 0; i < body.rig->vehicle->getNumWheels(); ++i) {
+            const btWheelInfo& wheel = body.rig->vehicle->getWheelInfo(i);
+            if (wheel.m_raycastInfo.m_isInContact) ++grounded;
+            wheels->ReportWheel(
+                i, {static_cast<float>(wheel.m_rotation), glm::degrees(static_cast<float>(wheel.m_steering)),
+                    static_cast<float>(wheel.m_raycastInfo.m_suspensionLength), wheel.m_raycastInfo.m_isInContact});
+          }
           wheels->ReportMotion(body.rig->vehicle->getCurrentSpeedKmHour(), grounded);
         }
     }

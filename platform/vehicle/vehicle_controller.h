@@ -67,7 +67,6 @@ class VehicleController : public engine::WheelSet {
     wheelsOnGround_ = wheelsOnGround;
   }
   int wheelsOnGround() const { return wheelsOnGround_; }
-
   void OnEnable() override;
   void FixedUpdate() override;
   void Update() override;
