@@ -42,4 +42,9 @@ GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, const 
   return program;
 }
 
+GLuint BuildProgram(const char* header, const char* vertexBody, const char* fragmentBody, const std::string& name) {
+  std::string vertex = std::string(header) + vertexBody, fragment = std::string(header) + fragmentBody;
+  return BuildProgram(vertex.c_str(), fragment.c_str(), name);
+}
+
 }  // namespace desktop

@@ -10,6 +10,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/desktop/gl_util.h"
+#include "app/desktop/scene_shaders.h"
+#include "app/desktop/surfaces.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/transform.h"
 #include "platform/vehicle/follow_camera.h"
@@ -17,37 +19,15 @@
 namespace desktop {
 namespace {
 
-// Lit per vertex: the primitives are flat-faced, so this looks as lighting per pixel does, and
-// a software renderer shades the frame for far less. A sun from above and behind the usual
-// camera, sky light from above, and haze in the distance.
-constexpr const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-layout(location = 2) in mat4 model;
-layout(location = 6) in mat3 normalMatrix;
-layout(location = 9) in vec4 color;
-uniform mat4 viewProjection;
-uniform vec3 eye;
-out vec4 vColor;
-const vec3 sun = normalize(vec3(0.45, 0.8, 0.35));
-const vec3 haze = vec3(0.62, 0.74, 0.86);
-void main() {
-  vec3 n = normalize(normalMatrix * normal);
-  vec4 world = model * vec4(position, 1.0);
-  float diffuse = max(dot(n, sun), 0.0);
-  float sky = 0.5 + 0.5 * n.y;
-  vec3 lit = color.rgb * (0.28 + 0.2 * sky + 0.62 * diffuse);
-  float fog = clamp((distance(eye, world.xyz) - 80.0) / 320.0, 0.0, 0.75);
-  vColor = vec4(mix(lit, haze, fog), color.a);
-  gl_Position = viewProjection * world;
-}
-)";
+namespace sh = shaders;
 
-constexpr const char* kFragment = R"(#version 330 core
-in vec4 vColor;
-out vec4 outColor;
-void main() { outColor = vColor; }
-)";
+// The sun: high in the sky ahead and to the right of the usual camera, so shadows fall towards
+// the viewer and beside the machines.
+const glm::vec3 kSun = glm::normalize(glm::vec3(0.42f, 0.78f, 0.46f));
+const glm::vec3 kHaze(0.66f, 0.76f, 0.86f);
+constexpr int kShadowSize = 2048;
+constexpr float kShadowReach = 55.0f;  // metres around the focus that cast and take shadows
+constexpr int kTextureSize = 256;
 
 constexpr float kPi = 3.14159265f;
 
@@ -121,6 +101,43 @@ std::vector<float> PlaneVertices(int cells) {
   return v;
 }
 
+std::vector<float> ConeVertices(int segments) {
+  std::vector<float> v;
+  // The side's normal leans up by the slope of a cone as high as it is wide.
+  const float lean = 1.0f / std::sqrt(5.0f), flat = 2.0f / std::sqrt(5.0f);
+  for (int i = 0; i < segments; ++i) {
+    float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
+    glm::vec3 d0(std::cos(a0), 0, std::sin(a0)), d1(std::cos(a1), 0, std::sin(a1));
+    glm::vec3 tip(0, 0.5f, 0), bottom(0, -0.5f, 0);
+    auto side = [&](glm::vec3 d) { return d * flat + glm::vec3(0, lean, 0); };
+    Push(v, d0 * 0.5f + bottom, side(d0));
+    Push(v, d1 * 0.5f + bottom, side(d1));
+    Push(v, tip, side(glm::normalize(d0 + d1)));
+    Push(v, bottom, {0, -1, 0});
+    Push(v, d1 * 0.5f + bottom, {0, -1, 0});
+    Push(v, d0 * 0.5f + bottom, {0, -1, 0});
+  }
+  return v;
+}
+
+// A box whose top slopes from its back edge (y = 0.5 at z = -0.5) down to its front bottom
+// edge (y = -0.5 at z = 0.5).
+std::vector<float> WedgeVertices() {
+  std::vector<float> v;
+  glm::vec3 lbb(-0.5f, -0.5f, -0.5f), rbb(0.5f, -0.5f, -0.5f), lbf(-0.5f, -0.5f, 0.5f), rbf(0.5f, -0.5f, 0.5f);
+  glm::vec3 ltb(-0.5f, 0.5f, -0.5f), rtb(0.5f, 0.5f, -0.5f);
+  auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+    for (glm::vec3 p : {a, b, c, a, c, d}) Push(v, p, n);
+  };
+  quad(lbb, rbb, rbf, lbf, {0, -1, 0});                          // bottom
+  quad(lbb, ltb, rtb, rbb, {0, 0, -1});                          // back
+  quad(ltb, lbf, rbf, rtb, glm::normalize(glm::vec3(0, 1, 1)));  // slope
+  for (glm::vec3 p : {lbb, lbf, ltb}) Push(v, p, {-1, 0, 0});    // left
+  for (glm::vec3 p : {rbb, rtb, rbf}) Push(v, p, {1, 0, 0});     // right
+  return v;
+}
+
 // The world is left-handed (x right, y up, z forward); the view looks down +z, so the eye
 // frame is mirrored in z for OpenGL, which looks down -z.
 glm::mat4 ViewOf(const engine::Transform& t) {
@@ -154,23 +171,160 @@ std::optional<ViewPoint> ChooseViewPoint(engine::World& world) {
 }
 
 SceneView::SceneView() {
-  program_ = BuildProgram(kVertex, kFragment, "scene");
+  program_ = BuildProgram(sh::kDesktopShaderHeader, sh::kSceneVertex, sh::kSceneFragment, "scene");
   viewProjectionLoc_ = glGetUniformLocation(program_, "viewProjection");
   eyeLoc_ = glGetUniformLocation(program_, "eye");
+  lightLoc_ = glGetUniformLocation(program_, "lightViewProjection");
+  sunLoc_ = glGetUniformLocation(program_, "sun");
+  hazeLoc_ = glGetUniformLocation(program_, "haze");
+  shadowOnLoc_ = glGetUniformLocation(program_, "shadowOn");
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "surfaces"), 0);
+  glUniform1i(glGetUniformLocation(program_, "shadowMap"), 1);
+  float tiles[kSurfaceKinds];
+  for (int i = 0; i < kSurfaceKinds; ++i) tiles[i] = SurfaceTile(static_cast<engine::Surface>(i));
+  glUniform1fv(glGetUniformLocation(program_, "tileSize"), kSurfaceKinds, tiles);
+
+  shadowProgram_ = BuildProgram(sh::kDesktopShaderHeader, sh::kShadowVertex, sh::kShadowFragment, "shadow");
+  shadowLightLoc_ = glGetUniformLocation(shadowProgram_, "lightViewProjection");
+
+  skyProgram_ = BuildProgram(sh::kDesktopShaderHeader, sh::kSkyVertex, sh::kSkyFragment, "sky");
+  skyViewProjectionLoc_ = glGetUniformLocation(skyProgram_, "viewProjection");
+  glUseProgram(0);
+
   glGenBuffers(1, &instances_);
   box_ = Upload(BoxVertices());
   cylinder_ = Upload(CylinderVertices(20));
   sphere_ = Upload(SphereVertices(10, 16));
   plane_ = Upload(PlaneVertices(16));
+  cone_ = Upload(ConeVertices(16));
+  wedge_ = Upload(WedgeVertices());
+  MakeSky();
+  MakeTextures();
+  MakeShadowMap();
 }
 
 SceneView::~SceneView() {
-  for (Mesh* mesh : {&box_, &cylinder_, &sphere_, &plane_}) {
+  for (Mesh* mesh : {&box_, &cylinder_, &sphere_, &plane_, &cone_, &wedge_}) {
     glDeleteBuffers(1, &mesh->vbo);
     glDeleteVertexArrays(1, &mesh->vao);
   }
+  glDeleteBuffers(1, &sky_.vbo);
+  glDeleteVertexArrays(1, &sky_.vao);
   glDeleteBuffers(1, &instances_);
+  glDeleteTextures(1, &surfaces_);
+  glDeleteTextures(1, &shadowMap_);
+  glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteProgram(program_);
+  glDeleteProgram(shadowProgram_);
+  glDeleteProgram(skyProgram_);
+}
+
+void SceneView::MakeTextures() {
+  glGenTextures(1, &surfaces_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_R8, kTextureSize, kTextureSize, kSurfaceKinds, 0, GL_RED, GL_UNSIGNED_BYTE,
+               nullptr);
+  for (int layer = 0; layer < kSurfaceKinds; ++layer) {
+    std::vector<std::uint8_t> grey = SurfaceTexture(static_cast<engine::Surface>(layer), kTextureSize);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, kTextureSize, kTextureSize, 1, GL_RED, GL_UNSIGNED_BYTE,
+                    grey.data());
+  }
+  glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+  // Nearest between mipmap levels: a software renderer pays for each extra fetch.
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+// The sky's colours at each vertex of a dome: the haze at the horizon deepening to blue
+// overhead, clouds from a tiling cover texture on a plane high above, a glow and a disc where
+// the sun stands. Seen from the eye, it never changes, so it is worked out once.
+void SceneView::MakeSky() {
+  constexpr int kAround = 72, kUp = 24, kCloudSize = 256;
+  std::vector<std::uint8_t> cover = CloudTexture(kCloudSize);
+  auto cloudAt = [&](float u, float v) {
+    float x = (u - std::floor(u)) * kCloudSize, y = (v - std::floor(v)) * kCloudSize;
+    int x0 = static_cast<int>(x) % kCloudSize, y0 = static_cast<int>(y) % kCloudSize;
+    int x1 = (x0 + 1) % kCloudSize, y1 = (y0 + 1) % kCloudSize;
+    float fx = x - std::floor(x), fy = y - std::floor(y);
+    auto at = [&](int i, int j) { return cover[static_cast<std::size_t>(j * kCloudSize + i)] / 255.0f; };
+    return glm::mix(glm::mix(at(x0, y0), at(x1, y0), fx), glm::mix(at(x0, y1), at(x1, y1), fx), fy);
+  };
+  const glm::vec3 zenith(0.22f, 0.45f, 0.82f);
+  auto colour = [&](glm::vec3 d) {
+    float up = std::max(d.y, 0.0f);
+    glm::vec3 sky = glm::mix(kHaze, zenith, std::pow(up, 0.55f));
+    glm::vec2 at = glm::vec2(d.x, d.z) / std::max(d.y, 0.04f) * 0.18f;
+    float cloud = glm::smoothstep(0.45f, 0.78f, cloudAt(at.x, at.y)) * glm::smoothstep(0.03f, 0.3f, up);
+    sky = glm::mix(sky, glm::vec3(0.97f, 0.97f, 0.95f), cloud * 0.85f);
+    float toSun = std::max(glm::dot(d, kSun), 0.0f);
+    sky += glm::vec3(1.0f, 0.9f, 0.7f) * (std::pow(toSun, 12.0f) * 0.2f);
+    if (d.y < 0.0f) sky = kHaze * 0.92f;
+    return glm::min(sky, glm::vec3(1.0f));
+  };
+  std::vector<float> v;
+  auto push = [&](glm::vec3 d, glm::vec3 c) { v.insert(v.end(), {d.x, d.y, d.z, c.r, c.g, c.b}); };
+  auto direction = [&](int i, int j) {
+    float around = 2 * kPi * static_cast<float>(i) / kAround;
+    float elevation = glm::radians(-12.0f + 102.0f * static_cast<float>(j) / kUp);
+    return glm::vec3(std::cos(elevation) * std::cos(around), std::sin(elevation),
+                     std::cos(elevation) * std::sin(around));
+  };
+  for (int j = 0; j < kUp; ++j)
+    for (int i = 0; i < kAround; ++i) {
+      glm::vec3 p[4] = {direction(i, j), direction(i + 1, j), direction(i + 1, j + 1), direction(i, j + 1)};
+      for (int k : {0, 1, 2, 0, 2, 3}) push(p[k], colour(p[k]));
+    }
+  // The sun's disc, drawn over the dome.
+  glm::vec3 a = glm::normalize(glm::cross(kSun, glm::vec3(0, 1, 0))), b = glm::cross(a, kSun);
+  const float disc = 0.025f;
+  for (int i = 0; i < 24; ++i) {
+    float a0 = 2 * kPi * static_cast<float>(i) / 24, a1 = 2 * kPi * static_cast<float>(i + 1) / 24;
+    push(kSun, glm::vec3(1.0f, 0.98f, 0.9f));
+    push(glm::normalize(kSun + (a * std::cos(a0) + b * std::sin(a0)) * disc), glm::vec3(1.0f, 0.96f, 0.85f));
+    push(glm::normalize(kSun + (a * std::cos(a1) + b * std::sin(a1)) * disc), glm::vec3(1.0f, 0.96f, 0.85f));
+  }
+  sky_.count = static_cast<GLsizei>(v.size() / 6);
+  glGenVertexArrays(1, &sky_.vao);
+  glGenBuffers(1, &sky_.vbo);
+  glBindVertexArray(sky_.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, sky_.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
+void SceneView::MakeShadowMap() {
+  glGenTextures(1, &shadowMap_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Edge clamping; the shader itself treats what lies outside the map as lit.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 SceneView::Mesh SceneView::Upload(const std::vector<float>& vertices) {
@@ -186,7 +340,7 @@ SceneView::Mesh SceneView::Upload(const std::vector<float>& vertices) {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-  // Per instance: the model matrix, the normals' matrix and the colour.
+  // Per instance: the model matrix, the normals' matrix, the colour and the surface.
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
   auto attribute = [](GLuint location, GLint size, std::size_t offset) {
     glEnableVertexAttribArray(location);
@@ -196,6 +350,7 @@ SceneView::Mesh SceneView::Upload(const std::vector<float>& vertices) {
   for (GLuint column = 0; column < 4; ++column) attribute(2 + column, 4, offsetof(Instance, model) + column * 16);
   for (GLuint column = 0; column < 3; ++column) attribute(6 + column, 3, offsetof(Instance, normal) + column * 12);
   attribute(9, 4, offsetof(Instance, color));
+  attribute(10, 4, offsetof(Instance, extra));
   glBindVertexArray(0);
   return mesh;
 }
@@ -211,25 +366,37 @@ SceneView::Instance SceneView::InstanceOf(const Item& item) {
   glm::mat3 normal = glm::inverseTranspose(frame);
   std::memcpy(instance.normal, glm::value_ptr(normal), sizeof instance.normal);
   std::memcpy(instance.color, glm::value_ptr(item.color), sizeof instance.color);
+  instance.extra[0] = item.surface;
+  instance.extra[1] = item.glow;
+  instance.extra[2] = item.road;
+  instance.extra[3] = 0.0f;
   return instance;
 }
 
-// Runs of items with the same mesh become one instanced draw each.
-void SceneView::DrawItems(const std::vector<Item>& items) {
-  if (items.empty()) return;
-  batch_.clear();
-  for (const Item& item : items) batch_.push_back(InstanceOf(item));
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Instance)), batch_.data(),
-               GL_STREAM_DRAW);
+void SceneView::Collect(const std::vector<Item>& items, std::vector<Run>& runs) {
+  runs.clear();
   std::size_t first = 0;
   while (first < items.size()) {
     std::size_t last = first;
     while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
-    const Mesh* mesh = items[first].mesh;
-    glBindVertexArray(mesh->vao);
-    // The instance attributes start at this run's first instance.
-    std::size_t base = first * sizeof(Instance);
+    runs.push_back({items[first].mesh, batch_.size(), last - first});
+    for (std::size_t i = first; i < last; ++i) batch_.push_back(InstanceOf(items[i]));
+    first = last;
+  }
+}
+
+void SceneView::Upload() {
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Instance)), batch_.data(),
+               GL_STREAM_DRAW);
+}
+
+// Each run is one instanced draw; its instance attributes start at its first instance.
+void SceneView::DrawRuns(const std::vector<Run>& runs) {
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  for (const Run& run : runs) {
+    glBindVertexArray(run.mesh->vao);
+    std::size_t base = run.first * sizeof(Instance);
     for (GLuint column = 0; column < 4; ++column)
       glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                             reinterpret_cast<void*>(base + offsetof(Instance, model) + column * 16));
@@ -238,9 +405,27 @@ void SceneView::DrawItems(const std::vector<Item>& items) {
                             reinterpret_cast<void*>(base + offsetof(Instance, normal) + column * 12));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh->count, static_cast<GLsizei>(last - first));
-    first = last;
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, extra)));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, run.mesh->count, static_cast<GLsizei>(run.count));
   }
+}
+
+glm::mat4 SceneView::LightViewProjection(const ViewPoint& eye) const {
+  // The focus: the ground a little ahead of the camera, where the machines stand.
+  glm::mat3 toWorld = glm::transpose(glm::mat3(eye.view));
+  glm::vec3 forward = toWorld * glm::vec3(0, 0, 1);  // the view's +z is the world's forward (mirrored)
+  forward.y = 0.0f;
+  forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
+  glm::vec3 focus = eye.position + forward * (kShadowReach * 0.45f);
+  focus.y = 0.0f;
+  glm::mat4 view = glm::lookAt(focus + kSun * 150.0f, focus, glm::vec3(0, 1, 0));
+  // Snapped to whole texels so that the shadows' edges stand still while the camera moves.
+  float texel = 2.0f * kShadowReach / static_cast<float>(kShadowSize);
+  glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
+  glm::vec2 snap = glm::vec2(std::fmod(origin.x, texel), std::fmod(origin.y, texel));
+  view = glm::translate(glm::mat4(1.0f), glm::vec3(-snap, 0.0f)) * view;
+  return glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 320.0f) * view;
 }
 
 bool SceneView::Draw(engine::World& world, int width, int height) {
@@ -251,8 +436,6 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return false;
   }
-  glClearColor(0.62f, 0.74f, 0.86f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   glm::mat4 projection = glm::perspective(glm::radians(eye->fieldOfView), aspect, 0.1f, 1500.0f);
@@ -279,45 +462,113 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
         case engine::Primitive::Plane:
           mesh = &plane_;
           break;
+        case engine::Primitive::Cone:
+          mesh = &cone_;
+          break;
+        case engine::Primitive::Wedge:
+          mesh = &wedge_;
+          break;
       }
       glm::mat4 model = object.transform().localToWorld() * glm::scale(glm::mat4(1.0f), renderer->size);
       Item item{mesh, model, renderer->color, glm::distance(glm::vec3(model[3]), eye->position)};
+      item.surface =
+          static_cast<float>(renderer->surface == engine::Surface::Road ? engine::Surface::Asphalt : renderer->surface);
+      item.road = renderer->surface == engine::Surface::Road ? 1.0f : 0.0f;
       if (renderer->primitive == engine::Primitive::Plane && glm::length(glm::vec3(model[0])) >= 100.0f &&
           glm::length(glm::vec3(model[2])) >= 100.0f)
         sceneHasGround = true;
       (renderer->color.a < 1.0f ? blended_ : opaque_).push_back(item);
     }
+    for (auto& system : object.GetComponents<engine::ParticleSystem>()) {
+      if (!system->enabled()) continue;
+      particles_.clear();
+      system->Particles(particles_);
+      for (const engine::Particle& p : particles_) {
+        if (p.color.a <= 0.01f) continue;
+        glm::mat4 model = glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(p.rotation) *
+                          glm::scale(glm::mat4(1.0f), p.size);
+        Item item{&box_, model, p.color, glm::distance(p.position, eye->position)};
+        item.glow = p.glow;
+        (p.color.a < 1.0f ? blended_ : opaque_).push_back(item);
+      }
+    }
     return true;
   });
 
-  // Near things first, so that the depth test spares the shading of what they hide; a ground
-  // under everything last, unless the scene has one.
-  // Planes (grounds, roads) after the solids that stand on them.
+  // Solids before planes (grounds, roads), which do not cast shadows; within each, near things
+  // first, so that the depth test spares the shading of what they hide.
   auto rank = [this](const Mesh* mesh) { return mesh == &plane_ ? 1 : 0; };
   std::sort(opaque_.begin(), opaque_.end(), [&](const Item& a, const Item& b) {
     if (rank(a.mesh) != rank(b.mesh)) return rank(a.mesh) < rank(b.mesh);
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
   });
-  if (!sceneHasGround)
-    opaque_.push_back({&plane_,
-                       glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.03f, 0}), {3000, 1, 3000}),
-                       {0.55f, 0.6f, 0.42f, 1.0f},
-                       1e9f});
-  glUseProgram(program_);
-  glUniformMatrix4fv(viewProjectionLoc_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(eyeLoc_, 1, glm::value_ptr(eye->position));
+  if (!sceneHasGround) {
+    Item ground{&plane_,
+                glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.03f, 0}), {3000, 1, 3000}),
+                {0.62f, 0.6f, 0.45f, 1.0f},
+                1e9f};
+    ground.surface = static_cast<float>(engine::Surface::Dirt);
+    opaque_.push_back(ground);
+  }
+  // Faint markers, glass and fading particles last, farthest first.
+  std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+  batch_.clear();
+  Collect(opaque_, opaqueRuns_);
+  Collect(blended_, blendedRuns_);
+  Upload();
+
+  // The sun's depth: the solids only.
+  glm::mat4 light = LightViewProjection(*eye);
+  std::vector<Run> casters;
+  for (const Run& run : opaqueRuns_)
+    if (run.mesh != &plane_) casters.push_back(run);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  glDisable(GL_CULL_FACE);  // flat planes and mirrored frames: both faces show
-  glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  DrawItems(opaque_);
-  // Faint markers and glass last, farthest first, without hiding what lies behind them.
-  std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(shadowLightLoc_, 1, GL_FALSE, glm::value_ptr(light));
+  DrawRuns(casters);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+
+  glClearColor(kHaze.r, kHaze.g, kHaze.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE0);
+
+  glUseProgram(program_);
+  glUniformMatrix4fv(viewProjectionLoc_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(lightLoc_, 1, GL_FALSE, glm::value_ptr(light));
+  glUniform3fv(eyeLoc_, 1, glm::value_ptr(eye->position));
+  glUniform3fv(sunLoc_, 1, glm::value_ptr(kSun));
+  glUniform3fv(hazeLoc_, 1, glm::value_ptr(kHaze));
+  glUniform1f(shadowOnLoc_, 1.0f);
+  glDisable(GL_CULL_FACE);  // flat planes and mirrored frames: both faces show
+  DrawRuns(opaqueRuns_);
+
+  // The sky where nothing was drawn: at the far plane, behind everything.
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(skyViewProjectionLoc_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glBindVertexArray(sky_.vao);
+  glDrawArrays(GL_TRIANGLES, 0, sky_.count);
+
+  glUseProgram(program_);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  DrawItems(blended_);
+  DrawRuns(blendedRuns_);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);

@@ -1,5 +1,6 @@
 // The 3D view of the active scene: every shown renderer as its primitive (box, cylinder, sphere,
-// plane) with its size and colour, under one directional light, above a ground, seen from the
+// plane, cone, wedge) with its size, colour and surface texture, and every playing particle
+// system's particles, under a sky and one sun that casts shadows (a shadow map), seen from the
 // follow camera when it is switched on, else from the enabled camera with the highest depth.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/engine/effects.h"
 #include "platform/engine/world.h"
 
 namespace desktop {
@@ -43,21 +45,42 @@ class SceneView {
     glm::mat4 model;
     glm::vec4 color;
     float distance;
+    float surface = 0.0f;  // texture layer
+    float glow = 0.0f;
+    float road = 0.0f;
   };
   struct Instance {
     float model[16];
     float normal[9];
     float color[4];
+    float extra[4];
+  };
+  // A run of instances of one mesh in the uploaded batch.
+  struct Run {
+    const Mesh* mesh;
+    std::size_t first, count;
   };
   Mesh Upload(const std::vector<float>& vertices);
   static Instance InstanceOf(const Item& item);
-  void DrawItems(const std::vector<Item>& items);
+  // Uploads the items as one batch; the runs of the same mesh are appended to `runs`.
+  void Collect(const std::vector<Item>& items, std::vector<Run>& runs);
+  void Upload();
+  void DrawRuns(const std::vector<Run>& runs);
+  void MakeSky();
+  void MakeTextures();
+  void MakeShadowMap();
+  // The sun's view of the ground around what the camera looks at.
+  glm::mat4 LightViewProjection(const ViewPoint& eye) const;
 
-  GLuint program_ = 0, instances_ = 0;
-  GLint viewProjectionLoc_ = -1, eyeLoc_ = -1;
-  Mesh box_, cylinder_, sphere_, plane_;
+  GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, instances_ = 0;
+  GLint viewProjectionLoc_ = -1, eyeLoc_ = -1, lightLoc_ = -1, sunLoc_ = -1, hazeLoc_ = -1, shadowOnLoc_ = -1;
+  GLint shadowLightLoc_ = -1, skyViewProjectionLoc_ = -1;
+  GLuint surfaces_ = 0, shadowMap_ = 0, shadowFbo_ = 0;
+  Mesh box_, cylinder_, sphere_, plane_, cone_, wedge_, sky_;
   std::vector<Item> opaque_, blended_;
   std::vector<Instance> batch_;
+  std::vector<Run> opaqueRuns_, blendedRuns_;
+  std::vector<engine::Particle> particles_;
 };
 
 }  // namespace desktop

@@ -3,6 +3,10 @@
 
 #include <map>
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "component.h"
 
@@ -23,10 +27,34 @@ class Animator : public Component {
   float playTime_ = 0.0f;
 };
 
+enum class ParticleStyle { Sparkle, Dust, Fireworks, Confetti };
+
+// One particle as drawn: a small box in world space, its colour (alpha fades it) and how much
+// it glows (1: drawn in its own colour, unlit).
+struct Particle {
+  glm::vec3 position{0.0f};
+  glm::vec3 size{0.1f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec4 color{1.0f};
+  float glow = 0.0f;
+};
+
+// Plays for `duration` seconds of scaled time (0: until stopped). What it shows is worked out
+// from the time it has played, so every front end draws the same particles at the same moment.
 class ParticleSystem : public Component {
  public:
   bool playOnAwake = false;
   float duration = 1.0f;
+  ParticleStyle style = ParticleStyle::Sparkle;
+  glm::vec4 color{1.0f, 0.85f, 0.3f, 1.0f};
+  int count = 24;
+  float size = 0.15f;     // metres across a particle
+  float radius = 1.0f;    // metres around the object where particles start
+  float speed = 2.0f;     // metres a second they fly out or rise
+  float lifetime = 1.5f;  // seconds a particle lives before it starts again
+  // The particles now, appended to `out`; none when not playing.
+  void Particles(std::vector<Particle>& out) const;
+  float elapsed() const { return elapsed_; }
   void Play();
   void Stop() { playing_ = false; }
   bool isPlaying() const { return playing_; }

@@ -28,7 +28,17 @@ void RegisterEngineComponents() {
   r.Enum<EventTriggerType>(
       "EventTriggerType",
       {{"PointerClick", 0}, {"PointerDown", 1}, {"PointerUp", 2}, {"PointerEnter", 3}, {"PointerExit", 4}});
-  r.Enum<Primitive>("Primitive", {{"Box", 0}, {"Cylinder", 1}, {"Sphere", 2}, {"Plane", 3}});
+  r.Enum<Primitive>("Primitive", {{"Box", 0}, {"Cylinder", 1}, {"Sphere", 2}, {"Plane", 3}, {"Cone", 4}, {"Wedge", 5}});
+  r.Enum<Surface>("Surface", {{"Plain", 0},
+                              {"Dirt", 1},
+                              {"Grass", 2},
+                              {"Asphalt", 3},
+                              {"Road", 4},
+                              {"Gravel", 5},
+                              {"Concrete", 6},
+                              {"Tread", 7},
+                              {"Metal", 8}});
+  r.Enum<ParticleStyle>("ParticleStyle", {{"Sparkle", 0}, {"Dust", 1}, {"Fireworks", 2}, {"Confetti", 3}});
 
   r.Component<Transform>("Transform")
       .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
@@ -96,12 +106,20 @@ void RegisterEngineComponents() {
   r.Component<ParticleSystem>("ParticleSystem")
       .Field("playOnAwake", &ParticleSystem::playOnAwake)
       .Field("duration", &ParticleSystem::duration)
+      .Field("style", &ParticleSystem::style)
+      .Field("color", &ParticleSystem::color)
+      .Field("count", &ParticleSystem::count)
+      .Field("size", &ParticleSystem::size)
+      .Field("radius", &ParticleSystem::radius)
+      .Field("speed", &ParticleSystem::speed)
+      .Field("lifetime", &ParticleSystem::lifetime)
       .Method("Play", &ParticleSystem::Play)
       .Method("Stop", &ParticleSystem::Stop);
   r.Component<MeshRenderer>("MeshRenderer")
       .Field("primitive", &MeshRenderer::primitive)
       .Field("size", &MeshRenderer::size)
-      .Field("color", &MeshRenderer::color);
+      .Field("color", &MeshRenderer::color)
+      .Field("surface", &MeshRenderer::surface);
   r.Component<Strut>("Strut")
       .Field("target", &Strut::target)
       .Field("restLength", &Strut::restLength)
