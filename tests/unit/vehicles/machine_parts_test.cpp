@@ -5,7 +5,7 @@
 
 #include "platform/engine/rigging.h"
 #include "platform/vehicle/vehicle_wheel.h"
-#include "tests/unit/vehicles/vehicle_fixture.h"
+#include "vehicle_fixture.h"
 
 namespace vehicletest {
 namespace {
