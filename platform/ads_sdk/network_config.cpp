@@ -139,7 +139,8 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
       std::vector<std::string> path{"units", unit};
       FormatBehaviour scratch;
       ApplyFormat(scratch, fields, path);  // refused now, not when a load comes
-      config.units[unit].push_back([fields, path](FormatBehaviour& b) { ApplyFormat(b, fields, path); });
+      // An init-capture: clang 14, the fuzz build's compiler, cannot capture a structured binding.
+      config.units[unit].push_back([fields = fields, path](FormatBehaviour& b) { ApplyFormat(b, fields, path); });
     }
   }
   if (root.contains("viewer")) {
