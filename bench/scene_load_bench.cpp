@@ -57,7 +57,7 @@ std::string BigScene() {
 
 const std::string& SceneText() {
   static const std::string text = [] {
-    engine::reflect::RegisterEngineComponents();
+    engine::reflect::RegisterEngineComponents(engine::reflect::Registry::Global());
     return BigScene();
   }();
   return text;

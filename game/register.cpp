@@ -8,7 +8,7 @@
 namespace game {
 
 void RegisterAll(engine::reflect::Registry& registry) {
-  engine::reflect::RegisterEngineComponents();
+  engine::reflect::RegisterEngineComponents(registry);
   engine::vehicle::RegisterVehiclePackage(registry);
   RegisterShell(registry);
   RegisterLevels(registry);

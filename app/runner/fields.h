@@ -11,13 +11,10 @@
 
 namespace runner {
 
-struct CheckedPath {
-  const engine::reflect::Type* type = nullptr;  // of the value at the end of the path
-  bool isStatic = false;                        // the first field is static: no component needed
-};
+using CheckedPath = engine::reflect::PathType;
 
-// Checks every name and index of path against the registered types; throws ArgError naming
-// the part that does not exist.
+// Checks every name and index of path against the registered types (the engine's one reader of
+// field paths); throws ArgError naming the part that does not exist.
 CheckedPath CheckFieldPath(const engine::reflect::TypeInfo& info, std::string_view path);
 
 // Splits "Type.path" and checks both; throws ArgError.

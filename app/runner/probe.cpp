@@ -94,7 +94,7 @@ void ScenarioProbe::ResetTotal() {
 }
 
 void ScenarioProbe::ShowObject(std::string path) {
-  engine::GameObject* object = FindByPath(engine::World::Current(), SplitPath(path));
+  engine::GameObject* object = engine::World::Current().FindObject(path);
   if (!object) throw std::invalid_argument(fmt::format("no object at '{}'", path));
   object->SetActive(true);
 }

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/runner/target.h"
+#include "platform/engine/json_lines.h"
 #include "platform/engine/log.h"
 
 namespace runner {
@@ -17,20 +18,12 @@ class WorldResolver final : public engine::reflect::Resolver {
  public:
   explicit WorldResolver(engine::World& world) : world_(world) {}
   engine::Ref<engine::GameObject> ResolveObject(std::string_view path) const override {
-    return engine::Ref<engine::GameObject>(FindByPath(world_, SplitPath(path)));
+    return engine::Ref<engine::GameObject>(world_.FindObject(path));
   }
 
  private:
   engine::World& world_;
 };
-
-// The line of a JSON parse error from its byte offset.
-int LineAt(const std::string& text, std::size_t offset) {
-  int line = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-    if (text[i] == '\n') ++line;
-  return line;
-}
 
 // Without a reader for it, a --ads file is still checked to be JSON that can be read.
 void CheckJsonFile(const std::string& path) {
@@ -43,7 +36,8 @@ void CheckJsonFile(const std::string& path) {
     nlohmann::json parsed = nlohmann::json::parse(body, nullptr, true, /*ignore_comments=*/true);
     (void)parsed;
   } catch (const nlohmann::json::parse_error& e) {
-    throw RunConfigError(fmt::format("{}:{}: not valid JSON ({})", path, LineAt(body, e.byte), e.what()));
+    throw RunConfigError(
+        fmt::format("{}:{}: not valid JSON ({})", path, engine::LineOfParseError(body, e.byte), e.what()));
   }
 }
 

@@ -6,24 +6,7 @@
 #include "app/runner/tokens.h"
 
 namespace runner {
-namespace {
-
 using engine::GameObject;
-
-GameObject* Walk(GameObject* object, const std::vector<std::string>& names, std::size_t index) {
-  if (index == names.size()) return object;
-  const std::string& name = names[index];
-  if (name == "..") {
-    GameObject* parent = object->parent().get();
-    return parent ? Walk(parent, names, index + 1) : nullptr;
-  }
-  for (auto& child : object->children())
-    if (engine::IsAlive(child.get()) && child->name() == name)
-      if (GameObject* found = Walk(child.get(), names, index + 1)) return found;
-  return nullptr;
-}
-
-}  // namespace
 
 std::vector<std::string> SplitPath(std::string_view path) {
   std::vector<std::string> parts;
@@ -35,15 +18,6 @@ std::vector<std::string> SplitPath(std::string_view path) {
     start = slash + 1;
   }
   return parts;
-}
-
-GameObject* FindByPath(engine::World& world, const std::vector<std::string>& names) {
-  if (names.empty()) return nullptr;
-  for (auto* roots : {&world.sceneRoots(), &world.keptRoots()})
-    for (auto& root : *roots)
-      if (engine::IsAlive(root.get()) && root->name() == names[0])
-        if (GameObject* found = Walk(root.get(), names, 1)) return found;
-  return nullptr;
 }
 
 Target Target::Parse(std::string_view text) {
@@ -78,7 +52,7 @@ Target Target::Parse(std::string_view text) {
   } else {
     if (head == "..") throw ArgError(fmt::format("target \"{}\" must start at a root object", text));
     target.base_ = Base::Path;
-    target.path_ = std::move(parts);
+    target.path_ = std::string(text);
   }
   return target;
 }
@@ -86,7 +60,7 @@ Target Target::Parse(std::string_view text) {
 GameObject* Target::ResolveBase(engine::World& world, std::string* problem) const {
   switch (base_) {
     case Base::Path:
-      if (GameObject* found = FindByPath(world, path_)) return found;
+      if (GameObject* found = world.FindObject(path_)) return found;
       *problem = text_ + ": no such object";
       return nullptr;
     case Base::Name:

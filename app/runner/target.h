@@ -33,14 +33,12 @@ class Target {
   std::string field_;
   bool staticField_ = false;
   std::string name_;
-  std::vector<std::string> path_;   // Base::Path: names from a root, ".." allowed after the first
+  std::string path_;                // Base::Path: names from a root, ".." allowed after the first
   std::vector<std::string> steps_;  // after the other bases: ".." or a child's name
   std::string text_;
 };
 
-// Finds an object by a path of names from a root (active scene first, then kept roots), trying
-// every object of a repeated name in hierarchy order. Also the resolver of `override` values.
-engine::GameObject* FindByPath(engine::World& world, const std::vector<std::string>& names);
+// A target's text split at its slashes (objects themselves are found by World::FindObject).
 std::vector<std::string> SplitPath(std::string_view path);
 
 }  // namespace runner

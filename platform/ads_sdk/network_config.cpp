@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json_lines.h"
+
 namespace ads_sdk {
 
 using Json = nlohmann::json;
@@ -30,15 +32,14 @@ std::string Joined(const std::vector<std::string>& path) {
   return out;
 }
 
-// The line of the key a fault is about: each key of the path found after the one before it.
+// The line of the value a fault is about.
 int LineOf(const std::string& text, const std::vector<std::string>& path) {
-  std::size_t at = 0;
+  std::string pointer;
   for (auto& key : path) {
-    std::size_t found = text.find("\"" + key + "\"", at);
-    if (found == std::string::npos) break;
-    at = found;
+    pointer += '/';
+    for (char c : key) pointer += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
   }
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+  return engine::LineOfPointer(text, pointer);
 }
 
 void CheckKeys(const Json& object, const std::vector<std::string>& path, std::initializer_list<const char*> allowed) {
@@ -183,11 +184,15 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
       if (!list.is_array()) Fail({"mobileads", "adapters"}, "expected a list");
       config.init.adapters.clear();
       for (std::size_t i = 0; i < list.size(); ++i) {
-        std::vector<std::string> p{"mobileads", "adapters"};
+        std::vector<std::string> p{"mobileads", "adapters", std::to_string(i)};
         const Json& a = list[i];
         CheckKeys(a, p, {"name", "state", "fillRate", "latency"});
         if (!a.contains("name")) Fail(p, fmt::format("adapter {} has no name", i));
-        auto at = [](const char* key) { return std::vector<std::string>{"mobileads", "adapters", key}; };
+        auto at = [&p](const char* key) {
+          auto inner = p;
+          inner.push_back(key);
+          return inner;
+        };
         MediationAdapter adapter{Text(a["name"], at("name"))};
         if (a.contains("state") && !Choice(a["state"], at("state"), "ready", "notready"))
           adapter.state = AdapterState::NotReady;
@@ -206,9 +211,7 @@ void ReadConfigText(NetworkConfig& config, const std::string& text, const std::s
   try {
     root = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
   } catch (const Json::parse_error& e) {
-    auto upto = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upto), '\n'));
-    throw ConfigError(fmt::format("{}:{}: not valid JSON", fileName, line));
+    throw ConfigError(fmt::format("{}:{}: not valid JSON", fileName, engine::LineOfParseError(text, e.byte)));
   }
   NetworkConfig updated = config;  // all or nothing
   try {

@@ -328,76 +328,92 @@ class ClipValue final : public ValueType<ClipRef> {
 };
 
 // Bindings: [{"object": "Canvas/Play", "component": "Mainmanu", "operation": "LevelFnction", "argument": 2}].
+// A binding is read in three steps: its shape (the keys and their kinds), its target (a
+// registered type with an operation the binding can call, and an argument that fits it), and
+// the object it names.
+
+// Step 1: the entry's keys, each of the kind it must be; nothing is looked up yet.
+std::string ArgumentText(const Json& item) {
+  if (item.is_boolean()) return item.get<bool>() ? "true" : "false";
+  if (item.is_number_integer()) return item.dump();
+  if (item.is_number_float()) return fmt::format("{}", item.get<double>());
+  if (item.is_string()) return item.get<std::string>();
+  throw ValueError("an argument is a number, true or false, or text, not " + std::string(item.type_name()));
+}
+
+Binding ReadBindingShape(const Json& entry) {
+  if (!entry.is_object())
+    throw ValueError("expected a binding {\"object\", \"component\", \"operation\", \"argument\"}, " + Got(entry));
+  Binding binding;
+  for (auto& [key, item] : entry.items()) {
+    try {
+      if (key == "object" || key == "component" || key == "operation") {
+        if (!item.is_string() || item.get_ref<const std::string&>().empty())
+          throw ValueError("expected a non-empty text, " + Got(item));
+        std::string text = item.get<std::string>();
+        if (key == "object")
+          binding.objectPath = std::move(text);
+        else if (key == "component")
+          binding.component = std::move(text);
+        else
+          binding.operation = std::move(text);
+      } else if (key == "argument") {
+        binding.argument = ArgumentText(item);
+      } else {
+        throw ValueError(
+            fmt::format("unknown key '{}' (a binding has object, component, operation and argument)", key));
+      }
+    } catch (const ValueError& e) {
+      throw e.Within(key);
+    }
+  }
+  for (auto [key, text] :
+       {std::pair{"object", &binding.objectPath}, {"component", &binding.component}, {"operation", &binding.operation}})
+    if (text->empty()) throw ValueError(fmt::format("a binding needs '{}'", key));
+  return binding;
+}
+
+// Step 2: the component type is registered and has an operation this binding can call with
+// what it passes (its argument, or the event's value). Returns the type.
+const TypeInfo& CheckBindingTarget(const Binding& binding, bool carriesValue) {
+  const TypeInfo* info = Registry::Global().Find(binding.component);
+  if (!info) throw ValueError(fmt::format("unknown component type '{}'", binding.component)).Within("component");
+  const Method* method = BindingTarget(*info, binding, carriesValue);
+  if (method && binding.argument) {
+    if (auto problem = CheckArgument(method->parameters[0], *binding.argument); !problem.empty())
+      throw ValueError(fmt::format("{}.{}: {}", info->name, binding.operation, problem)).Within("argument");
+  }
+  if (!method && carriesValue && !binding.argument && info->FindMethod(binding.operation, 1))
+    throw ValueError(fmt::format("{}.{} takes true or false; the event passes a number", info->name, binding.operation))
+        .Within("operation");
+  if (!method) {
+    std::string problem = info->HasMethod(binding.operation)
+                              ? fmt::format("{}.{} does not take {}", info->name, binding.operation,
+                                            binding.argument ? "one argument" : "zero arguments")
+                              : fmt::format("{} has no operation '{}'", info->name, binding.operation);
+    throw ValueError(problem).Within("operation");
+  }
+  return *info;
+}
+
+// Step 3: the object at the binding's path carries that component; while a scene is only
+// checked the reference stays unset.
+void ResolveBinding(Binding& binding, const TypeInfo& info, const Resolver* resolver) {
+  NeedResolver(resolver, binding.objectPath);
+  if (auto problem = resolver->Check(binding.objectPath, &info); !problem.empty())
+    throw ValueError(problem).Within("object");
+  if (!resolver->checking()) binding.object = resolver->ResolveObject(binding.objectPath);
+}
+
 // `carriesValue`: a slider's event, whose bindings without an argument may receive the new value.
 std::vector<Binding> ReadBindings(const Json& value, const Resolver* resolver, bool carriesValue) {
   if (!value.is_array()) throw ValueError("expected a list of bindings, " + Got(value));
   std::vector<Binding> bindings;
   bindings.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
-    const Json& entry = value[i];
     try {
-      if (!entry.is_object())
-        throw ValueError("expected a binding {\"object\", \"component\", \"operation\", \"argument\"}, " + Got(entry));
-      Binding binding;
-      for (auto& [key, item] : entry.items()) {
-        try {
-          if (key == "object" || key == "component" || key == "operation") {
-            if (!item.is_string() || item.get_ref<const std::string&>().empty())
-              throw ValueError("expected a non-empty text, " + Got(item));
-            std::string text = item.get<std::string>();
-            if (key == "object")
-              binding.objectPath = std::move(text);
-            else if (key == "component")
-              binding.component = std::move(text);
-            else
-              binding.operation = std::move(text);
-          } else if (key == "argument") {
-            if (item.is_boolean())
-              binding.argument = item.get<bool>() ? "true" : "false";
-            else if (item.is_number_integer())
-              binding.argument = item.dump();
-            else if (item.is_number_float())
-              binding.argument = fmt::format("{}", item.get<double>());
-            else if (item.is_string())
-              binding.argument = item.get<std::string>();
-            else
-              throw ValueError("an argument is a number, true or false, or text, not " + std::string(item.type_name()));
-          } else {
-            throw ValueError(
-                fmt::format("unknown key '{}' (a binding has object, component, operation and argument)", key));
-          }
-        } catch (const ValueError& e) {
-          throw e.Within(key);
-        }
-      }
-      for (auto [key, text] : {std::pair{"object", &binding.objectPath},
-                               {"component", &binding.component},
-                               {"operation", &binding.operation}})
-        if (text->empty()) throw ValueError(fmt::format("a binding needs '{}'", key));
-
-      const TypeInfo* info = Registry::Global().Find(binding.component);
-      if (!info) throw ValueError(fmt::format("unknown component type '{}'", binding.component)).Within("component");
-      const Method* method = BindingTarget(*info, binding, carriesValue);
-      if (method && binding.argument) {
-        if (auto problem = CheckArgument(method->parameters[0], *binding.argument); !problem.empty())
-          throw ValueError(fmt::format("{}.{}: {}", info->name, binding.operation, problem)).Within("argument");
-      }
-      if (!method && carriesValue && !binding.argument && info->FindMethod(binding.operation, 1))
-        throw ValueError(
-            fmt::format("{}.{} takes true or false; the event passes a number", info->name, binding.operation))
-            .Within("operation");
-      if (!method) {
-        std::string problem = info->HasMethod(binding.operation)
-                                  ? fmt::format("{}.{} does not take {}", info->name, binding.operation,
-                                                binding.argument ? "one argument" : "zero arguments")
-                                  : fmt::format("{} has no operation '{}'", info->name, binding.operation);
-        throw ValueError(problem).Within("operation");
-      }
-
-      NeedResolver(resolver, binding.objectPath);
-      if (auto problem = resolver->Check(binding.objectPath, info); !problem.empty())
-        throw ValueError(problem).Within("object");
-      if (!resolver->checking()) binding.object = resolver->ResolveObject(binding.objectPath);
+      Binding binding = ReadBindingShape(value[i]);
+      ResolveBinding(binding, CheckBindingTarget(binding, carriesValue), resolver);
       bindings.push_back(std::move(binding));
     } catch (const ValueError& e) {
       throw e.Within(std::to_string(i));
@@ -662,41 +678,25 @@ std::string PathOf(const GameObject& object) {
 
 // ---- paths and operations --------------------------------------------------------------------------
 
-Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string_view path) {
-  auto isNameChar = [](char c) { return c != '.' && c != '['; };
+std::vector<PathStep> ParsePath(std::string_view path) {
+  auto isNameChar = [](char c) { return c != '.' && c != '[' && c != ']'; };
+  std::vector<PathStep> steps;
   std::size_t pos = 0;
-  while (pos < path.size() && isNameChar(path[pos])) ++pos;
-  std::string_view first = path.substr(0, pos);
+  auto readName = [&] {
+    std::size_t start = pos;
+    while (pos < path.size() && isNameChar(path[pos])) ++pos;
+    return path.substr(start, pos - start);
+  };
+  std::string_view first = readName();
   if (first.empty()) throw ValueError(fmt::format("'{}' does not start with a field name", path));
-  const Field* field = info.FindField(first);
-  if (!field) throw ValueError(fmt::format("{} has no field '{}'", info.name, first));
-  if (!field->isStatic && !component) throw ValueError(fmt::format("{}.{} is not static", info.name, first));
-
-  Slot slot;
-  slot.type = field->type;
-  void* owner = field->isStatic ? nullptr : component;
-  if (field->locate) {
-    slot.address = field->locate(owner);
-  } else {
-    slot.copy = field->type->NewValue();
-    field->read(owner, slot.copy.get());
-    slot.address = slot.copy.get();
-    slot.writeBack = [write = field->write, owner, copy = slot.copy] { write(owner, copy.get()); };
-  }
-
+  steps.push_back({first, 0, path.substr(0, pos)});
   while (pos < path.size()) {
-    std::string_view sofar = path.substr(0, pos);
     if (path[pos] == '.') {
-      std::size_t start = ++pos;
-      while (pos < path.size() && isNameChar(path[pos])) ++pos;
-      std::string_view name = path.substr(start, pos - start);
+      ++pos;
+      std::string_view name = readName();
       if (name.empty()) throw ValueError(fmt::format("'{}' has an empty field name", path));
-      if (slot.type->kind() != Kind::Record) throw ValueError(fmt::format("'{}' is not a record", sofar));
-      const Field* inner = slot.type->FindField(name);
-      if (!inner) throw ValueError(fmt::format("'{}' has no field '{}'", sofar, name));
-      slot.address = inner->locate(slot.address);
-      slot.type = inner->type;
-    } else {  // '['
+      steps.push_back({name, 0, path.substr(0, pos)});
+    } else if (path[pos] == '[') {
       std::size_t close = path.find(']', pos);
       if (close == std::string_view::npos) throw ValueError(fmt::format("'{}' misses a ']'", path));
       std::string_view digits = path.substr(pos + 1, close - pos - 1);
@@ -704,13 +704,82 @@ Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
       if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
         throw ValueError(fmt::format("'{}' is not an index in '{}'", digits, path));
-      if (slot.type->kind() != Kind::List) throw ValueError(fmt::format("'{}' is not a list", sofar));
-      std::size_t size = slot.type->Size(slot.address);
-      if (index >= size) throw ValueError(fmt::format("index {} is outside '{}' ({} elements)", index, sofar, size));
-      slot.address = slot.type->Element(slot.address, index);
-      slot.type = slot.type->ElementType();
       pos = close + 1;
+      steps.push_back({{}, index, path.substr(0, pos)});
+    } else {
+      throw ValueError(fmt::format("unexpected '{}' in '{}'", path[pos], path));
     }
+  }
+  return steps;
+}
+
+namespace {
+
+// The part of the path before `step`, as the messages name it.
+std::string_view Before(const std::vector<PathStep>& steps, std::size_t step) { return steps[step - 1].sofar; }
+
+const Field& FirstField(const TypeInfo& info, const PathStep& first) {
+  const Field* field = info.FindField(first.name);
+  if (!field) throw ValueError(fmt::format("{} has no field '{}'", info.name, first.name));
+  return *field;
+}
+
+// One step further from a value of `type`, judged by the types alone; both the check of a
+// scenario file and the run go through it, so they agree on what a path may say.
+const Field* Into(const Type& type, const std::vector<PathStep>& steps, std::size_t step) {
+  const PathStep& s = steps[step];
+  if (s.isIndex()) {
+    if (type.kind() != Kind::List) throw ValueError(fmt::format("'{}' is not a list", Before(steps, step)));
+    return nullptr;
+  }
+  if (type.kind() != Kind::Record) throw ValueError(fmt::format("'{}' is not a record", Before(steps, step)));
+  const Field* inner = type.FindField(s.name);
+  if (!inner) throw ValueError(fmt::format("'{}' has no field '{}'", Before(steps, step), s.name));
+  return inner;
+}
+
+}  // namespace
+
+PathType CheckPath(const TypeInfo& info, std::string_view path) {
+  std::vector<PathStep> steps = ParsePath(path);
+  const Field& field = FirstField(info, steps[0]);
+  PathType result{field.type, field.isStatic};
+  for (std::size_t step = 1; step < steps.size(); ++step) {
+    const Field* inner = Into(*result.type, steps, step);
+    result.type = inner ? inner->type : result.type->ElementType();
+  }
+  return result;
+}
+
+Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string_view path) {
+  std::vector<PathStep> steps = ParsePath(path);
+  const Field& field = FirstField(info, steps[0]);
+  if (!field.isStatic && !component) throw ValueError(fmt::format("{}.{} is not static", info.name, steps[0].name));
+
+  Slot slot;
+  slot.type = field.type;
+  void* owner = field.isStatic ? nullptr : component;
+  if (field.locate) {
+    slot.address = field.locate(owner);
+  } else {
+    slot.copy = field.type->NewValue();
+    field.read(owner, slot.copy.get());
+    slot.address = slot.copy.get();
+    slot.writeBack = [write = field.write, owner, copy = slot.copy] { write(owner, copy.get()); };
+  }
+
+  for (std::size_t step = 1; step < steps.size(); ++step) {
+    if (const Field* inner = Into(*slot.type, steps, step)) {
+      slot.address = inner->locate(slot.address);
+      slot.type = inner->type;
+      continue;
+    }
+    std::size_t index = steps[step].index;
+    std::size_t size = slot.type->Size(slot.address);
+    if (index >= size)
+      throw ValueError(fmt::format("index {} is outside '{}' ({} elements)", index, Before(steps, step), size));
+    slot.address = slot.type->Element(slot.address, index);
+    slot.type = slot.type->ElementType();
   }
   return slot;
 }

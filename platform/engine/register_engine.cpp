@@ -10,12 +10,7 @@
 
 namespace engine::reflect {
 
-void RegisterEngineComponents() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  Registry& r = Registry::Global();
-
+void RegisterEngineComponents(Registry& r) {
   r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
                                     {"UpperCenter", 1},
                                     {"UpperRight", 2},

@@ -538,6 +538,39 @@ std::string World::activeSceneName() const {
   return buildList_[static_cast<std::size_t>(activeScene_)].name;
 }
 
+namespace {
+
+GameObject* Walk(GameObject* object, const std::vector<std::string_view>& names, std::size_t index) {
+  if (index == names.size()) return object;
+  std::string_view name = names[index];
+  if (name == "..") {
+    GameObject* parent = object->parent().get();
+    return parent ? Walk(parent, names, index + 1) : nullptr;
+  }
+  for (auto& child : object->children())
+    if (IsAlive(child.get()) && child->name() == name)
+      if (GameObject* found = Walk(child.get(), names, index + 1)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+GameObject* World::FindObject(std::string_view path) const {
+  std::vector<std::string_view> names;
+  for (std::size_t start = 0;;) {
+    std::size_t slash = path.find('/', start);
+    names.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  const std::vector<std::shared_ptr<GameObject>> none;
+  for (auto* roots : {populateTarget_ ? populateTarget_ : &none, &sceneRoots_, &keptRoots_})
+    for (auto& root : *roots)
+      if (IsAlive(root.get()) && root->name() == names[0])
+        if (GameObject* found = Walk(root.get(), names, 1)) return found;
+  return nullptr;
+}
+
 void World::CarryOutSceneLoad(int index) {
   const auto& definition = buildList_[static_cast<std::size_t>(index)];
   // Build the new scene first: one that fails to build leaves the current scene in place.

@@ -108,6 +108,12 @@ class World {
   // Root objects of the active scene and the kept roots, in hierarchy order.
   const std::vector<std::shared_ptr<GameObject>>& sceneRoots() const { return sceneRoots_; }
   const std::vector<std::shared_ptr<GameObject>>& keptRoots() const { return keptRoots_; }
+  // The live object at a path of names from a root ("Canvas/LevelPanel/Level1"; ".." steps up to
+  // the parent): the roots of a scene being built first, then the active scene's, then the kept
+  // ones. Where siblings share a name, the first whose subtree holds the rest of the path.
+  // nullptr when nothing matches. Scene references, the runner and tests all look objects up
+  // here.
+  GameObject* FindObject(std::string_view path) const;
   // Visits every live object depth-first: the active scene first, then the kept objects.
   void ForEachObject(const std::function<bool(GameObject&)>& visit) const;
   void RequestDestroy(GameObject& object);

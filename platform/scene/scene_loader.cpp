@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/scene/json_lines.h"
+#include "platform/engine/json_lines.h"
 #include "platform/scene/scene_plan.h"
 
 namespace engine::scene {

@@ -3,12 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
 
+#include "platform/engine/json_lines.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/widgets.h"
-#include "platform/scene/json_lines.h"
 #include "platform/scene/scene_loader.h"
 
 namespace engine::scene {
@@ -37,9 +38,14 @@ std::string Key(const std::string& pointer, std::size_t index) { return pointer 
 
 std::string Got(const Json& value) { return std::string("got ") + value.type_name(); }
 
+// The program registers the engine's components before it reads a scene; reading one never
+// registers anything behind its back.
 const TypeInfo& EngineType(std::string_view name) {
-  reflect::RegisterEngineComponents();
-  return *reflect::Registry::Global().Find(name);
+  const TypeInfo* info = reflect::Registry::Global().Find(name);
+  if (!info)
+    throw std::logic_error(
+        fmt::format("{} is not registered: register the engine's components before reading a scene", name));
+  return *info;
 }
 
 class Checker final : public reflect::Resolver {
@@ -251,8 +257,7 @@ class Builder final : public reflect::Resolver {
   }
 
   Ref<GameObject> ResolveObject(std::string_view path) const override {
-    auto it = objects_.find(std::string(path));
-    return it == objects_.end() ? Ref<GameObject>() : it->second;
+    return Ref<GameObject>(world_.FindObject(path));
   }
 
  private:
@@ -260,7 +265,6 @@ class Builder final : public reflect::Resolver {
     Ref<GameObject> object = world_.CreateObject(plan.name, parent);
     object->SetTag(plan.tag);
     if (!plan.active) object->SetActive(false);
-    objects_.emplace(plan.path, object);
     pending_.emplace_back(&object->transform(), &plan.transform);
     for (const ComponentPlan& c : plan.components) {
       Ref<Component> component = c.info->add(*object);
@@ -292,7 +296,6 @@ class Builder final : public reflect::Resolver {
 
   const ScenePlan& plan_;
   World& world_;
-  std::unordered_map<std::string, Ref<GameObject>> objects_;  // the first object of each path
   std::vector<std::pair<Component*, const ComponentPlan*>> pending_;
 };
 
@@ -306,7 +309,7 @@ Json ParseJson(std::string_view text, const std::string& file) {
     std::string problem = e.what();
     if (auto column = problem.find("column "); column != std::string::npos)
       if (auto colon = problem.find(": ", column); colon != std::string::npos) problem = problem.substr(colon + 2);
-    throw SceneError(file, LineAtOffset(text, e.byte == 0 ? 0 : e.byte - 1), "", "invalid JSON: " + problem);
+    throw SceneError(file, LineOfParseError(text, e.byte), "", "invalid JSON: " + problem);
   } catch (const Json::out_of_range& e) {
     // A number too large for a double: "[json.exception.out_of_range.406] number overflow parsing '1e999'".
     std::string problem = e.what();

@@ -22,21 +22,7 @@ class GamePlayScene : public LevelTest {
     ASSERT_TRUE(manager);
   }
   // The object at a path of names from a root of the scene.
-  Ref<GameObject> At(std::string_view path) {
-    const auto slash = path.find('/');
-    for (auto& root : world->sceneRoots()) {
-      if (root->name() != path.substr(0, slash)) continue;
-      Ref<GameObject> at(root.get());
-      std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-      while (at && !rest.empty()) {
-        const auto next = rest.find('/');
-        at = at->FindChild(rest.substr(0, next));
-        rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
-      }
-      return at;
-    }
-    return {};
-  }
+  Ref<GameObject> At(std::string_view path) { return Ref<GameObject>(world->FindObject(path)); }
   template <class T>
   static bool Has(const Ref<GameObject>& o) {
     return static_cast<bool>(o->GetComponent<T>());

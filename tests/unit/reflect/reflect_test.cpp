@@ -75,7 +75,7 @@ std::vector<std::string> Gadget::calls;
 class FancyButton : public Button {};
 
 void RegisterGadget() {
-  RegisterEngineComponents();
+  RegisterEngineComponents(Registry::Global());
   Registry& r = Registry::Global();
   r.Enum<Mode>("Mode", {{"Idle", 0}, {"Busy", 5}});
   r.OpenEnum<Network>("Network", {{"Known", 0}});
@@ -163,14 +163,17 @@ TEST_F(ReflectTest, PathsReachFieldsRecordFieldsListElementsAndStatics) {
   EXPECT_EQ(gadget->units[0].weight, 42);
 }
 
+// The check of a scenario file (types alone) and the run (live values) read paths with one
+// parser and word their faults alike; only an index past a list's end waits for the run.
 TEST_F(ReflectTest, BadPathsSayWhichPartDoesNotExist) {
   gadget->levels = {4, 7, 9};
   struct Case {
     const char* path;
     const char* message;
+    bool seenByCheck = true;
   } cases[] = {
       {"nothing", "Gadget has no field 'nothing'"},
-      {"levels[3]", "index 3 is outside 'levels' (3 elements)"},
+      {"levels[3]", "index 3 is outside 'levels' (3 elements)", false},
       {"levels[x]", "'x' is not an index in 'levels[x]'"},
       {"levels[1", "misses a ']'"},
       {"count.x", "'count' is not a record"},
@@ -178,6 +181,9 @@ TEST_F(ReflectTest, BadPathsSayWhichPartDoesNotExist) {
       {"_stuff.nope", "'_stuff' has no field 'nope'"},
       {"_stuff.", "empty field name"},
       {"", "does not start with a field name"},
+      {"levels[1]x", "unexpected 'x' in 'levels[1]x'"},
+      {"levels]", "unexpected ']' in 'levels]'"},
+      {"levels[99999999999999999999]", "is not an index"},
   };
   for (const Case& c : cases) {
     try {
@@ -186,8 +192,20 @@ TEST_F(ReflectTest, BadPathsSayWhichPartDoesNotExist) {
     } catch (const ValueError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.path << ": " << e.what();
     }
+    if (!c.seenByCheck) {
+      EXPECT_NO_THROW(CheckPath(*info, c.path)) << c.path;
+      continue;
+    }
+    try {
+      CheckPath(*info, c.path);
+      ADD_FAILURE() << c.path << " passed the check";
+    } catch (const ValueError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.path << ": " << e.what();
+    }
   }
   EXPECT_THROW(ResolvePath(*info, nullptr, "count"), ValueError);  // not static: needs a component
+  EXPECT_TRUE(CheckPath(*info, "shared").isStatic);
+  EXPECT_EQ(CheckPath(*info, "units[0].weight").type, IntType());
 }
 
 TEST_F(ReflectTest, PrintedFormsFollowTheScenarioLanguage) {

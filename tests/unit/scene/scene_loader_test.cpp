@@ -50,7 +50,7 @@ int Director::levelno = 0;
 std::vector<std::string> Director::calls;
 
 void RegisterDirector() {
-  reflect::RegisterEngineComponents();
+  reflect::RegisterEngineComponents(reflect::Registry::Global());
   auto& r = reflect::Registry::Global();
   r.Enum<Phase>("Phase", {{"Intro", 0}, {"Play", 1}});
   r.Record<Countdown>("Countdown")

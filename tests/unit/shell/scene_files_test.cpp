@@ -32,25 +32,8 @@ class SceneFilesTest : public ShellTest {
 
   // The object at a path of names from a root of the active scene or a kept root.
   GameObject& At(std::string_view path) {
-    std::vector<std::string> names;
-    for (std::size_t start = 0;;) {
-      auto slash = path.find('/', start);
-      names.emplace_back(path.substr(start, slash - start));
-      if (slash == std::string_view::npos) break;
-      start = slash + 1;
-    }
-    const std::vector<std::shared_ptr<GameObject>>* level = &world->sceneRoots();
-    GameObject* found = nullptr;
-    for (const auto& name : names) {
-      found = nullptr;
-      for (auto& o : *level)
-        if (o->name() == name) found = o.get();
-      if (!found)
-        for (auto& o : world->keptRoots())
-          if (level == &world->sceneRoots() && o->name() == name) found = o.get();
-      if (!found) throw std::runtime_error("no object at " + std::string(path));
-      level = &found->children();
-    }
+    GameObject* found = world->FindObject(path);
+    if (!found) throw std::runtime_error("no object at " + std::string(path));
     return *found;
   }
   bool Shown(std::string_view path) { return At(path).activeInHierarchy(); }

@@ -1,11 +1,11 @@
-#include "platform/scene/json_lines.h"
+#include "platform/engine/json_lines.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
 
-namespace engine::scene {
+namespace engine {
 
 namespace {
 
@@ -172,6 +172,10 @@ int LineAtOffset(std::string_view text, std::size_t offset) {
   return line;
 }
 
+int LineOfParseError(std::string_view text, std::size_t bytesRead) {
+  return LineAtOffset(text, bytesRead == 0 ? 0 : bytesRead - 1);
+}
+
 int LineOfPointer(std::string_view text, std::string_view pointer) {
   Scanner scan(text);
   scan.SkipSpace();
@@ -219,4 +223,4 @@ int LineOfPointer(std::string_view text, std::string_view pointer) {
   return found;
 }
 
-}  // namespace engine::scene
+}  // namespace engine
