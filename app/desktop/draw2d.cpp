@@ -1,5 +1,6 @@
 #include "app/desktop/draw2d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -34,7 +35,7 @@ void main() { outColor = vUv.x < 0.0 ? vColor : vColor * texture(image, vUv); }
 constexpr float kPi = 3.14159265f;
 constexpr glm::vec4 kShape(-1.0f, -1.0f, -1.0f, -1.0f);
 
-int Segments(float radius) { return std::max(12, std::min(96, static_cast<int>(radius * 0.8f))); }
+int Segments(float radius) { return std::clamp(static_cast<int>(radius * 0.8f), 12, 96); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// PNG files of a frame: 8-bit RGB(A), rows top to bottom, compressed with zlib.
+// PNG files of a frame: 8-bit RGB(A), rows top to bottom, compressed with zlib. The tests read
+// them back with libpng, so the encoder is checked by a decoder that is not ours.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,5 @@ struct Picture {
 std::vector<std::uint8_t> EncodePng(const Picture& picture);
 // Writes the file (replacing it); false with *error set when it cannot be written.
 bool WritePng(const std::string& path, const Picture& picture, std::string* error);
-// Reads a PNG this encoder wrote (8-bit RGB or RGBA, not interlaced); false with *error set.
-bool ReadPng(const std::string& path, Picture* picture, std::string* error);
 
 }  // namespace desktop

@@ -1,5 +1,6 @@
 #include "game/vehicles/ExcivtorControllar.h"
 
+#include <algorithm>
 #include <array>
 
 #include "game/levels/Gamemanager.h"
@@ -15,8 +16,6 @@ namespace game {
 engine::Ref<ExcivtorControllar> ExcivtorControllar::instance;
 
 namespace {
-
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v < hi ? v : hi); }
 
 // Members turn about their own x axis; the stored angle is the only source of their pose.
 void Apply(const engine::Ref<engine::Transform>& member, float angle) {
@@ -50,40 +49,40 @@ void ExcivtorControllar::FixedUpdate() {
   // Boom.
   if (baseInput.y <= -0.1f) {
     engine::Log::Info("Boom down");
-    firstArmRotation = Clamp(firstArmRotation + dt * (s * 5.0f), -20.0f, 30.0f);
+    firstArmRotation = std::clamp(firstArmRotation + dt * (s * 5.0f), -20.0f, 30.0f);
     Apply(firstArm, firstArmRotation);
-    firstArmShaftHolderRotation = Clamp(firstArmShaftHolderRotation + dt * (s * 5.2f), -19.0f, 32.5f);
+    firstArmShaftHolderRotation = std::clamp(firstArmShaftHolderRotation + dt * (s * 5.2f), -19.0f, 32.5f);
     Apply(firstArmShaftHolder, firstArmShaftHolderRotation);
   }
   if (baseInput.y >= 0.1f) {
     engine::Log::Info("Boom up");
-    firstArmRotation = Clamp(firstArmRotation + dt * (s * -5.0f), -20.0f, 30.0f);
+    firstArmRotation = std::clamp(firstArmRotation + dt * (s * -5.0f), -20.0f, 30.0f);
     Apply(firstArm, firstArmRotation);
-    firstArmShaftHolderRotation = Clamp(firstArmShaftHolderRotation + dt * (s * -5.2f), -19.0f, 32.5f);
+    firstArmShaftHolderRotation = std::clamp(firstArmShaftHolderRotation + dt * (s * -5.2f), -19.0f, 32.5f);
     Apply(firstArmShaftHolder, firstArmShaftHolderRotation);
   }
 
   // Stick.
   if (hingeInput.x >= 0.7f) {
-    secondArmRotation = Clamp(secondArmRotation + dt * (s * -6.0f), -60.0f, 0.0f);
+    secondArmRotation = std::clamp(secondArmRotation + dt * (s * -6.0f), -60.0f, 0.0f);
     Apply(secondArm, secondArmRotation);
-    armShaftRotation = Clamp(armShaftRotation + dt * (s * 5.2f), 0.0f, 52.0f);
+    armShaftRotation = std::clamp(armShaftRotation + dt * (s * 5.2f), 0.0f, 52.0f);
     Apply(armShaft, armShaftRotation);
     float k = armShaftHolderRotation > -7.5f ? 1.5f : 0.95f;
-    armShaftHolderRotation = Clamp(armShaftHolderRotation - dt * (k * s), -9.5f, 0.0f);
+    armShaftHolderRotation = std::clamp(armShaftHolderRotation - dt * (k * s), -9.5f, 0.0f);
     Apply(armShaftHolder, armShaftHolderRotation);
   }
   if (hingeInput.x <= -0.7f) {
-    secondArmRotation = Clamp(secondArmRotation + dt * (s * 6.0f), -60.0f, 0.0f);
+    secondArmRotation = std::clamp(secondArmRotation + dt * (s * 6.0f), -60.0f, 0.0f);
     Apply(secondArm, secondArmRotation);
-    armShaftRotation = Clamp(armShaftRotation + dt * (s * -5.2f), 0.0f, 52.0f);
+    armShaftRotation = std::clamp(armShaftRotation + dt * (s * -5.2f), 0.0f, 52.0f);
     Apply(armShaft, armShaftRotation);
     // The holder follows the rod just moved; exactly 13, or 37 and beyond, holds it still.
     if (armShaftRotation > 13.0f && armShaftRotation < 37.0f)
       armShaftHolderRotation += dt * s;
     else if (armShaftRotation < 13.0f)
       armShaftHolderRotation += dt * (2.0f * s);
-    armShaftHolderRotation = Clamp(armShaftHolderRotation, -9.5f, 0.0f);
+    armShaftHolderRotation = std::clamp(armShaftHolderRotation, -9.5f, 0.0f);
     Apply(armShaftHolder, armShaftHolderRotation);
   }
 
@@ -91,23 +90,23 @@ void ExcivtorControllar::FixedUpdate() {
   // is above -47.5, index 0 from -47.5 down.
   static constexpr std::array<float, 2> kRodRate{20.925f, 16.275f};
   if (hingeInput.y >= 0.7f) {
-    bucketRotation = Clamp(bucketRotation + dt * (s * -19.0f), -95.0f, 0.0f);
+    bucketRotation = std::clamp(bucketRotation + dt * (s * -19.0f), -95.0f, 0.0f);
     Apply(bucket, bucketRotation);
     float r = kRodRate[bucketRotation > -47.5f ? 1 : 0];
-    bucketShafitRotation = Clamp(bucketShafitRotation + dt * (r * s), 7.0f, 100.0f);
+    bucketShafitRotation = std::clamp(bucketShafitRotation + dt * (r * s), 7.0f, 100.0f);
     Apply(bucketShafit, bucketShafitRotation);
     if (bucketRotation < -47.5f) bucketHolderRotation += dt * (s * 1.2f);
-    bucketHolderRotation = Clamp(bucketHolderRotation, 0.0f, 3.0f);
+    bucketHolderRotation = std::clamp(bucketHolderRotation, 0.0f, 3.0f);
     Apply(bucketHolder, bucketHolderRotation);
   }
   if (hingeInput.y <= -0.7f) {
-    bucketRotation = Clamp(bucketRotation + dt * (s * 19.0f), -95.0f, 0.0f);
+    bucketRotation = std::clamp(bucketRotation + dt * (s * 19.0f), -95.0f, 0.0f);
     Apply(bucket, bucketRotation);
     float r = kRodRate[bucketRotation > -47.5f ? 1 : 0];
-    bucketShafitRotation = Clamp(bucketShafitRotation - dt * (r * s), 7.0f, 100.0f);
+    bucketShafitRotation = std::clamp(bucketShafitRotation - dt * (r * s), 7.0f, 100.0f);
     Apply(bucketShafit, bucketShafitRotation);
     if (bucketRotation < -47.5f) bucketHolderRotation += dt * (s * -1.2f);
-    bucketHolderRotation = Clamp(bucketHolderRotation, 0.0f, 3.0f);
+    bucketHolderRotation = std::clamp(bucketHolderRotation, 0.0f, 3.0f);
     Apply(bucketHolder, bucketHolderRotation);
   }
 

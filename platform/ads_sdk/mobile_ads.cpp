@@ -23,7 +23,7 @@ std::string AdError::ToString() const {
 AdSize AdSize::AnchoredAdaptive(int width) {
   int w = width == FullWidth ? static_cast<int>(engine::Screen::widthDp()) : std::max(width, 1);
   // At least 50 dp, at most 90 dp and never more than 15% of the screen's height (390 dp: 58).
-  int h = std::max(50, std::min(90, static_cast<int>(engine::Screen::kHeightDp * 15 / 100)));
+  int h = std::clamp(static_cast<int>(engine::Screen::kHeightDp * 15 / 100), 50, 90);
   return {w, h, Kind::Adaptive};
 }
 

@@ -13,6 +13,7 @@
 #include "game/register.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
+#include "support/png_read.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 desktop::Picture Shot(const std::string& name) {
   desktop::Picture picture;
   std::string error;
-  EXPECT_TRUE(desktop::ReadPng(std::string(SHOTS_DIR) + "/" + name, &picture, &error)) << error;
+  EXPECT_TRUE(testing_png::ReadPng(std::string(SHOTS_DIR) + "/" + name, &picture, &error)) << error;
   return picture;
 }
 
@@ -94,19 +95,7 @@ class ButtonPlaces : public ::testing::Test {
     world_->Launch();
   }
   engine::Ref<engine::GameObject> At(const std::string& path) {
-    std::size_t slash = path.find('/');
-    for (auto& root : world_->sceneRoots()) {
-      if (root->name() != path.substr(0, slash)) continue;
-      engine::Ref<engine::GameObject> at(root.get());
-      std::size_t from = slash;
-      while (at && from != std::string::npos) {
-        std::size_t next = path.find('/', from + 1);
-        at = at->FindChild(path.substr(from + 1, next == std::string::npos ? std::string::npos : next - from - 1));
-        from = next;
-      }
-      return at;
-    }
-    return {};
+    return engine::Ref<engine::GameObject>(world_->FindObject(path));
   }
   // Points inside the button, clear of its label in the middle, show its colour; points a few
   // pixels outside each edge do not.

@@ -1,4 +1,4 @@
-// Screenshot files: what the encoder writes reads back pixel for pixel, and damaged or
+// Screenshot files: what the encoder writes reads back pixel for pixel through libpng, and damaged or
 // foreign files are refused with a reason.
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/desktop/png.h"
+#include "support/png_read.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(Png, WhatIsWrittenReadsBackExactly) {
     std::string path = TempPath("roundtrip.png"), error;
     ASSERT_TRUE(desktop::WritePng(path, picture, &error)) << error;
     desktop::Picture back;
-    ASSERT_TRUE(desktop::ReadPng(path, &back, &error)) << error;
+    ASSERT_TRUE(testing_png::ReadPng(path, &back, &error)) << error;
     EXPECT_EQ(back.width, 37);
     EXPECT_EQ(back.height, 23);
     EXPECT_EQ(back.channels, channels);
@@ -37,10 +38,10 @@ TEST(Png, DamagedAndForeignFilesAreRefused) {
   desktop::Picture back;
   std::string path = TempPath("cut.png");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 40);
-  EXPECT_FALSE(desktop::ReadPng(path, &back, &error));
+  EXPECT_FALSE(testing_png::ReadPng(path, &back, &error));
   EXPECT_NE(error.find("damaged"), std::string::npos) << error;
   std::ofstream(path, std::ios::binary) << "not a picture";
-  EXPECT_FALSE(desktop::ReadPng(path, &back, &error));
+  EXPECT_FALSE(testing_png::ReadPng(path, &back, &error));
   EXPECT_NE(error.find("not a PNG"), std::string::npos) << error;
   EXPECT_FALSE(desktop::WritePng("/nonexistent-folder/x.png", picture, &error));
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
