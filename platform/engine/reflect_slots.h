@@ -1,4 +1,4 @@
-// Reflection, part three: paths into fields and calls by name. A field path (`levelno`,
+// Reflection: paths into fields and calls by name. A field path (`levelno`,
 // `_bannerShowing[1]`, `_LoadingAdStuff._CountdownTime`) is read by one parser, checked against
 // the types when a scenario is read and followed to a slot on live components when it runs.
 #pragma once

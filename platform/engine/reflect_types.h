@@ -1,4 +1,4 @@
-// Reflection, part one: the types of values fields hold and how a registered component type
+// Reflection: the types of values fields hold and how a registered component type
 // is described (its fields and operations). What each value type accepts, how it reads back and
 // prints, and how to look inside lists and records. Builders are in reflect.h; following paths
 // to slots in reflect_slots.h.
