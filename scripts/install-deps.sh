@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xvfb xauth clang clang-tidy libclang-rt-14-dev python3)
+  packages+=(xvfb xauth clang clang-tidy libclang-rt-14-dev python3 desktop-file-utils dpkg-dev)
 fi
 
 missing=()
