@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -124,13 +125,21 @@ int main(int argc, char** argv) {
 
   const std::string scenesDir = options.scenesDir.value_or(DefaultScenesDir());
   // Everything is read and checked before the first frame: the scenario, the scenes, the folders.
+  // Reading and checking the scene files is most of a headless start, so it runs on a thread of
+  // its own while the world, its text measure and the physics are set up; its errors still come
+  // after the scenario's, as they did when it ran in line.
+  auto scenesLoading = std::async(
+      std::launch::async, [buildList = scenesDir + "/build.json"] { return engine::scene::LoadBuildList(buildList); });
+  std::unique_ptr<runner::FrontEnd> frontEnd;  // outlives the world, as the ads it shows do
+  engine::World world;
+  world.SetPhysics(engine::physics::CreatePhysicsBackend());
   runner::Scenario scenario;
   std::vector<engine::SceneDefinition> scenes;
   std::string dataDir;
   try {
     if (options.mode != Mode::Desktop)
       scenario = runner::LoadScenarioFile(options.scenario.value_or(scenesDir + "/demo.scn"), extensions);
-    scenes = engine::scene::LoadBuildList(scenesDir + "/build.json");
+    scenes = scenesLoading.get();
     if (scenes.empty()) return BadInput(scenesDir + "/build.json: the build list names no scene");
     dataDir = options.dataDir.value_or(runner::DefaultDataDir());
     runner::EnsureDataDir(dataDir);
@@ -138,7 +147,6 @@ int main(int argc, char** argv) {
     return BadInput(e.what());
   }
 
-  std::unique_ptr<runner::FrontEnd> frontEnd;
 #ifdef SITEWORK_WINDOW
   if (windowed) {
     std::string why;
@@ -153,9 +161,7 @@ int main(int argc, char** argv) {
   }
 #endif
 
-  engine::World world;
   world.SetBuildList(std::move(scenes));
-  world.SetPhysics(engine::physics::CreatePhysicsBackend());
   try {
     world.SetStore(engine::OpenSqliteStore(dataDir + "/settings.db"));
   } catch (const std::exception& e) {

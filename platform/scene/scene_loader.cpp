@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -85,20 +86,34 @@ std::vector<SceneDefinition> LoadBuildList(const std::string& buildListPath) {
   if (!scenes->is_array() || scenes->empty()) throw fail("/scenes", "scenes is a list of at least one scene name");
 
   std::filesystem::path folder = std::filesystem::path(buildListPath).parent_path();
+  // The scene files are read and checked side by side (most of a program's start); the error
+  // reported is still the first in the list's order, whether in an entry or in its file.
+  std::vector<std::future<SceneDefinition>> loading;
   std::vector<SceneDefinition> definitions;
+  auto collect = [&] {
+    for (auto& scene : loading) definitions.push_back(scene.get());
+    loading.clear();
+  };
   std::set<std::string> seen;
   for (std::size_t i = 0; i < scenes->size(); ++i) {
     std::string pointer = "/scenes/" + std::to_string(i);
     const auto& entry = (*scenes)[i];
-    if (!entry.is_string()) throw fail(pointer, std::string("a scene name is a text, got ") + entry.type_name());
-    std::string name = entry.get<std::string>();
-    if (auto problem = CheckSceneName(name); !problem.empty()) throw fail(pointer, problem);
-    if (!seen.insert(name).second) throw fail(pointer, fmt::format("the scene '{}' is listed twice", name));
-    std::string file = (folder / (name + ".json")).string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw fail(pointer, fmt::format("no scene file {}", file));
-    definitions.push_back(LoadSceneFile(file));
+    std::string file;
+    try {
+      if (!entry.is_string()) throw fail(pointer, std::string("a scene name is a text, got ") + entry.type_name());
+      std::string name = entry.get<std::string>();
+      if (auto problem = CheckSceneName(name); !problem.empty()) throw fail(pointer, problem);
+      if (!seen.insert(name).second) throw fail(pointer, fmt::format("the scene '{}' is listed twice", name));
+      file = (folder / (name + ".json")).string();
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) throw fail(pointer, fmt::format("no scene file {}", file));
+    } catch (...) {
+      collect();  // an earlier file's error comes first
+      throw;
+    }
+    loading.push_back(std::async(std::launch::async, [file] { return LoadSceneFile(file); }));
   }
+  collect();
   return definitions;
 }
 
