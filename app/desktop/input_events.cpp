@@ -108,6 +108,8 @@ void InputEvents::HandleWindow(const SDL_WindowEvent& event) {
 void InputEvents::ToggleFullscreen() {
   if (fullscreen()) {
     SDL_SetWindowFullscreen(window_, 0);
+    // Without a window manager to restore it, the window keeps the screen's size unless told.
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
   } else {
     SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
