@@ -157,6 +157,7 @@ void DesktopFrontEnd::Attach(engine::World& world) {
   world_ = &world;
   world.device().screenWidth = width_;
   world.device().screenHeight = height_;
+  world.device().keyboard = true;  // the pause panel shows its key hints
   // The player's browser opens addresses; a scripted run only records them.
   if (!options_.scripted) world.device().openUrl = [](const std::string& url) { OpenUrlWithSystemBrowser(url); };
 }

@@ -3,6 +3,7 @@
 #include "game/levels/CheckPoints.h"
 #include "game/levels/Gamemanager.h"
 #include "game/levels/Gameplay.h"
+#include "game/levels/KeyHints.h"
 #include "game/levels/PauseKey.h"
 #include "game/levels/coins.h"
 #include "game/levels/csDestroyEffect.h"
@@ -16,6 +17,7 @@ void RegisterLevels(engine::reflect::Registry& registry) {
   RegisterCsDestroyEffect(registry);
   RegisterCoins(registry);
   RegisterPauseKey(registry);
+  RegisterKeyHints(registry);
 }
 
 }  // namespace game

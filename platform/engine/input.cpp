@@ -82,6 +82,7 @@ void InputState::BeginFrame() {
 
 bool Input::GetKeyDown(Key key) { return World::Current().input().WentDown(key); }
 bool Input::GetKey(Key key) { return World::Current().input().Held(key); }
+bool Input::keyboardPresent() { return World::Current().device().keyboard; }
 
 float Input::GetAxis(std::string_view axis) {
   auto& input = World::Current().input();

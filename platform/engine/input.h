@@ -79,6 +79,8 @@ class Input {
   // -1..1 from the arrow keys or WASD and a controller's analog reading: "Horizontal"
   // (left/right) or "Vertical" (down/up).
   static float GetAxis(std::string_view axis);
+  // Whether the player has a keyboard (the desktop window says so; a phone and headless runs do not).
+  static bool keyboardPresent();
 };
 
 }  // namespace engine

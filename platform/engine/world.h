@@ -47,6 +47,7 @@ struct DeviceState {
   int screenWidth = 1920;  // pixels; the window or --screen sets them
   int screenHeight = 1080;
   bool quitRequested = false;
+  bool keyboard = false;  // the front end has a keyboard (the desktop window)
   std::vector<std::string> openedUrls;
   // Opens an address in the system's browser; replaced by front ends. Only http and https reach it.
   std::function<void(const std::string&)> openUrl;
