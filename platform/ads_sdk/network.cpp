@@ -3,6 +3,7 @@
 #include "network.h"
 
 #include <algorithm>
+#include <cctype>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -17,6 +18,17 @@ namespace {
 std::size_t At(Format format) { return static_cast<std::size_t>(format); }
 bool Rewarded(Format format) { return format == Format::Rewarded || format == Format::RewardedInterstitial; }
 double Now() { return engine::Time::unscaledTime(); }
+// A unit id is scene data: percent-encoded, it stays one value of the advertiser's address.
+std::string QueryValue(const std::string& text) {
+  std::string out;
+  for (unsigned char ch : text) {
+    if (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.' || ch == '~' || ch == '/')
+      out += static_cast<char>(ch);
+    else
+      out += fmt::format("%{:02X}", ch);
+  }
+  return out;
+}
 }  // namespace
 
 Network& Network::Instance() {
@@ -338,7 +350,7 @@ bool Network::ClickBanner(const std::shared_ptr<BannerView>& view) {
   if (!view || !view->onScreen() || !foreground_) return false;
   record.clicks[At(Format::Banner)]++;
   view->clicks_++;
-  record.lastClickUrl = fmt::format("https://advertiser.example/banner?unit={}", view->unitId());
+  record.lastClickUrl = "https://advertiser.example/banner?unit=" + QueryValue(view->unitId());
   view->OnAdClicked.Invoke();
   LeaveForAdvertiser(record.lastClickUrl);
   return true;

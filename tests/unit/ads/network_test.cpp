@@ -207,6 +207,22 @@ TEST_F(NetworkTest, ASecondShowIsRefusedAndAClickLeavesTheAppUntilTheReturn) {
   held->Destroy();
 }
 
+// A banner's unit id (scene data) stays one value of the address its click opens.
+TEST_F(NetworkTest, ABannerClickOpensAnAddressWithItsUnitIdEncoded) {
+  auto view = ads_sdk::BannerView::Create("a b&c=d#e", ads_sdk::AdSize::Banner(), ads_sdk::AdPosition::Top);
+  int clicks = 0;
+  view->OnAdClicked += [&] { ++clicks; };
+  view->LoadAd({});
+  EXPECT_FALSE(net().ClickBanner(view));  // not on screen yet
+  Seconds(0.6);
+  ASSERT_TRUE(net().ClickBanner(view));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(net().record.lastClickUrl, "https://advertiser.example/banner?unit=a%20b%26c%3Dd%23e");
+  ASSERT_FALSE(world->device().openedUrls.empty());
+  EXPECT_EQ(world->device().openedUrls.back(), net().record.lastClickUrl);
+  view->Destroy();
+}
+
 // Per-unit changes apply on top of their format, in order, and only to that unit.
 TEST(NetworkConfigUnits, AUnitDiffersFromItsFormat) {
   ads_sdk::NetworkConfig config;
