@@ -180,4 +180,23 @@ TEST(WindowShots, TheCountdownShowsItsDigitInTheMiddle) {
   EXPECT_EQ(whiteIn(0, kHeight - 100, 200, kHeight), 0);
 }
 
+// The counts line of the simulated ads is amber, in the bottom-left corner: absent before any
+// impression, there once the network reported some. The interstitial is the blue panel in the
+// middle, over the game.
+TEST(WindowShots, TheSimulatedAdsShowTheirOverlayAndTheirCounts) {
+  auto amberIn = [](const desktop::Picture& p) {
+    int amber = 0;
+    for (int y = kHeight - 24; y < kHeight; ++y)
+      for (int x = 0; x < 440; ++x)
+        if (Distance(Pixel(p, x, y), {255, 217, 115}) < 40) ++amber;
+    return amber;
+  };
+  desktop::Picture before = Shot("ads/before.png"), interstitial = Shot("ads/interstitial.png");
+  desktop::Picture counts = Shot("ads/counts.png");
+  EXPECT_EQ(amberIn(before), 0);
+  EXPECT_GT(amberIn(counts), 30);
+  EXPECT_LT(Distance(Pixel(interstitial, kWidth / 2, kHeight / 2 + 150), {46, 82, 158}), 20);
+  EXPECT_GT(Distance(Pixel(counts, kWidth / 2, kHeight / 2 + 150), {46, 82, 158}), 20);  // closed by then
+}
+
 }  // namespace
