@@ -14,7 +14,6 @@
 #include "app/desktop/surfaces.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/transform.h"
-#include "platform/vehicle/follow_camera.h"
 
 namespace desktop {
 namespace {
@@ -148,25 +147,12 @@ glm::mat4 ViewOf(const engine::Transform& t) {
 }  // namespace
 
 std::optional<ViewPoint> ChooseViewPoint(engine::World& world) {
-  if (auto follow = engine::vehicle::FollowCamera::Current(); follow && follow->isActiveAndEnabled()) {
-    ViewPoint point;
-    point.position = follow->transform().position();
-    point.view = ViewOf(follow->transform());
-    if (auto camera = follow->GetComponent<engine::Camera>()) point.fieldOfView = camera->fieldOfView;
-    return point;
-  }
-  const engine::Camera* best = nullptr;
-  world.ForEachObject([&](engine::GameObject& object) {
-    if (!object.activeInHierarchy()) return true;
-    for (auto& camera : object.GetComponents<engine::Camera>())
-      if (camera->enabled() && (!best || camera->depth > best->depth)) best = camera.get();
-    return true;
-  });
-  if (!best) return std::nullopt;
+  const engine::Camera* camera = engine::Camera::Active(world);
+  if (!camera) return std::nullopt;
   ViewPoint point;
-  point.position = best->transform().position();
-  point.view = ViewOf(best->transform());
-  point.fieldOfView = best->fieldOfView;
+  point.position = camera->transform().position();
+  point.view = ViewOf(camera->transform());
+  point.fieldOfView = camera->fieldOfView;
   return point;
 }
 

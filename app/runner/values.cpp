@@ -11,6 +11,7 @@
 #include "app/runner/run.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/screen_layout.h"
+#include "platform/engine/solids.h"
 
 namespace runner {
 namespace {
@@ -160,7 +161,60 @@ Evaluator WorldValue(ArgReader& args, Fn fn) {
   return [fn](Run& run) { return fn(run.world()); };
 }
 
+// `camera inside`: the solid the active camera stands in, so a shot inside a cab or a rock
+// shows up in a check instead of as a screen of one colour.
+Evaluator CameraInsideValue(ArgReader& args) {
+  args.End();
+  return [](Run& run) {
+    engine::Camera* camera = engine::Camera::Active(run.world());
+    if (!camera) return Reading::Missing("no camera is on");
+    engine::Collider* solid = engine::SolidContaining(run.world(), camera->transform().position());
+    return Reading::Text(solid ? solid->gameObject().name() : "none");
+  };
+}
+
+bool IsPartOf(const GameObject& object, const GameObject& whole) {
+  for (const GameObject* o = &object; o; o = o->parent().get())
+    if (o == &whole) return true;
+  return false;
+}
+
+// `camera sees TARGET`: some of the target's bounds (corners, face centres, centre) lie in the
+// active camera's view with a clear line to the camera past every other solid.
+Evaluator CameraSeesValue(ArgReader& args) {
+  return OnTarget(args, [](GameObject& object, const Target& target) {
+    engine::World& world = object.world();
+    engine::Camera* camera = engine::Camera::Active(world);
+    if (!camera) return Reading::Missing("no camera is on");
+    auto bounds = engine::WorldBounds(object);
+    if (!bounds) return Lacks(target, "mesh or collider to see");
+    glm::ivec2 screen = {world.device().screenWidth, world.device().screenHeight};
+    float aspect = screen.y > 0 ? static_cast<float>(screen.x) / static_cast<float>(screen.y) : 16.0f / 9.0f;
+    glm::vec3 eye = camera->transform().position();
+    glm::vec3 lo = bounds->min, hi = bounds->max, mid = bounds->center();
+    std::vector<glm::vec3> points = {mid};
+    for (int corner = 0; corner < 8; ++corner)
+      points.push_back({corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z});
+    for (int axis = 0; axis < 3; ++axis)
+      for (float side : {lo[axis], hi[axis]}) {
+        glm::vec3 p = mid;
+        p[axis] = side;
+        points.push_back(p);
+      }
+    auto own = [&](const engine::Collider& c) { return IsPartOf(c.gameObject(), object); };
+    for (glm::vec3 p : points) {
+      if (!camera->InView(p, aspect)) continue;
+      // Stop just short of the point: a point on the target's own face is not hidden by it.
+      glm::vec3 toward = eye + (p - eye) * 0.999f;
+      if (!engine::FirstSolidOnSegment(world, eye, toward, own)) return Reading::Bool(true);
+    }
+    return Reading::Bool(false);
+  });
+}
+
 Evaluator CameraValue(ArgReader& args) {
+  if (args.TakeWord("inside")) return CameraInsideValue(args);
+  if (args.TakeWord("sees")) return CameraSeesValue(args);
   args.End();
   return [](Run& run) {
     const auto& reader = run.extensions().cameraReader();

@@ -5,11 +5,15 @@
 namespace engine {
 
 void Collider::OnEnable() {
-  if (auto* physics = gameObject().world().physics()) physics->ColliderChanged(*this, true);
+  World& world = gameObject().world();
+  world.enabledColliders_.push_back(this);
+  if (auto* physics = world.physics()) physics->ColliderChanged(*this, true);
 }
 
 void Collider::OnDisable() {
-  if (auto* physics = gameObject().world().physics()) physics->ColliderChanged(*this, false);
+  World& world = gameObject().world();
+  std::erase(world.enabledColliders_, this);
+  if (auto* physics = world.physics()) physics->ColliderChanged(*this, false);
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class World;
+
 // Unit shapes centred on the object, scaled by the renderer's size. A cone stands on its base
 // with its tip up; a wedge is a box whose top slopes down from its back (-z) to its front edge.
 enum class Primitive { Box, Cylinder, Sphere, Plane, Cone, Wedge };
@@ -26,8 +28,15 @@ class MeshRenderer : public Component {
 
 class Camera : public Component {
  public:
-  float fieldOfView = 60.0f;
-  int depth = 0;  // the enabled camera with the highest depth is drawn
+  float fieldOfView = 60.0f;  // vertical, in degrees
+  int depth = 0;              // the enabled camera with the highest depth is drawn
+
+  // The camera the screen shows: the enabled one on an active object with the highest depth
+  // (the first in scene order on a tie); null when none is on. Decided here, not by a front
+  // end, so headless checks and the window agree.
+  static Camera* Active(const World& world);
+  // Whether a world point lies inside this camera's view on a screen of that aspect (w / h).
+  bool InView(glm::vec3 point, float aspect) const;
 };
 
 }  // namespace engine

@@ -139,6 +139,9 @@ class World {
   // Delivers a trigger contact to the components of both colliders' objects, and of the objects
   // of the rigid bodies they are part of when those differ (a child collider of a body).
   void DeliverTriggerEnter(Collider& a, Collider& b);
+  // Every collider enabled on an active object, in the order they were enabled: what questions
+  // about the scene's solids (a camera's line of sight) look through.
+  const std::vector<Collider*>& enabledColliders() const { return enabledColliders_; }
   void DeliverTriggerExit(Collider& a, Collider& b);
 
   // --- error boundary -----------------------------------------------------------------------
@@ -200,6 +203,8 @@ class World {
   std::vector<SceneDefinition> buildList_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<PhysicsBackend> physics_;
+  friend class Collider;
+  std::vector<Collider*> enabledColliders_;
   std::unique_ptr<TextMetrics> textMetrics_;
   DeviceState device_;
   InputState input_;

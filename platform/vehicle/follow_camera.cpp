@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/engine/physics.h"
+#include "platform/engine/solids.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 
@@ -33,6 +35,30 @@ Ref<FollowCamera> FollowCamera::Current() {
   return camera;
 }
 
+namespace {
+
+bool IsPartOf(const GameObject& object, const GameObject& whole) {
+  for (const GameObject* o = &object; o; o = o->parent().get())
+    if (o == &whole) return true;
+  return false;
+}
+
+}  // namespace
+
+// As third-person cameras do: a solid between the vehicle and the camera's place (a rock face,
+// a wall) brings the camera in front of it, so the player sees the vehicle, not the rock.
+// distance and height stay as set: the scripts' values are what the camera returns to.
+glm::vec3 FollowCamera::PulledIn(const GameObject& vehicle, glm::vec3 focus, glm::vec3 eye) const {
+  constexpr float kClearance = 0.3f;             // in front of the solid, so the near plane does not cut it
+  glm::vec3 sight = focus + glm::vec3(0, 1, 0);  // the cab, not the wheels' contact with the ground
+  auto hit = FirstSolidOnSegment(gameObject().world(), sight, eye,
+                                 [&](const Collider& c) { return IsPartOf(c.gameObject(), vehicle); });
+  if (!hit) return eye;
+  float length = glm::length(eye - sight);
+  float fraction = length > 0 ? std::max(hit->fraction - kClearance / length, 0.0f) : 0.0f;
+  return sight + (eye - sight) * fraction;
+}
+
 void FollowCamera::LateUpdate() {
   auto vehicle = followed();
   if (!vehicle) return;
@@ -42,7 +68,7 @@ void FollowCamera::LateUpdate() {
   float length = std::sqrt(forward.x * forward.x + forward.z * forward.z);
   forward = length > 1e-4f ? forward / length : glm::vec3(0, 0, 1);
   glm::vec3 focus = car.position();
-  glm::vec3 eye = focus - forward * distance + glm::vec3(0, height, 0);
+  glm::vec3 eye = PulledIn(vehicle->gameObject(), focus, focus - forward * distance + glm::vec3(0, height, 0));
   Transform& self = transform();
   self.SetPosition(eye);
   glm::vec3 look = focus - eye;

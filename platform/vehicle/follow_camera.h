@@ -32,6 +32,7 @@ class FollowCamera : public engine::Component {
   void LateUpdate() override;
 
  private:
+  glm::vec3 PulledIn(const GameObject& vehicle, glm::vec3 focus, glm::vec3 eye) const;
   mutable Ref<VehicleController> found_;
 };
 
