@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
 #ifdef SITEWORK_WINDOW
   if (windowed) {
     std::string why;
-    runner::FrontEndOptions windowOptions{options.mode == Mode::Window, options.fps, options.benchFrames};
+    runner::FrontEndOptions windowOptions{
+        .scripted = options.mode == Mode::Window, .fps = options.fps, .benchFrames = options.benchFrames};
     if (options.screenGiven) {
       windowOptions.screenWidth = options.screenWidth;
       windowOptions.screenHeight = options.screenHeight;
