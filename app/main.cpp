@@ -150,8 +150,10 @@ int main(int argc, char** argv) {
 #ifdef SITEWORK_WINDOW
   if (windowed) {
     std::string why;
-    runner::FrontEndOptions windowOptions{
-        .scripted = options.mode == Mode::Window, .fps = options.fps, .benchFrames = options.benchFrames};
+    runner::FrontEndOptions windowOptions;
+    windowOptions.scripted = options.mode == Mode::Window;
+    windowOptions.fps = options.fps;
+    windowOptions.benchFrames = options.benchFrames;
     if (options.screenGiven) {
       windowOptions.screenWidth = options.screenWidth;
       windowOptions.screenHeight = options.screenHeight;
