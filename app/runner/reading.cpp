@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/std_compat.h"
+
 namespace runner {
 namespace {
 
@@ -60,7 +62,7 @@ std::optional<double> ReadNumber(std::string_view text) {
   // from_chars does not take a leading '+'.
   std::string_view body = text.front() == '+' ? text.substr(1) : text;
   double value = 0;
-  auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
+  auto [end, error] = compat::from_chars(body.data(), body.data() + body.size(), value);
   if (error != std::errc() || end != body.data() + body.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }

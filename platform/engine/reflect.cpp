@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "game_object.h"
+#include "std_compat.h"
 
 namespace engine::reflect {
 
@@ -38,7 +39,7 @@ std::string PrintNumber(double value) {
 Json FloatJson(float value) {
   std::string text = fmt::format("{}", value);
   double shortest = 0;
-  std::from_chars(text.data(), text.data() + text.size(), shortest);
+  compat::from_chars(text.data(), text.data() + text.size(), shortest);
   return shortest;
 }
 
@@ -824,7 +825,7 @@ int ParseIntArgument(const std::string& text) {
 float ParseFloatArgument(const std::string& text) {
   float value = 0;
   const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
-  auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+  auto [end, ec] = compat::from_chars(begin, text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
     throw ValueError(fmt::format("'{}' is not a number", text));
   return value;

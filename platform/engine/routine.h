@@ -18,12 +18,13 @@
 //   }
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "std_compat.h"
 
 namespace engine {
 
@@ -34,12 +35,12 @@ struct RoutineState;
 class [[nodiscard]] Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = compat::coroutine_handle<promise_type>;
 
   // At its end an awaited routine hands the step back to its caller.
   struct ReturnToCaller {
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle done) const noexcept;
+    compat::coroutine_handle<> await_suspend(Handle done) const noexcept;
     void await_resume() const noexcept {}
   };
 
@@ -49,7 +50,7 @@ class [[nodiscard]] Routine {
     std::exception_ptr error;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    compat::suspend_always initial_suspend() noexcept { return {}; }
     ReturnToCaller final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
@@ -68,7 +69,7 @@ class [[nodiscard]] Routine {
 
   // Awaiting: an empty or finished routine is no wait at all.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  std::coroutine_handle<> await_suspend(Handle caller) noexcept;
+  compat::coroutine_handle<> await_suspend(Handle caller) noexcept;
   void await_resume() const;
 
  private:
@@ -88,14 +89,14 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
   ~RoutineState();
 };
 
-inline std::coroutine_handle<> Routine::ReturnToCaller::await_suspend(Handle done) const noexcept {
+inline compat::coroutine_handle<> Routine::ReturnToCaller::await_suspend(Handle done) const noexcept {
   auto& promise = done.promise();
-  if (!promise.caller) return std::noop_coroutine();
+  if (!promise.caller) return compat::noop_coroutine();
   if (promise.state) promise.state->active = promise.caller;
   return promise.caller;
 }
 
-inline std::coroutine_handle<> Routine::await_suspend(Handle caller) noexcept {
+inline compat::coroutine_handle<> Routine::await_suspend(Handle caller) noexcept {
   auto& promise = handle_.promise();
   promise.caller = caller;
   promise.state = caller.promise().state;

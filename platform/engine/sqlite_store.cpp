@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include <fmt/format.h>
 
 #include "log.h"
+#include "std_compat.h"
 #include "store.h"
 
 namespace engine {
@@ -116,7 +116,7 @@ bool SameValue(const StoredValue& a, const StoredValue& b) {
   if (a.index() != b.index()) return false;
   // Bitwise, so that a stored NaN is not rewritten forever and -0 is kept apart from 0.
   if (const float* f = std::get_if<float>(&a)) {
-    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return compat::bit_cast<std::uint32_t>(*f) == compat::bit_cast<std::uint32_t>(std::get<float>(b));
   }
   return a == b;
 }

@@ -1,0 +1,60 @@
+// The few standard-library pieces that the WebAssembly toolchain's older library lacks or keeps
+// elsewhere, under one name for both builds: the coroutine types, bit_cast and from_chars for
+// floating-point numbers. With a library that has them these are the standard ones; everywhere
+// else the code uses the standard library as it is.
+#pragma once
+
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <type_traits>
+
+#if __has_include(<coroutine>)
+#include <coroutine>
+#else
+#include <experimental/coroutine>
+#endif
+
+namespace compat {
+
+#if __has_include(<coroutine>)
+using std::coroutine_handle;
+using std::noop_coroutine;
+using std::suspend_always;
+using std::suspend_never;
+#else
+using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+#endif
+
+#if defined(__cpp_lib_bit_cast)
+using std::bit_cast;
+#else
+template <class To, class From>
+requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+         std::is_trivially_copyable_v<From>) constexpr To bit_cast(const From& from) noexcept {
+  return __builtin_bit_cast(To, from);
+}
+#endif
+
+// from_chars for float and double in the general format, as the standard one reads them: an
+// optional '-' (no '+', no leading blanks), decimal digits with an optional point and exponent,
+// or inf, infinity, nan, nan(chars) in any case. Correctly rounded; a value too large or too
+// small for the type is result_out_of_range and leaves value as it was. Always built, so that
+// the native tests can hold it against the standard one.
+std::from_chars_result FromCharsFallback(const char* first, const char* last, double& value);
+std::from_chars_result FromCharsFallback(const char* first, const char* last, float& value);
+
+using std::from_chars;
+#if !defined(__cpp_lib_to_chars)
+inline std::from_chars_result from_chars(const char* first, const char* last, double& value) {
+  return FromCharsFallback(first, last, value);
+}
+inline std::from_chars_result from_chars(const char* first, const char* last, float& value) {
+  return FromCharsFallback(first, last, value);
+}
+#endif
+
+}  // namespace compat
