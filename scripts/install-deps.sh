@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Sitework needs to build, test and run; only the missing ones.
-# Usage: scripts/install-deps.sh [--tests]   (--tests adds what the test suite needs: Xvfb, clang for fuzzing, clang-tidy)
+# Usage: scripts/install-deps.sh [--tests] [--wasm]
+#   --tests adds what the test suite needs (Xvfb, clang for fuzzing, clang-tidy, the WebAssembly
+#   build's tools); --wasm what the WebAssembly build needs (Emscripten, Node, and what builds its
+#   dependencies).
 set -euo pipefail
 
 packages=(
@@ -9,9 +12,14 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xvfb xauth clang clang-tidy libclang-rt-14-dev python3 desktop-file-utils dpkg-dev)
-fi
+wasm_packages=(emscripten node-acorn nodejs dpkg-dev tcl gzip)
+for option in "$@"; do
+  case "$option" in
+    --tests) packages+=(xvfb xauth clang clang-tidy libclang-rt-14-dev python3 desktop-file-utils "${wasm_packages[@]}") ;;
+    --wasm) packages+=("${wasm_packages[@]}") ;;
+    *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-stages=(deps release-build release-tests debug-build asan-build asan-tests fuzz)
+stages=(deps release-build release-tests wasm-build wasm-tests debug-build asan-build asan-tests fuzz)
 
 # Configures and builds a preset with warnings as errors.
 build_preset() {
@@ -25,6 +25,15 @@ stage_deps() { scripts/install-deps.sh --tests; }
 stage_release_build() { build_preset release; }
 stage_release_tests() { ctest --preset release -j"$jobs"; }
 stage_debug_build() { build_preset debug; }  # built for its warnings; its tests are the release ones
+# The WebAssembly build (its warnings are not errors: clang 14 has its own). Bullet, SQLite and
+# FreeType for it are built once into the cache outside the clone; its tests compare each
+# scenario's records with the release build's.
+stage_wasm_build() {
+  scripts/wasm-deps.sh >/dev/null
+  cmake --preset wasm >/dev/null
+  cmake --build --preset wasm -j"$jobs"
+}
+stage_wasm_tests() { ctest --preset wasm -j"$jobs"; }
 stage_asan_build() { build_preset asan; }
 stage_asan_tests() { ctest --preset asan -j"$jobs"; }
 stage_fuzz() { scripts/fuzz.sh; }

@@ -21,10 +21,15 @@ foreach(line IN LISTS header)
   endif()
 endforeach()
 get_filename_component(scenario_dir ${SCENARIO} DIRECTORY)
+# LAUNCHER runs a program that is not native (Node for the WebAssembly build); empty otherwise.
 execute_process(
-  COMMAND ${SITEWORK} --scenario ${SCENARIO} --data-dir ${WORK_DIR}/data ${extra_args}
+  COMMAND ${LAUNCHER} ${SITEWORK} --scenario ${SCENARIO} --data-dir ${WORK_DIR}/data ${extra_args}
   WORKING_DIRECTORY ${scenario_dir}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# Kept for the comparison of the two builds' records (tests/wasm/compare_records.cmake).
+file(WRITE ${WORK_DIR}/stdout.txt "${out}")
+file(WRITE ${WORK_DIR}/stderr.txt "${err}")
+file(WRITE ${WORK_DIR}/status.txt "${status}")
 message("${out}")
 if(err)
   message("stderr: ${err}")
