@@ -5,20 +5,26 @@
 #     in front of Emscripten's).
 #   - Bullet, SQLite and FreeType: built from Debian's source packages by scripts/wasm-deps.sh
 #     into a cache outside the clone; SITEWORK_WASM_DEPS names that prefix, found by running it.
-#   - No threads: the build has none, and the store checkpoints between frames.
+#   - No threads: the build has none (std::thread throws), and the store checkpoints between frames.
 
-set(SITEWORK_WASM_DEPS "" CACHE PATH "Prefix of the Emscripten builds of Bullet, SQLite and FreeType (found by scripts/wasm-deps.sh when empty)")
-if(NOT SITEWORK_WASM_DEPS OR NOT EXISTS "${SITEWORK_WASM_DEPS}/.complete")
+set(SITEWORK_WASM_DEPS "" CACHE PATH "Prefix of the Emscripten builds of Bullet, SQLite and FreeType (empty: ask scripts/wasm-deps.sh)")
+set(wasm_deps "${SITEWORK_WASM_DEPS}")
+if(NOT wasm_deps)
+  # Asked at every configure, so that a change of versions or recipe is followed; a cached build
+  # answers at once.
   message(STATUS "Looking for the WebAssembly builds of Bullet, SQLite and FreeType (scripts/wasm-deps.sh; a first run builds them)")
   execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/wasm-deps.sh
-    OUTPUT_VARIABLE prefix OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT EXISTS "${prefix}/.complete")
+    OUTPUT_VARIABLE wasm_deps OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
     message(FATAL_ERROR "scripts/wasm-deps.sh could not provide the dependencies (status ${status})")
   endif()
-  set(SITEWORK_WASM_DEPS "${prefix}" CACHE PATH "Prefix of the Emscripten builds of Bullet, SQLite and FreeType" FORCE)
 endif()
-file(STRINGS "${SITEWORK_WASM_DEPS}/versions.txt" wasm_dep_versions)
-message(STATUS "WebAssembly dependencies: ${SITEWORK_WASM_DEPS} (${wasm_dep_versions})")
+if(NOT EXISTS "${wasm_deps}/.complete")
+  message(FATAL_ERROR "${wasm_deps} is not a finished build of the WebAssembly dependencies")
+endif()
+file(STRINGS "${wasm_deps}/versions.txt" wasm_dep_versions)
+list(JOIN wasm_dep_versions ", " wasm_dep_versions)
+message(STATUS "WebAssembly dependencies: ${wasm_dep_versions}")
 
 set(host_headers ${CMAKE_BINARY_DIR}/host-include)
 foreach(dir fmt glm nlohmann)
@@ -43,12 +49,15 @@ sitework_wasm_interface(fmt::fmt INCLUDE ${host_headers} DEFINE FMT_HEADER_ONLY=
 sitework_wasm_interface(glm::glm INCLUDE ${host_headers})
 sitework_wasm_interface(nlohmann_json::nlohmann_json INCLUDE ${host_headers})
 sitework_wasm_interface(Threads::Threads)
-sitework_wasm_interface(SQLite::SQLite3 INCLUDE ${SITEWORK_WASM_DEPS}/include
-  LIBS ${SITEWORK_WASM_DEPS}/lib/libsqlite3.a)
-sitework_wasm_interface(Freetype::Freetype INCLUDE ${SITEWORK_WASM_DEPS}/include/freetype2
-  LIBS ${SITEWORK_WASM_DEPS}/lib/libfreetype.a)
-sitework_wasm_interface(PkgConfig::BULLET INCLUDE ${SITEWORK_WASM_DEPS}/include/bullet
-  LIBS "${SITEWORK_WASM_DEPS}/lib/libBulletDynamics.a;${SITEWORK_WASM_DEPS}/lib/libBulletCollision.a;${SITEWORK_WASM_DEPS}/lib/libLinearMath.a")
+sitework_wasm_interface(SQLite::SQLite3 INCLUDE ${wasm_deps}/include
+  LIBS ${wasm_deps}/lib/libsqlite3.a)
+sitework_wasm_interface(Freetype::Freetype INCLUDE ${wasm_deps}/include/freetype2
+  LIBS ${wasm_deps}/lib/libfreetype.a)
+sitework_wasm_interface(PkgConfig::BULLET INCLUDE ${wasm_deps}/include/bullet
+  LIBS "${wasm_deps}/lib/libBulletDynamics.a;${wasm_deps}/lib/libBulletCollision.a;${wasm_deps}/lib/libLinearMath.a")
+
+# The store's checkpoints run between frames instead of on a thread of their own.
+set(SITEWORK_STORE_THREADS OFF CACHE BOOL "" FORCE)
 
 # C++ exceptions carry the engine's errors to the callback boundary: catching them is off by
 # default here. The coroutines of this library are the pre-standard ones, which clang flags at

@@ -1,7 +1,10 @@
 # Runs one scenario headless in a fresh data folder and checks its exit status (0 unless the
 # file says "# exit: N") and any "# stdout: TEXT" lines it promises. "# in-order: RECORD" lines
 # name whole records ("log TEXT", or "T log TEXT" with the time) that must appear in that order.
-file(REMOVE_RECURSE ${WORK_DIR})
+# KEEP_DATA (set by run_sequence.cmake) plays on the data folder an earlier run left.
+if(NOT KEEP_DATA)
+  file(REMOVE_RECURSE ${WORK_DIR})
+endif()
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(STRINGS ${SCENARIO} header REGEX "^# (exit|stdout|args|in-order):")
 set(expected_exit 0)
@@ -26,7 +29,7 @@ execute_process(
   COMMAND ${LAUNCHER} ${SITEWORK} --scenario ${SCENARIO} --data-dir ${WORK_DIR}/data ${extra_args}
   WORKING_DIRECTORY ${scenario_dir}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-# Kept for the comparison of the two builds' records (tests/wasm/compare_records.cmake).
+# Kept for the comparison of the two builds' records (tests/wasm/compare_records.py).
 file(WRITE ${WORK_DIR}/stdout.txt "${out}")
 file(WRITE ${WORK_DIR}/stderr.txt "${err}")
 file(WRITE ${WORK_DIR}/status.txt "${status}")
