@@ -62,5 +62,5 @@ set(SITEWORK_STORE_THREADS OFF CACHE BOOL "" FORCE)
 # C++ exceptions carry the engine's errors to the callback boundary: catching them is off by
 # default here. The coroutines of this library are the pre-standard ones, which clang flags at
 # every use; the code is the same either way (see platform/engine/std_compat.h).
-add_compile_options(-fwasm-exceptions -mtail-call -Wno-deprecated-experimental-coroutine)
-add_link_options(-fwasm-exceptions -mtail-call)
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)

@@ -40,7 +40,7 @@ class [[nodiscard]] Routine {
   // At its end an awaited routine hands the step back to its caller.
   struct ReturnToCaller {
     bool await_ready() const noexcept { return false; }
-    compat::coroutine_handle<> await_suspend(Handle done) const noexcept;
+    compat::transfer_result await_suspend(Handle done) const noexcept;
     void await_resume() const noexcept {}
   };
 
@@ -69,7 +69,7 @@ class [[nodiscard]] Routine {
 
   // Awaiting: an empty or finished routine is no wait at all.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  compat::coroutine_handle<> await_suspend(Handle caller) noexcept;
+  compat::transfer_result await_suspend(Handle caller) noexcept;
   void await_resume() const;
 
  private:
@@ -89,19 +89,19 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
   ~RoutineState();
 };
 
-inline compat::coroutine_handle<> Routine::ReturnToCaller::await_suspend(Handle done) const noexcept {
+inline compat::transfer_result Routine::ReturnToCaller::await_suspend(Handle done) const noexcept {
   auto& promise = done.promise();
-  if (!promise.caller) return compat::noop_coroutine();
+  if (!promise.caller) return compat::transfer(compat::noop_coroutine());
   if (promise.state) promise.state->active = promise.caller;
-  return promise.caller;
+  return compat::transfer(promise.caller);
 }
 
-inline compat::coroutine_handle<> Routine::await_suspend(Handle caller) noexcept {
+inline compat::transfer_result Routine::await_suspend(Handle caller) noexcept {
   auto& promise = handle_.promise();
   promise.caller = caller;
   promise.state = caller.promise().state;
   if (promise.state) promise.state->active = handle_;
-  return handle_;
+  return compat::transfer(handle_);
 }
 
 inline void Routine::await_resume() const {

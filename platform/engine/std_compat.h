@@ -1,7 +1,7 @@
 // The few standard-library pieces that the WebAssembly toolchain's older library lacks or keeps
-// elsewhere, under one name for both builds: the coroutine types, bit_cast and from_chars for
-// floating-point numbers. With a library that has them these are the standard ones; everywhere
-// else the code uses the standard library as it is.
+// elsewhere, under one name for both builds: the coroutine types and their symmetric transfer,
+// bit_cast and from_chars for floating-point numbers. With a library that has them these are the standard ones;
+// everywhere else the code uses the standard library as it is.
 #pragma once
 
 #include <bit>
@@ -27,6 +27,20 @@ using std::experimental::coroutine_handle;
 using std::experimental::noop_coroutine;
 using std::experimental::suspend_always;
 using std::experimental::suspend_never;
+#endif
+
+// Handing the step from one coroutine to another at a co_await ("symmetric transfer"):
+//   compat::transfer_result await_suspend(...) { ...; return compat::transfer(next); }
+// The standard form returns next's handle, and the compiler resumes it as a tail call. Where the
+// target has no tail calls (WebAssembly without its tail-call feature, which clang 14 also
+// compiles wrongly where it has it), await_suspend returns nothing and resumes next itself: the
+// same order of steps, on a deeper stack while coroutines hand over without waiting.
+#if defined(__wasm__) && !defined(__wasm_tail_call__)
+using transfer_result = void;
+inline void transfer(coroutine_handle<> next) { next.resume(); }
+#else
+using transfer_result = coroutine_handle<>;
+inline coroutine_handle<> transfer(coroutine_handle<> next) { return next; }
 #endif
 
 #if defined(__cpp_lib_bit_cast)
