@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
@@ -128,8 +129,15 @@ int main(int argc, char** argv) {
   // Reading and checking the scene files is most of a headless start, so it runs on a thread of
   // its own while the world, its text measure and the physics are set up; its errors still come
   // after the scenario's, as they did when it ran in line.
-  auto scenesLoading = std::async(
-      std::launch::async, [buildList = scenesDir + "/build.json"] { return engine::scene::LoadBuildList(buildList); });
+  // Where there are no threads (the WebAssembly build), std::async throws and they are read later,
+  // in line.
+  auto loadScenes = [buildList = scenesDir + "/build.json"] { return engine::scene::LoadBuildList(buildList); };
+  std::future<std::vector<engine::SceneDefinition>> scenesLoading;
+  try {
+    scenesLoading = std::async(std::launch::async, loadScenes);
+  } catch (const std::system_error&) {
+    scenesLoading = std::async(std::launch::deferred, loadScenes);
+  }
   std::unique_ptr<runner::FrontEnd> frontEnd;  // outlives the world, as the ads it shows do
   engine::World world;
   world.SetPhysics(engine::physics::CreatePhysicsBackend());
