@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+
 namespace engine::vehicle {
 
 namespace {
@@ -18,6 +21,24 @@ void MobileDriveInput::SteerWheel(float value) { wheel_ = std::clamp(value, -1.0
 float MobileDriveInput::steer() const {
   if (style == MobileControlStyle::SteeringWheel) return wheel_;
   return (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
+}
+
+void MobileDriveInput::ShowChosenStyle() {
+  World* world = World::CurrentOrNull();
+  if (!world) return;
+  std::vector<Ref<MobileDriveInput>> panels;
+  world->ForEachObject([&](GameObject& object) {
+    for (auto& component : object.components())
+      if (auto* panel = dynamic_cast<MobileDriveInput*>(component.get())) panels.emplace_back(panel);
+    return true;
+  });
+  MobileControlStyle chosen = VehicleSettings::mobileController();
+  for (auto& panel : panels)
+    if (auto* p = panel.get()) p->gameObject().SetActive(p->style == chosen);
+}
+
+void MobileDriveInput::Start() {
+  if (style != VehicleSettings::mobileController()) gameObject().SetActive(false);
 }
 
 void MobileDriveInput::OnEnable() {

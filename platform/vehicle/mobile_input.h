@@ -1,6 +1,8 @@
 // On-screen driving controls of one mobile style: pedals and a steering wheel, or touch
 // buttons. The scene binds its widgets' press, release and value events to these operations;
-// the vehicles read the panel of the style the player chose.
+// the vehicles read the panel of the style the player chose. Only that style's panels are
+// shown: the others are switched off (so nothing of them can be tapped or drawn) whenever the
+// style is set, and a panel of another style switches itself off when it starts.
 #pragma once
 
 #include "platform/engine/component.h"
@@ -34,6 +36,10 @@ class MobileDriveInput : public engine::Component {
   // The enabled panel of the chosen style on an active object, or none.
   static Ref<MobileDriveInput> Active();
 
+  // Every panel of the running world on when its style is the chosen one, off otherwise.
+  static void ShowChosenStyle();
+
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 
