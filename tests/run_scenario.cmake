@@ -1,5 +1,5 @@
-# Runs one scenario headless in a fresh data folder and checks its exit status (0 unless the
-# file says "# exit: N") and any "# stdout: TEXT" lines it promises. "# in-order: RECORD" lines
+# Runs one scenario headless (on the screen -DSCREEN=WxH names, when given) in a fresh data
+# folder and checks its exit status (0 unless the file says "# exit: N") and any "# stdout: TEXT" lines it promises. "# in-order: RECORD" lines
 # name whole records ("log TEXT", or "T log TEXT" with the time) that must appear in that order.
 # KEEP_DATA (set by run_sequence.cmake) plays on the data folder an earlier run left.
 if(NOT KEEP_DATA)
@@ -23,6 +23,9 @@ foreach(line IN LISTS header)
     list(APPEND extra_args ${more})
   endif()
 endforeach()
+if(SCREEN)
+  list(APPEND extra_args --screen ${SCREEN})
+endif()
 get_filename_component(scenario_dir ${SCENARIO} DIRECTORY)
 # LAUNCHER runs a program that is not native (Node for the WebAssembly build); empty otherwise.
 execute_process(

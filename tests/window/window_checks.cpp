@@ -165,10 +165,10 @@ TEST(WindowShots, TheViewFollowsTheVehicleOnlyWhenItMoves) {
   EXPECT_GT(Difference(drive1, drive2, 100, 540), 2 * standing + 0.15);
 }
 
-TEST(WindowShots, TheCountdownShowsItsDigitInTheMiddle) {
+TEST(WindowShots, TheCountdownShowsItsDigitBesideTheCentreBanner) {
   desktop::Picture shot = Shot("excavator/countdown.png");
-  // The digit is white on the darkened panel: white pixels in the middle square, none in the
-  // corners of the screen.
+  // The digit is white on the darkened panel, in the left column where the centre banner
+  // leaves room (its square's middle at 153, 400 at 1280x720), none in the lower corner.
   auto whiteIn = [&](int x0, int y0, int x1, int y1) {
     int white = 0;
     for (int y = y0; y < y1; ++y)
@@ -176,7 +176,7 @@ TEST(WindowShots, TheCountdownShowsItsDigitInTheMiddle) {
         if (Distance(Pixel(shot, x, y), {255, 255, 255}) < 30) ++white;
     return white;
   };
-  EXPECT_GT(whiteIn(kWidth / 2 - 70, kHeight / 2 - 60, kWidth / 2 + 70, kHeight / 2 + 60), 800);
+  EXPECT_GT(whiteIn(153 - 70, 400 - 60, 153 + 70, 400 + 60), 800);
   EXPECT_EQ(whiteIn(0, kHeight - 100, 200, kHeight), 0);
 }
 
