@@ -196,6 +196,9 @@ void Gamemanager::giveReward() {
   car->SetActive(true);
   rcccam->SetActive(true);
   blk_pnl->SetActive(false);
+  // The intro's second fade is up from 34.5 s to 37 s; a skip paid in that window would leave
+  // the rest of the level black, since the step that lifts it never runs.
+  blkPnl_2->SetActive(false);
   Start_engine->SetActive(true);
   At(scene_lvl_1, 24)->SetActive(true);
   gameplaymusic->Play();
@@ -314,6 +317,9 @@ engine::Routine Gamemanager::Level1Intro() {
   // 15: the fade lifts on the engine start button and the driving hint; the music starts.
   skipLevel1->SetActive(false);
   blk_pnl->SetActive(false);
+  // The intro's second fade is up from 34.5 s to 37 s; a skip paid in that window would leave
+  // the rest of the level black, since the step that lifts it never runs.
+  blkPnl_2->SetActive(false);
   Start_engine->SetActive(true);
   At(scene_lvl_1, 24)->SetActive(true);
   gameplaymusic->Play();
