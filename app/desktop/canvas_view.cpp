@@ -10,6 +10,13 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kWheelTurn = 120.0f;  // degrees of pointer turn for a full lock
+constexpr double kEntrance = 0.2;     // seconds a panel takes to come up
+constexpr float kRise = 40.0f;        // pixels a panel rises by as it comes up (at 1080 high)
+constexpr float kPressInset = 0.04f;  // share of its size a pressed button sinks by on each side
+
+float Ease(float t) { return 1.0f - (1.0f - t) * (1.0f - t); }
+
+glm::vec4 Faded(glm::vec4 color, float opacity) { return {glm::vec3(color), color.a * opacity}; }
 
 glm::vec4 Placed(const engine::RectTransform* rect, glm::vec4 parent) {
   if (!rect) return parent;  // an object without a rectangle fills its parent's
@@ -120,8 +127,8 @@ void DrawString(Draw2D& draw, TextCache& cache, const std::string& text, float p
 }
 
 void DrawLabel(Draw2D& draw, TextCache& cache, const engine::TextMetrics& metrics, const engine::Text& text,
-               const PixelRect& rect, float scale, long long frame) {
-  if (text.text.empty() || text.color.a <= 0.0f || scale <= 0.0f) return;
+               const PixelRect& rect, float scale, long long frame, float opacity) {
+  if (text.text.empty() || text.color.a * opacity <= 0.0f || scale <= 0.0f) return;
   std::vector<std::string> lines = metrics.Lines(text.text, text.fontSize, rect.w / scale, text.wrap);
   int pixels = static_cast<int>(std::lround(text.fontSize * scale));
   float lineHeight = metrics.LineHeight(text.fontSize) * scale;
@@ -136,8 +143,8 @@ void DrawLabel(Draw2D& draw, TextCache& cache, const engine::TextMetrics& metric
     if (!line) continue;
     float w = static_cast<float>(line->width), h = static_cast<float>(line->height);
     float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.w - w;
-    draw.Textured(line->texture, std::round(x), std::round(y + (lineHeight - h) * 0.5f), w, h, text.color,
-                  {line->u0, line->v0, line->u1, line->v1});
+    draw.Textured(line->texture, std::round(x), std::round(y + (lineHeight - h) * 0.5f), w, h,
+                  Faded(text.color, opacity), {line->u0, line->v0, line->u1, line->v1});
   }
 }
 
@@ -149,8 +156,12 @@ void CanvasView::Draw(engine::World& world, int width, int height, long long fra
   hits_.clear();
   drawn_.clear();
   metrics_ = &world.textMetrics();
+  width_ = width;
   height_ = height;
   frame_ = frame;
+  now_ = world.unscaledTime();
+  opacity_ = 1.0f;
+  rise_ = 0.0f;
   struct Root {
     int order;
     std::size_t sequence;
@@ -174,6 +185,13 @@ void CanvasView::Draw(engine::World& world, int width, int height, long long fra
     glm::vec4 full(0.0f, 0.0f, size.x, size.y);
     for (auto& child : root.object->children()) Visit(*child, full, world);
   }
+  // What was not drawn this frame comes up afresh when it is shown again.
+  std::erase_if(seen_, [&](const auto& entry) { return entry.second.frame != frame_; });
+  firstFrame_ = false;
+}
+
+float CanvasView::Entrance(double since) const {
+  return static_cast<float>(std::clamp((now_ - since) / kEntrance, 0.0, 1.0));
 }
 
 void CanvasView::Visit(engine::GameObject& object, glm::vec4 parent, const engine::World& world) {
@@ -186,21 +204,37 @@ void CanvasView::Visit(engine::GameObject& object, glm::vec4 parent, const engin
     canvas.z *= slider->normalizedValue();
   PixelRect rect = ToPixels(canvas);
   drawn_.push_back({&object, rect});
+  // Taps and the window's tests see the object where it is; only its drawing comes up.
+  auto [at, fresh] = seen_.try_emplace(&object);
+  if (fresh) at->second.since = firstFrame_ ? now_ - kEntrance : now_;
+  at->second.frame = frame_;
+  float outerOpacity = opacity_, outerRise = rise_;
+  if (auto image = object.GetComponent<engine::Image>();
+      image && image->enabled() && rect.w * rect.h >= 0.2f * static_cast<float>(width_) * static_cast<float>(height_)) {
+    float t = Ease(Entrance(at->second.since));
+    opacity_ *= t;
+    bool fullScreen = rect.x <= 1 && rect.y <= 1 && rect.w >= static_cast<float>(width_) - 1 &&
+                      rect.h >= static_cast<float>(height_) - 1;
+    if (!fullScreen) rise_ += (1.0f - t) * kRise * static_cast<float>(height_) / 1080.0f;
+  }
+  PixelRect shown = rect;
+  shown.y += rise_;
 
   auto selectable = object.GetComponent<engine::Selectable>();
   auto slider = object.GetComponent<engine::Slider>();
   if (slider && IsSteeringWheel(*slider)) {
-    DrawWheel(*slider, rect);
+    DrawWheel(*slider, rect, shown);
+    opacity_ = outerOpacity, rise_ = outerRise;
     return;
   }
   bool handles = selectable || object.GetComponent<engine::EventTrigger>();
   if (auto image = object.GetComponent<engine::Image>(); image && image->enabled()) {
-    DrawImage(object, *image, rect);
+    DrawImage(object, *image, shown);
     if (image->raycastTarget) handles = true;
   }
   if (handles) hits_.push_back({engine::Ref<engine::GameObject>(&object), rect});
   if (auto text = object.GetComponent<engine::Text>(); text && text->enabled())
-    DrawLabel(draw_, cache_, *metrics_, *text, rect, scale_, frame_);
+    DrawLabel(draw_, cache_, *metrics_, *text, shown, scale_, frame_, opacity_);
   if (auto field = object.GetComponent<engine::InputField>(); field && field.get() == focused_.get()) {
     draw_.Frame(rect.x - 2, rect.y - 2, rect.w + 4, rect.h + 4, 3, {0.95f, 0.75f, 0.1f, 1.0f});
     // The caret after the text, where the next character goes.
@@ -217,31 +251,60 @@ void CanvasView::Visit(engine::GameObject& object, glm::vec4 parent, const engin
       draw_.Rect(caret + 2, rect.y + rect.h * 0.2f, 3, rect.h * 0.6f, {0.1f, 0.1f, 0.1f, 1.0f});
   }
   for (auto& child : object.children()) Visit(*child, canvas, world);
-  if (slider) DrawSlider(*slider, rect);
+  if (slider) DrawSlider(*slider, shown);
+  opacity_ = outerOpacity, rise_ = outerRise;
 }
 
 void CanvasView::DrawImage(engine::GameObject& object, const engine::Image& image, PixelRect rect) {
   auto selectable = object.GetComponent<engine::Selectable>();
-  glm::vec4 color = Tinted(image.color, selectable.get(), rect.Contains(hover_));
+  glm::vec4 color = Faded(Tinted(image.color, selectable.get(), rect.Contains(hover_)), opacity_);
+  if (selectable && selectable->pressed() && selectable->interactable) {
+    // Held down, the button sinks into the screen a little.
+    float dx = rect.w * kPressInset, dy = rect.h * kPressInset;
+    rect = {rect.x + dx, rect.y + dy, rect.w - 2 * dx, rect.h - 2 * dy};
+  }
+  if (image.sprite == "countdown_ring") return DrawCountdownRing(object, rect, color);
   if (!image.sprite.empty() && DrawSprite(draw_, image.sprite, rect, color)) return;
   draw_.Rect(rect.x, rect.y, rect.w, rect.h, color);
+}
+
+void CanvasView::DrawCountdownRing(engine::GameObject& object, PixelRect rect, glm::vec4 color) {
+  // The number is the first label under the ring; the ring empties over the second it shows.
+  const engine::Text* number = nullptr;
+  for (auto& child : object.children())
+    if (auto text = child->GetComponent<engine::Text>(); text && child->activeSelf()) {
+      number = text.get();
+      break;
+    }
+  Seen& seen = seen_[&object];
+  if (number && number->text != seen.text) {
+    seen.text = number->text;
+    seen.textSince = now_;
+  }
+  float left = 1.0f - static_cast<float>(std::clamp(now_ - seen.textSince, 0.0, 1.0));
+  if (seen.text == "0") left = 0.0f;
+  glm::vec2 center = rect.center();
+  float outer = std::min(rect.w, rect.h) * 0.5f, inner = outer * 0.86f;
+  draw_.Ring(center, inner, outer, {glm::vec3(color), color.a * 0.25f});
+  // From twelve o'clock, what is left of the second, clockwise.
+  if (left > 0.0f) draw_.Arc(center, inner, outer, -kPi / 2, 2 * kPi * left, color);
 }
 
 void CanvasView::DrawSlider(const engine::Slider& slider, PixelRect rect) {
   float t = slider.normalizedValue();
   float knob = std::max(rect.h * 0.6f, 10.0f);
   glm::vec2 at(rect.x + rect.w * t, rect.y + rect.h * 0.5f);
-  glm::vec4 color = Tinted({0.97f, 0.97f, 0.97f, 1.0f}, &slider, false);
+  glm::vec4 color = Faded(Tinted({0.97f, 0.97f, 0.97f, 1.0f}, &slider, false), opacity_);
   draw_.Disc(at, knob * 0.5f + 2, {0.1f, 0.1f, 0.1f, color.a * 0.6f});
   draw_.Disc(at, knob * 0.5f, color);
 }
 
-void CanvasView::DrawWheel(const engine::Slider& slider, PixelRect rect) {
-  glm::vec2 center = rect.center();
+void CanvasView::DrawWheel(const engine::Slider& slider, PixelRect rect, PixelRect shown) {
+  glm::vec2 center = shown.center();
   float radius = std::max(rect.w, rect.h) * 0.5f;
   float angle = glm::radians(slider.value() * kWheelTurn);
-  glm::vec4 rim = Tinted({0.12f, 0.12f, 0.13f, 0.92f}, &slider, false);
-  glm::vec4 hub = Tinted({0.95f, 0.75f, 0.1f, 1.0f}, &slider, false);
+  glm::vec4 rim = Faded(Tinted({0.12f, 0.12f, 0.13f, 0.92f}, &slider, false), opacity_);
+  glm::vec4 hub = Faded(Tinted({0.95f, 0.75f, 0.1f, 1.0f}, &slider, false), opacity_);
   draw_.Ring(center, radius * 0.78f, radius, rim);
   for (float spoke : {-kPi / 2, kPi / 6, kPi * 5 / 6}) {
     // Screen y grows downwards, so a positive angle turns the wheel clockwise: to the right.
@@ -251,7 +314,8 @@ void CanvasView::DrawWheel(const engine::Slider& slider, PixelRect rect) {
   draw_.Disc(center, radius * 0.24f, hub);
   float top = -kPi / 2 + angle;
   draw_.Disc(center + radius * 0.89f * glm::vec2(std::cos(top), std::sin(top)), radius * 0.09f, hub);
-  PixelRect square{center.x - radius, center.y - radius, radius * 2, radius * 2};
+  glm::vec2 at = rect.center();
+  PixelRect square{at.x - radius, at.y - radius, radius * 2, radius * 2};
   hits_.push_back({engine::Ref<engine::GameObject>(&slider.gameObject()), square, true});
 }
 

@@ -6,11 +6,18 @@
 // each object before its children. The pointer goes to the topmost panel, button, slider or
 // field under it, and from there to the nearest object that handles it (a button, slider, entry
 // field or pointer event entries), as a tap on the phone does.
+//
+// Feel, in the drawing only (what is shown and what a tap reaches change at once): a pressed
+// button sinks a little and darkens; a panel that comes up fades in over a fifth of a second
+// and, when it does not cover the screen, rises into place; an image with the sprite
+// "countdown_ring" is a ring around the countdown number it holds, emptying over each second.
+// Animations run on the world's unscaled clock, since ad countdowns stop scaled time.
 #pragma once
 
 #include <glm/glm.hpp>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/desktop/draw2d.h"
@@ -30,9 +37,10 @@ struct PixelRect {
 // Where a rectangle given in canvas units (lower-left origin) lands in a window of this size.
 PixelRect CanvasToWindow(glm::vec4 canvasRect, glm::vec2 referenceResolution, int width, int height);
 
-// Draws one label in a pixel rectangle at a pixel scale, as the world's metrics laid it out.
+// Draws one label in a pixel rectangle at a pixel scale, as the world's metrics laid it out,
+// its colour's opacity times `opacity`.
 void DrawLabel(Draw2D& draw, TextCache& cache, const engine::TextMetrics& metrics, const engine::Text& text,
-               const PixelRect& rect, float scale, long long frame);
+               const PixelRect& rect, float scale, long long frame, float opacity = 1.0f);
 // The same for a plain string, centred.
 void DrawString(Draw2D& draw, TextCache& cache, const std::string& text, float pixels, glm::vec2 center,
                 glm::vec4 color, long long frame);
@@ -66,8 +74,12 @@ class CanvasView {
   };
   void Visit(engine::GameObject& object, glm::vec4 parent, const engine::World& world);
   void DrawImage(engine::GameObject& object, const engine::Image& image, PixelRect rect);
+  void DrawCountdownRing(engine::GameObject& object, PixelRect rect, glm::vec4 color);
+  // How far a panel that came up at `since` is into its entrance, 0 to 1.
+  float Entrance(double since) const;
   void DrawSlider(const engine::Slider& slider, PixelRect rect);
-  void DrawWheel(const engine::Slider& slider, PixelRect rect);
+  // Drawn at `shown`, taken by the pointer at `rect`.
+  void DrawWheel(const engine::Slider& slider, PixelRect rect, PixelRect shown);
   PixelRect ToPixels(glm::vec4 canvas) const;
   engine::GameObject* HandlerAt(glm::vec2 p) const;
   void Drag(glm::vec2 p);
@@ -75,8 +87,19 @@ class CanvasView {
   Draw2D& draw_;
   TextCache& cache_;
   const engine::TextMetrics* metrics_ = nullptr;
+  double now_ = 0;        // the world's unscaled time of the frame drawn
+  float opacity_ = 1.0f;  // of the panel entrances the object drawn sits in
+  float rise_ = 0.0f;     // pixels the drawing of the object stands below its place
+  struct Seen {
+    double since = 0;     // unscaled time it was first drawn in this showing
+    long long frame = 0;  // last frame it was drawn
+    std::string text;     // a countdown ring's number, and when it last changed
+    double textSince = 0;
+  };
+  std::unordered_map<const engine::GameObject*, Seen> seen_;
+  bool firstFrame_ = true;
   float scale_ = 1.0f;
-  int height_ = 0;
+  int width_ = 0, height_ = 0;
   long long frame_ = 0;
   glm::vec2 hover_{-1.0f};
   std::vector<Hit> hits_;  // in drawing order: the last one is on top

@@ -151,6 +151,16 @@ void Draw2D::Ring(glm::vec2 center, float inner, float outer, glm::vec4 color) {
   }
 }
 
+void Draw2D::Arc(glm::vec2 center, float inner, float outer, float from, float sweep, glm::vec4 color) {
+  int n = std::max(1, static_cast<int>(std::ceil(static_cast<float>(Segments(outer)) * std::fabs(sweep) / (2 * kPi))));
+  for (int i = 0; i < n; ++i) {
+    float a0 = from + sweep * static_cast<float>(i) / static_cast<float>(n);
+    float a1 = from + sweep * static_cast<float>(i + 1) / static_cast<float>(n);
+    glm::vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
+    Quad(center + inner * d0, center + outer * d0, center + outer * d1, center + inner * d1, color, kShape);
+  }
+}
+
 void Draw2D::Line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color) {
   glm::vec2 d = b - a;
   float length = glm::length(d);

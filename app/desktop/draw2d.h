@@ -27,6 +27,8 @@ class Draw2D {
   void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
   void Disc(glm::vec2 center, float radius, glm::vec4 color);
   void Ring(glm::vec2 center, float inner, float outer, glm::vec4 color);
+  // The part of a ring from `from` radians sweeping `sweep` radians (clockwise on the screen).
+  void Arc(glm::vec2 center, float inner, float outer, float from, float sweep, glm::vec4 color);
   void Line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color);
   void Star(glm::vec2 center, float outer, float inner, glm::vec4 color);
 

@@ -129,6 +129,21 @@ TEST_F(ButtonPlaces, PrivacyNoticeAcceptButton) {
   ExpectButton(Shot("startup/privacy.png"), "Canvas/PrivacyPanel/Window/AcceptButton");
 }
 
+TEST_F(ButtonPlaces, APanelFadesInWhileItsButtonsWorkAtOnce) {
+  Load("Loading");
+  // On the frame the privacy notice is switched on it is still faint: its accept button is not
+  // yet in its own colour (the scenario taps it later, once the panel is up).
+  desktop::Picture coming = Shot("startup/privacy_coming.png");
+  auto button = At("Canvas/PrivacyPanel/Window/AcceptButton");
+  ASSERT_TRUE(button);
+  glm::vec4 r = button->GetComponent<engine::RectTransform>()->canvasRect();
+  glm::ivec3 own(glm::round(glm::vec3(button->GetComponent<engine::Image>()->color) * 255.0f));
+  float s = kWidth / 1920.0f;
+  int x = static_cast<int>((r.x + r.z * 0.06f) * s), y = static_cast<int>(kHeight - (r.y + r.w * 0.88f) * s);
+  EXPECT_GT(Distance(Pixel(coming, x, y), own), 40);
+  EXPECT_LE(Distance(Pixel(Shot("startup/privacy.png"), x, y), own), 12);
+}
+
 TEST_F(ButtonPlaces, ProfileCountriesAndMainMenu) {
   Load("Mainmanu");
   desktop::Picture profile = Shot("startup/profile.png");
@@ -178,6 +193,12 @@ TEST(WindowShots, TheCountdownShowsItsDigitBesideTheCentreBanner) {
   };
   EXPECT_GT(whiteIn(153 - 70, 400 - 60, 153 + 70, 400 + 60), 800);
   EXPECT_EQ(whiteIn(0, kHeight - 100, 200, kHeight), 0);
+  // Its ring is whole on the frame the number changed: amber all round at 93 px from the middle.
+  for (float degrees = -80; degrees < 280; degrees += 45) {
+    float a = degrees * 3.14159265f / 180.0f;
+    int x = static_cast<int>(153 + 93 * std::cos(a)), y = static_cast<int>(400 + 93 * std::sin(a));
+    EXPECT_LT(Distance(Pixel(shot, x, y), {255, 217, 77}), 60) << "ring at " << degrees << " degrees";
+  }
 }
 
 // The counts line of the simulated ads is amber, in the bottom-left corner: absent before any
