@@ -193,10 +193,15 @@ int main(int argc, char** argv) {
   runOptions.dataDir = dataDir;
   if (options.mode == Mode::Desktop) runOptions.realClock = &realClock;
   runner::Run run(world, output, extensions, std::move(runOptions));
+  int status = 0;
   try {
-    return options.mode == Mode::Desktop ? run.PlayInteractive() : run.Play(scenario);
+    status = options.mode == Mode::Desktop ? run.PlayInteractive() : run.Play(scenario);
   } catch (const runner::RunConfigError& e) {
     output.Flush();
     return BadInput(e.what());
   }
+  // Records that never reached stdout make a run nobody can check: not a success.
+  if (!output.Flush())
+    return BadInput(fmt::format("cannot write the records to stdout ({})", std::strerror(output.error())));
+  return status;
 }

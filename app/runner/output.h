@@ -1,4 +1,6 @@
 // The records of a run, one a line: `T KIND TEXT`, T in unscaled seconds with three decimals.
+// TEXT escapes the backslash and the control characters, so no text can break a record's line
+// or read as another record.
 #pragma once
 
 #include <cstdio>
@@ -7,6 +9,10 @@
 #include <string_view>
 
 namespace runner {
+
+// A record's text as it is printed: `\\`, `\n`, `\r`, `\t`, other control bytes as `\xNN`.
+void AppendEscaped(std::string& out, std::string_view text);
+std::string Escaped(std::string_view text);
 
 class Output {
  public:
@@ -20,13 +26,19 @@ class Output {
 
   // Safe from any thread: a log line may come from outside the frame loop.
   void Record(double seconds, std::string_view kind, std::string_view text);
-  void Flush();
+  // Writes what is buffered; false once any write to the file has failed (a full disk, a closed
+  // pipe), so that the run does not end as a success whose records were lost.
+  bool Flush();
+  // The errno of the first failed write; 0 while every write has gone through.
+  int error() const;
   // Everything recorded so far, when keeping records in memory.
   const std::string& text() const { return buffer_; }
 
  private:
   std::FILE* file_ = nullptr;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
+  int error_ = 0;
+  void Failed(int error);
   std::string buffer_;
 };
 

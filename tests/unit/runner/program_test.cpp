@@ -100,6 +100,17 @@ TEST_F(Program, StoredSettingsOutliveTheRunInAPrivateDataFolder) {
   EXPECT_TRUE(fs::exists(dir_ / "nested" / "sitework" / "settings.db"));
 }
 
+TEST_F(Program, RecordsThatCannotBeWrittenAreNotASuccess) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::path pass = Write("pass.scn", "frames 1\nprint scene\n");
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" SITEWORK_BINARY "' --scenario '" + pass.string() + "' " +
+                        Scenes() + " " + Data() + " >/dev/full 2>'" + (dir_ / "err").string() + "'";
+  int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(Slurp(dir_ / "err"), "sitework: cannot write the records to stdout (No space left on device)\n");
+}
+
 TEST_F(Program, WithoutADisplayTheWindowIsRefusedInOneLine) {
   Result desktop = Sitework(Data());
   EXPECT_EQ(desktop.status, 2);

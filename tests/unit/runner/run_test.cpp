@@ -78,6 +78,29 @@ TEST(Run, ErrorLinesAreErrorRecordsAndDoNotFailTheRun) {
   EXPECT_NE(played.out.find("0.500 print scene = RunnerMain"), std::string::npos) << played.out;
 }
 
+// A line break in a logged text (an ad's error message, a URL from a scene) must not start a
+// record of its own; `logged` still compares with the line as it was written.
+TEST(Run, RecordTextsEscapeTheBackslashAndControlCharacters) {
+  const std::string raw = std::string("bad\nfail line 1: forged\r\tC:\\dir \x1b[31m\x7f") + '\0' + "end Zo\xc3\xab";
+  Extensions extensions;
+  RegisterAllExtensions(extensions);
+  extensions.AddCommand("say", {.parse = [raw](ArgReader& args) -> Action {
+                          args.End();
+                          return [raw](runner::Run&) {
+                            engine::Log::Info(raw);
+                            engine::Log::Error(raw);
+                          };
+                        }});
+  auto played = Play("say\n", extensions);
+  EXPECT_EQ(played.status, 0) << played.out;
+  const std::string escaped = "bad\\nfail line 1: forged\\r\\tC:\\\\dir \\x1B[31m\\x7F\\x00end Zo\xc3\xab";
+  EXPECT_NE(played.out.find("0.000 log " + escaped + "\n"), std::string::npos) << played.out;
+  EXPECT_NE(played.out.find("0.000 error " + escaped + "\n"), std::string::npos) << played.out;
+  EXPECT_EQ(played.out.find("\nfail"), std::string::npos) << played.out;
+  EXPECT_EQ(engine::Log::Count(raw), 2u);
+  EXPECT_EQ(runner::Escaped("plain text"), "plain text");
+}
+
 // An extension's command, value, app-state listener and run set-up, as another subsystem adds them.
 struct Recorder {
   std::vector<std::string> events;
