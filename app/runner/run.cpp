@@ -101,6 +101,7 @@ bool Run::Frame() {
     Fail(fmt::format("frame {} failed: {}", frame_, e.what()));
   }
   if (options_.frontEnd) options_.frontEnd->Present(world_);
+  world_.BetweenFrames();
   // The game quit the application: nothing more can happen in it.
   if (world_.device().quitRequested) stopping_ = true;
   output_.Flush();
@@ -148,6 +149,8 @@ void Run::Begin() {
   begun_ = true;
   engine::Log::ClearHistory();
   previousSinks_ = engine::Log::SetSink([this](engine::LogKind kind, std::string_view line) { WriteLog(kind, line); });
+  // What the store said while it was opened, before there was a run to hear it.
+  for (const engine::StoreNotice& notice : world_.store().openNotices()) engine::Log::Write(notice.kind, notice.line);
   for (auto& setup : extensions_.runSetups()) setup(*this);
   if (options_.adsFile.empty()) return;
   if (const auto& reader = extensions_.adsConfigReader()) {

@@ -1,20 +1,23 @@
-// Stored settings on SQLite. Each write is one autocommit transaction in write-ahead-log mode
-// with synchronous=NORMAL: once it returns, the change is in the operating system's hands, so a
-// killed process loses nothing, and a power loss may drop the last writes but leaves a
-// consistent file. Checkpoints run on a thread of their own with a connection of their own, so a
-// write on the frame thread never copies pages into the main file nor waits for it to sync.
+// Stored settings on SQLite. Each write is one autocommit transaction in write-ahead-log mode:
+// once it returns, the change is in the operating system's hands, so a killed process loses
+// nothing. The frame thread's connection never syncs and never checkpoints; a second connection
+// does both, on a thread of its own (or between frames where the build has no threads). It syncs
+// the log before copying it into the main file and the main file after, so a power loss may drop
+// the last writes but leaves a consistent file, and it restarts the log itself, truncated and
+// synced, so that no write of the frame thread ever waits for the disk.
 // The whole table is held in memory: reads never reach SQLite, and a write of the value
 // already stored is dropped before it does.
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -22,6 +25,10 @@
 #include <mutex>
 #include <set>
 #include <thread>
+
+#ifndef SITEWORK_STORE_SINGLE_THREADED
+#include <condition_variable>
+#endif
 
 #include <fmt/format.h>
 
@@ -35,23 +42,13 @@ namespace {
 // Marks a database as one of our stores ("SWST"); a database without it is someone else's.
 constexpr int kApplicationId = 0x53575354;
 
-// Writes between checkpoints. A checkpoint that catches up with the log makes the next write
-// start the log afresh, which costs that one write a sync of the log's header; spacing
-// checkpoints this far apart keeps such writes out of the 99th percentile.
-constexpr std::uint32_t kCheckpointEvery = 1000;
-// A log this long (in pages) means writes arrive too fast for passive checkpoints ever to catch
-// up; a restarting one then holds writers back for a few milliseconds so the file stays bounded.
+// Writes between checkpoints. A checkpoint costs the writer nothing, so they can come often and
+// keep the log short.
+constexpr std::uint32_t kCheckpointEvery = 100;
+// A log this long (in pages) means writes arrive too fast for a checkpoint ever to find a quiet
+// moment; the log is then restarted anyway, holding the writer back for a few milliseconds, so
+// that the file stays bounded. The game never writes at such a rate.
 constexpr int kMaxLogPages = 20000;
-
-constexpr char kCreateSchema[] =
-    "BEGIN IMMEDIATE;"
-    "CREATE TABLE prefs("
-    "  key TEXT PRIMARY KEY NOT NULL,"
-    "  type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
-    "  value) WITHOUT ROWID;"
-    "PRAGMA application_id = 1398231892;"
-    "COMMIT;";
-static_assert(kApplicationId == 1398231892);
 
 constexpr char kUpsert[] =
     "INSERT INTO prefs(key, type, value) VALUES (?1, ?2, ?3) "
@@ -73,6 +70,14 @@ struct OpenFailure {
   bool notAStore;
   std::string message;
 };
+
+// Store lines reach the player's terminal whether or not anything listens to the log yet.
+void Tell(LogKind kind, const std::string& line, std::vector<StoreNotice>* keep = nullptr) {
+  std::fprintf(stderr, "sitework: %s\n", line.c_str());
+  std::fflush(stderr);
+  Log::Write(kind, line);
+  if (keep) keep->push_back({kind, line});
+}
 
 bool IsFileFault(int rc) {
   int primary = rc & 0xff;
@@ -121,51 +126,82 @@ bool SameValue(const StoredValue& a, const StoredValue& b) {
   return a == b;
 }
 
-// The busy handler of both connections. What holds the writer back is a restarting checkpoint
-// (or another process), over within milliseconds, and the checkpoint in turn waits out the
-// writer's brief transactions; short naps keep both waits close to that, where the default
-// handler's growing ones would oversleep by tens of milliseconds. Gives up after about 2 s.
-int WaitBriefly(void*, int attempt) {
+// The busy handler of both connections. What holds one back is the other's brief transaction
+// (or another process), over within milliseconds; short naps keep the wait close to that, where
+// the default handler's growing ones would oversleep by tens of milliseconds. Gives up after
+// about 2 s, or at once while *noWait is set.
+int WaitBriefly(void* noWait, int attempt) {
   if (attempt >= 10000) return 0;
+  if (noWait && static_cast<std::atomic<bool>*>(noWait)->load()) return 0;
   std::this_thread::sleep_for(std::chrono::microseconds(200));
   return 1;
 }
 
-// Runs passive checkpoints on its own connection when the writer has added enough to the log,
-// and once at start for whatever an earlier run that was killed left there.
+// The table is read in the same immediate transaction that creates it, so two first launches
+// at once cannot see each other half done: one creates, the other waits and reads.
+void LoadOrCreate(sqlite3* db, std::map<std::string, StoredValue, std::less<>>& values, bool canCreate);
+
+// Copies the log into the main file on its own connection when the writer has added enough to
+// it, and once at start for whatever an earlier run that was killed left there. When the whole
+// log has been copied and the writer is between writes, the log is truncated and the truncation
+// synced: the writer then starts a fresh log without a sync of its own, and no frame of the old
+// log can ever be read back over newer pages after a power loss.
 class Checkpointer {
  public:
-  explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+  Checkpointer(const std::string& path, std::mutex& writer) : path_(path), writer_(writer) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK)
+      throw OpenFailure{false, "cannot open a second connection: " + std::string(sqlite3_errstr(rc))};
+    sqlite3_extended_result_codes(db_.get(), 1);
+    sqlite3_busy_handler(db_.get(), WaitBriefly, &noWait_);
+    // A connection only finds the log on its first read; until then a checkpoint does nothing.
+    Exec(db_.get(), "SELECT count(*) FROM sqlite_master");
+#ifndef SITEWORK_STORE_SINGLE_THREADED
+    thread_ = std::thread([this] { Run(); });
+#endif
+  }
 
   ~Checkpointer() {
+#ifndef SITEWORK_STORE_SINGLE_THREADED
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
     }
     wake_.notify_one();
     thread_.join();
+#endif
+    if (logFd_ >= 0) ::close(logFd_);
   }
 
-  // Called after each write on the writer's thread; wakes the checkpointer every so often.
+  // Called after each write, with the writer's lock held; wakes the checkpointer every so often.
   void Wrote() {
-    if (++writes_ % kCheckpointEvery != 0) return;
+    ++writes_;
+    if (writes_ % kCheckpointEvery != 0) return;
+#ifdef SITEWORK_STORE_SINGLE_THREADED
+    due_ = true;
+#else
     {
       std::lock_guard lock(mutex_);
       due_ = true;
     }
     wake_.notify_one();
+#endif
+  }
+
+  // Between frames: the checkpoint that is due, if any (the single-threaded form).
+  void BetweenFrames() {
+#ifdef SITEWORK_STORE_SINGLE_THREADED
+    if (!due_) return;
+    due_ = false;
+    Checkpoint();
+#endif
   }
 
  private:
+#ifndef SITEWORK_STORE_SINGLE_THREADED
   void Run() {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Db db(raw);
-    // Without a checkpointer the log grows until the store is closed; writes stay safe.
-    if (rc != SQLITE_OK) return;
-    sqlite3_busy_handler(db.get(), WaitBriefly, nullptr);
-    // A connection only finds the log on its first read; until then a checkpoint does nothing.
-    if (sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     while (true) {
       {
         std::unique_lock lock(mutex_);
@@ -173,28 +209,82 @@ class Checkpointer {
         if (stop_) return;
         due_ = false;
       }
-      int logPages = 0;
-      int copied = 0;
-      rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
-      if (rc == SQLITE_OK && logPages > kMaxLogPages) {
-        sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-      }
+      Checkpoint();
+    }
+  }
+#endif
+
+  void Checkpoint() {
+    std::uint32_t writesBefore;
+    {
+      std::lock_guard lock(writer_);
+      writesBefore = writes_;
+    }
+    int logPages = 0;
+    int copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
+    if (rc != SQLITE_OK || logPages <= 0) return;
+    if (copied == logPages) {
+      // Under the writer's lock and only when nothing was written since: the truncation then has
+      // nothing left to copy, so it holds the writer back for a truncate call at most.
+      std::unique_lock lock(writer_);
+      if (writes_ != writesBefore) return;  // the next checkpoint tries again
+      noWait_ = true;
+      rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+      noWait_ = false;
+      lock.unlock();
+      if (rc == SQLITE_OK) SyncLog();
+    } else if (logPages > kMaxLogPages) {
+      if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
+        SyncLog();
     }
   }
 
+  // Makes the truncation durable before the writer's unsynced frames can build on it.
+  void SyncLog() {
+    if (logFd_ < 0) logFd_ = ::open((path_ + "-wal").c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (logFd_ >= 0) ::fdatasync(logFd_);
+  }
+
   std::string path_;
-  std::atomic<std::uint32_t> writes_{0};
+  std::mutex& writer_;
+  Db db_;
+  int logFd_ = -1;
+  std::uint32_t writes_ = 0;  // guarded by writer_
+  std::atomic<bool> noWait_{false};
+  bool due_ = true;
+#ifndef SITEWORK_STORE_SINGLE_THREADED
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;
-  bool due_ = true;
-  std::thread thread_;  // last: starts once the members above exist
+  std::thread thread_;
+#endif
 };
+
+// Makes the file and any logs beside it private to the user, whatever the umask and whatever
+// mode an earlier file had; creates the file when it is missing.
+void CreatePrivateFiles(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw OpenFailure{false, std::strerror(errno)};
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && ((info.st_mode & 0777) == 0600 || ::fchmod(fd, 0600) == 0);
+  int error = errno;
+  ::close(fd);
+  if (!ok) throw OpenFailure{false, fmt::format("cannot make it private ({})", std::strerror(error))};
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::string log = path + suffix;
+    int logFd = ::open(log.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (logFd < 0) continue;  // absent; SQLite creates it with the main file's mode
+    if (::fstat(logFd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0777) != 0600) ::fchmod(logFd, 0600);
+    ::close(logFd);
+  }
+}
 
 class SqliteStore final : public Store {
  public:
+  // A store that takes writes.
   explicit SqliteStore(const std::string& path) {
-    CreatePrivateFile(path);
+    CreatePrivateFiles(path);
     sqlite3* raw = nullptr;
     // Not SQLITE_OPEN_CREATE: the file exists by now with our mode, and the log files take it over.
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -208,25 +298,61 @@ class SqliteStore final : public Store {
     if (std::string check = QueryText(db, "PRAGMA quick_check"); check != "ok") {
       throw OpenFailure{true, "damaged: " + check};
     }
-    int applicationId = std::stoi(QueryText(db, "PRAGMA application_id"));
-    if (applicationId == 0 && QueryText(db, "SELECT count(*) FROM sqlite_master") == "0") {
-      Exec(db, kCreateSchema);
-    } else if (applicationId != kApplicationId) {
-      throw OpenFailure{true, "a database of something else"};
+    // This connection never syncs: the checkpointer does. A new, empty file is thus born in
+    // write-ahead-log mode without the syncs of a journal-mode change. An existing file is
+    // checked first, so that a database of something else is left as it was found, and changes
+    // mode (with the syncs) only if an old run left it in another one.
+    bool empty = QueryText(db, "PRAGMA page_count") == "0";
+    if (empty) {
+      Exec(db, "PRAGMA synchronous = OFF");
+      SwitchToLog(db);
     }
-    Load();
-    if (QueryText(db, "PRAGMA journal_mode = WAL") != "wal") {
-      throw OpenFailure{false, "write-ahead logging is not available"};
-    }
-    Exec(db, "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0");
+    LoadOrCreate(db, values_, true);
+    if (!empty && QueryText(db, "PRAGMA journal_mode") != "wal") SwitchToLog(db);
+    Exec(db, "PRAGMA synchronous = OFF; PRAGMA wal_autocheckpoint = 0");
     upsert_ = Prepare(db, kUpsert, true);
-    checkpointer_ = std::make_unique<Checkpointer>(path);
+    checkpointer_ = std::make_unique<Checkpointer>(path, mutex_);
+  }
+
+  // A store that can only be read: why says what stops writing.
+  SqliteStore(const std::string& path, const std::string& why) : readOnly_(true) {
+    // Without a log index to create, SQLite reads the file as unchanging; nothing of ours can
+    // write it meanwhile, as the data folder is ours alone.
+    for (bool immutable : {false, true}) {
+      db_.reset();
+      values_.clear();
+      std::string uri = fmt::format("file:{}?{}", UriPath(path), immutable ? "immutable=1" : "mode=ro");
+      sqlite3* raw = nullptr;
+      int rc =
+          sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+      db_.reset(raw);
+      if (rc != SQLITE_OK) Fail(db_.get(), rc);
+      sqlite3_extended_result_codes(db_.get(), 1);
+      sqlite3_busy_handler(db_.get(), WaitBriefly, nullptr);
+      try {
+        if (std::string check = QueryText(db_.get(), "PRAGMA quick_check"); check != "ok") {
+          throw OpenFailure{true, "damaged: " + check};
+        }
+        LoadOrCreate(db_.get(), values_, false);
+        break;
+      } catch (const OpenFailure& failure) {
+        // Mostly the log index that cannot be created: read the file as it stands.
+        if (failure.notAStore || immutable) throw;
+      }
+    }
+    Tell(LogKind::Warning,
+         fmt::format("Stored settings: {} can only be read ({}); the saved progress is there, but changes will not "
+                     "be kept after this run",
+                     path, why),
+         &openNotices_);
   }
 
   ~SqliteStore() override {
     // The checkpointer's connection goes first, so that closing ours (the last one) folds the
-    // log into the main file and removes it.
+    // log into the main file and removes it, synced: the game is over, nothing waits for it.
     checkpointer_.reset();
+    upsert_.reset();
+    if (!readOnly_) sqlite3_exec(db_.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
   }
 
   std::optional<StoredValue> Get(std::string_view key) const override {
@@ -240,7 +366,7 @@ class SqliteStore final : public Store {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
     if (it != values_.end() && SameValue(it->second, value) && !unsaved_.contains(key)) return;
-    bool written = Write(key, value);
+    bool written = readOnly_ || Write(key, value);
     if (it == values_.end()) {
       it = values_.emplace(std::string(key), value).first;
     } else {
@@ -249,37 +375,41 @@ class SqliteStore final : public Store {
     // The game goes on with the value it wrote; the next write of that key tries the disk again.
     if (written) {
       if (!unsaved_.empty()) unsaved_.erase(it->first);
-      checkpointer_->Wrote();
+      if (checkpointer_) checkpointer_->Wrote();
     } else {
       unsaved_.insert(it->first);
     }
   }
 
- private:
-  static void CreatePrivateFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw OpenFailure{false, std::strerror(errno)};
-    ::close(fd);
+  void BetweenFrames() override {
+    if (checkpointer_) checkpointer_->BetweenFrames();
   }
 
-  void Load() {
-    Statement select = Prepare(db_.get(), "SELECT key, type, value FROM prefs", true);
-    sqlite3_stmt* row = select.get();
-    int rc;
-    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
-      std::string key(ColumnText(row, 0));
-      std::string_view type = ColumnText(row, 1);
-      if (type == "int") {
-        values_[key] = static_cast<std::int32_t>(sqlite3_column_int(row, 2));
-      } else if (type == "float") {
-        // SQLite keeps a NaN as NULL.
-        values_[key] = sqlite3_column_type(row, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                                  : static_cast<float>(sqlite3_column_double(row, 2));
-      } else if (type == "string") {
-        values_[key] = std::string(ColumnText(row, 2));
+ private:
+  // Another launch switching the same new file at the same moment can make SQLite refuse at once
+  // rather than wait (two readers that both want to write); a short retry settles it.
+  static void SwitchToLog(sqlite3* db) {
+    for (int attempt = 0;; ++attempt) {
+      try {
+        if (QueryText(db, "PRAGMA journal_mode = WAL") == "wal") return;
+        throw OpenFailure{false, "write-ahead logging is not available"};
+      } catch (const OpenFailure&) {
+        if ((sqlite3_errcode(db) & 0xff) != SQLITE_BUSY || attempt >= 2000) throw;
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (rc != SQLITE_DONE) Fail(db_.get(), rc);
+  }
+
+  // A path as a URI's path: the characters that mean something in a URI percent-encoded.
+  static std::string UriPath(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+      if (c == '%' || c == '?' || c == '#')
+        out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+      else
+        out += c;
+    }
+    return out;
   }
 
   bool Write(std::string_view key, const StoredValue& value) {
@@ -301,21 +431,73 @@ class SqliteStore final : public Store {
     int rc = sqlite3_step(upsert);
     sqlite3_reset(upsert);
     if (rc == SQLITE_DONE) return true;
-    Log::Error(fmt::format("Stored settings: could not write \"{}\": {}", key, sqlite3_errmsg(db_.get())));
+    Tell(LogKind::Error, fmt::format("Stored settings: could not write \"{}\": {}", key, sqlite3_errmsg(db_.get())));
     return false;
   }
 
   Db db_;
+  bool readOnly_ = false;
   Statement upsert_;
-  std::unique_ptr<Checkpointer> checkpointer_;
   mutable std::mutex mutex_;
+  std::unique_ptr<Checkpointer> checkpointer_;
   std::map<std::string, StoredValue, std::less<>> values_;
   std::set<std::string, std::less<>> unsaved_;  // keys whose last write did not reach the disk
 };
 
+void LoadOrCreate(sqlite3* db, std::map<std::string, StoredValue, std::less<>>& values, bool canCreate) {
+  if (canCreate) Exec(db, "BEGIN IMMEDIATE");
+  try {
+    int applicationId = std::stoi(QueryText(db, "PRAGMA application_id"));
+    if (applicationId == 0 && QueryText(db, "SELECT count(*) FROM sqlite_master") == "0") {
+      if (!canCreate) throw OpenFailure{false, "it is empty"};
+      Exec(db,
+           "CREATE TABLE prefs("
+           "  key TEXT PRIMARY KEY NOT NULL,"
+           "  type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+           "  value) WITHOUT ROWID;");
+      Exec(db, fmt::format("PRAGMA application_id = {}", kApplicationId).c_str());
+    } else if (applicationId != kApplicationId) {
+      throw OpenFailure{true, "a database of something else"};
+    }
+    Statement select = Prepare(db, "SELECT key, type, value FROM prefs", true);
+    sqlite3_stmt* row = select.get();
+    int rc;
+    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+      std::string key(ColumnText(row, 0));
+      std::string_view type = ColumnText(row, 1);
+      if (type == "int") {
+        values[key] = static_cast<std::int32_t>(sqlite3_column_int(row, 2));
+      } else if (type == "float") {
+        // SQLite keeps a NaN as NULL.
+        values[key] = sqlite3_column_type(row, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                                 : static_cast<float>(sqlite3_column_double(row, 2));
+      } else if (type == "string") {
+        values[key] = std::string(ColumnText(row, 2));
+      }
+    }
+    if (rc != SQLITE_DONE) Fail(db, rc);
+    select.reset();
+    if (canCreate) Exec(db, "COMMIT");
+  } catch (...) {
+    if (canCreate) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
 bool Exists(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+// Why the store at path cannot be written, or "" when it can: the file when it exists, else its
+// folder (where the file and its logs would be created).
+std::string WhyReadOnly(const std::string& path) {
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::string folder = parent.empty() ? std::string(1, '.') : parent.string();
+  auto writable = [](const std::string& p) { return ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0; };
+  if (!writable(folder)) return fmt::format("its folder cannot be written: {}", std::strerror(errno));
+  if (Exists(path) && !writable(path)) return fmt::format("the file cannot be written: {}", std::strerror(errno));
+  return {};
 }
 
 // Moves the file and its logs to an unused name beside it and returns that name. The log files
@@ -341,28 +523,42 @@ std::string MoveAside(const std::string& path) {
   return target;
 }
 
-std::unique_ptr<Store> KeepInMemory(const std::string& path, std::string_view why) {
-  Log::Error(fmt::format("Stored settings: cannot open {} ({}); settings will not be kept after this run", path, why));
-  return std::make_unique<MemoryStore>();
+std::unique_ptr<Store> KeepInMemory(const std::string& path, std::string_view why,
+                                    std::vector<StoreNotice> notices = {}) {
+  Tell(LogKind::Error,
+       fmt::format("Stored settings: cannot open {} ({}); settings will not be kept after this run", path, why),
+       &notices);
+  auto store = std::make_unique<MemoryStore>();
+  store->KeepOpenNotices(std::move(notices));
+  return store;
 }
 
 }  // namespace
 
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path) {
+  std::vector<StoreNotice> notices;
   try {
+    if (std::string why = WhyReadOnly(path); !why.empty()) {
+      if (!Exists(path)) return KeepInMemory(path, "cannot create it: " + why);
+      return std::make_unique<SqliteStore>(path, why);
+    }
     try {
       return std::make_unique<SqliteStore>(path);
     } catch (const OpenFailure& failure) {
       if (!failure.notAStore) return KeepInMemory(path, failure.message);
       std::string aside = MoveAside(path);
-      Log::Warning(fmt::format("Stored settings: {} is not a valid store ({}); moved it to {} and started afresh", path,
-                               failure.message, aside));
-      return std::make_unique<SqliteStore>(path);
+      Tell(LogKind::Warning,
+           fmt::format("Stored settings: {} is not a valid store ({}); moved it to {} and started afresh", path,
+                       failure.message, aside),
+           &notices);
+      auto store = std::make_unique<SqliteStore>(path);
+      store->KeepOpenNotices(std::move(notices));
+      return store;
     }
   } catch (const OpenFailure& failure) {
-    return KeepInMemory(path, failure.message);
+    return KeepInMemory(path, failure.message, std::move(notices));
   } catch (const std::exception& error) {
-    return KeepInMemory(path, error.what());
+    return KeepInMemory(path, error.what(), std::move(notices));
   }
 }
 

@@ -9,10 +9,19 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
+
+#include "log.h"
 
 namespace engine {
 
 using StoredValue = std::variant<std::int32_t, float, std::string>;
+
+// A warning or error the store gave while it was being opened.
+struct StoreNotice {
+  LogKind kind;
+  std::string line;
+};
 
 class Store {
  public:
@@ -21,6 +30,19 @@ class Store {
   virtual std::optional<StoredValue> Get(std::string_view key) const = 0;
   // Writes at once; a write of the value already stored does nothing.
   virtual void Set(std::string_view key, const StoredValue& value) = 0;
+  // Called between frames, never inside a write. The single-threaded build does its log upkeep
+  // here; with a thread for it this does nothing.
+  virtual void BetweenFrames() {}
+
+  // What opening the store had to say (moved aside, read only, kept in memory). Each line went to
+  // stderr and the log when it happened; a run whose log starts later writes them into it again.
+  const std::vector<StoreNotice>& openNotices() const { return openNotices_; }
+  void KeepOpenNotices(std::vector<StoreNotice> notices) {
+    openNotices_.insert(openNotices_.begin(), notices.begin(), notices.end());
+  }
+
+ protected:
+  std::vector<StoreNotice> openNotices_;
 };
 
 // A store that lives in memory only: for tests and for runs that must leave no file behind.
@@ -34,7 +56,9 @@ class MemoryStore final : public Store {
 };
 
 // Opens (or creates, mode 0600) the store file at path. A file that is not a valid store is
-// moved aside with a warning line and a fresh store is started in its place.
+// moved aside with a warning line and a fresh store is started in its place. A file or folder
+// that cannot be written is read as it is, and changes are kept for this run only. Every warning
+// and error goes to stderr as well as to the log, whenever it happens.
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path);
 
 // The game's view of the store of the running world. Reading a key stored with another type

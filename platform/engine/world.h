@@ -73,6 +73,8 @@ class World {
   const std::vector<SceneDefinition>& buildList() const { return buildList_; }
   void SetStore(std::unique_ptr<Store> store) { store_ = std::move(store); }
   Store& store() { return *store_; }
+  // Between frames, when the frame has time left: the store's upkeep where it has no thread.
+  void BetweenFrames() { store_->BetweenFrames(); }
   void SetPhysics(std::unique_ptr<PhysicsBackend> physics);
   PhysicsBackend* physics() { return physics_.get(); }
   void SetTextMetrics(std::unique_ptr<TextMetrics> metrics) { textMetrics_ = std::move(metrics); }

@@ -111,6 +111,19 @@ TEST_F(Program, RecordsThatCannotBeWrittenAreNotASuccess) {
   EXPECT_EQ(Slurp(dir_ / "err"), "sitework: cannot write the records to stdout (No space left on device)\n");
 }
 
+// The store is opened before the run's records begin: what it says then still reaches stderr,
+// and the records, where `logged` sees it.
+TEST_F(Program, WhatTheStoreSaysAtStartReachesStderrAndTheRecords) {
+  fs::create_directories(dir_ / "data" / "settings.db");  // a folder where the file should be
+  const std::string line = "Stored settings: cannot open " + (dir_ / "data" / "settings.db").string() +
+                           " (Is a directory); settings will not be kept after this run";
+  fs::path scenario = Write("s.scn", "frames 1\nexpect logcount \"" + line + "\" == 1\n");
+  Result result = Sitework("--scenario '" + scenario.string() + "' " + Scenes() + " " + Data());
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_EQ(result.err, "sitework: " + line + "\n");
+  EXPECT_NE(result.out.find("0.000 error " + line + "\n"), std::string::npos) << result.out;
+}
+
 TEST_F(Program, WithoutADisplayTheWindowIsRefusedInOneLine) {
   Result desktop = Sitework(Data());
   EXPECT_EQ(desktop.status, 2);

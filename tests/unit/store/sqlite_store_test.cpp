@@ -1,11 +1,15 @@
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
@@ -39,6 +44,57 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// What SQLite itself says of the file: "ok" for a sound one.
+std::string IntegrityCheck(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string result;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+          return 0;
+        },
+        &result, nullptr);
+  } else {
+    result = sqlite3_errmsg(db);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+// Takes write permission away from a file or folder, for root too (whom modes do not stop):
+// there the file is made immutable. False where neither is possible.
+bool MakeUnwritable(const fs::path& path) {
+  if (geteuid() != 0) {
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    return true;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags |= FS_IMMUTABLE_FL;
+  ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return ok;
+}
+
+void MakeWritable(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    int flags = 0;
+    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+  }
+  std::error_code ignored;
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
+}
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,6 +106,8 @@ class StoreTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Log::RestoreSinks(std::move(previousSinks_));
+    MakeWritable(dir_);
+    for (const auto& entry : fs::directory_iterator(dir_)) MakeWritable(entry.path());
     fs::remove_all(dir_);
   }
 
@@ -205,7 +263,12 @@ TEST_F(StoreTest, UnopenablePathKeepsTheGameRunningInMemory) {
 }
 
 TEST_F(StoreTest, FilesArePrivateToTheUser) {
-  mode_t previous = umask(022);
+  // Files left by an earlier run with loose modes are made private too.
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    WriteFile(File() + suffix, "");
+    fs::permissions(File() + suffix, fs::perms::all);
+  }
+  mode_t previous = umask(0);
   auto store = engine::OpenSqliteStore(File());
   store->Set("lock1", std::int32_t{1});
   umask(previous);
@@ -235,16 +298,29 @@ TEST_F(StoreTest, AnotherProcessSeesWritesWhileTheStoreIsOpen) {
 }
 
 // A child writes rising values in a loop and reports each finished round over a pipe; it is
-// killed at a random moment, and the store must open with every key at a value that was written,
-// no older than the last round reported.
+// killed at a random moment (opening or creating the store included), and the store must pass
+// SQLite's integrity check and open with every key at a value that was written, no older than
+// the last round reported. As many rounds as fit in about 40 seconds (10 in the build without
+// threads, whose writes are the same).
 TEST_F(StoreTest, KilledWriterLeavesEveryAcknowledgedWrite) {
   std::random_device device;
   const unsigned seed = device();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
+#ifdef SITEWORK_STORE_SINGLE_THREADED
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);  // the threaded run does more
+#else
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+#endif
   std::int32_t previousRound = 0;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    SCOPED_TRACE("attempt " + std::to_string(attempt));
+  std::array<std::int32_t, 3> before{};  // each key as the last round left it (0: absent)
+  int rounds = 0;
+  for (; rounds < 2000 && std::chrono::steady_clock::now() < deadline; ++rounds) {
+    SCOPED_TRACE("round " + std::to_string(rounds));
+    if (rounds % 10 == 0) {  // now and then a first launch, killed while it creates the store
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(File() + suffix);
+      before = {};
+    }
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const std::int32_t first = previousRound + 1;
@@ -253,7 +329,9 @@ TEST_F(StoreTest, KilledWriterLeavesEveryAcknowledgedWrite) {
     if (child == 0) {
       close(fds[0]);
       engine::Log::SetSink(nullptr);
+      if (!freopen("/dev/null", "w", stderr)) _exit(4);
       auto store = engine::OpenSqliteStore(File());
+      if (!store->openNotices().empty()) _exit(5);
       for (std::int32_t round = first; round < first + 1000000; ++round) {
         store->Set("coinss", round);
         store->Set("Music", static_cast<float>(round));
@@ -263,35 +341,151 @@ TEST_F(StoreTest, KilledWriterLeavesEveryAcknowledgedWrite) {
       _exit(3);
     }
     close(fds[1]);
-    std::int32_t last = 0;
-    std::int32_t round = 0;
-    // Wait for some rounds (across several checkpoints), then kill after a random delay.
-    const std::int32_t wanted = first + std::uniform_int_distribution<std::int32_t>(50, 3000)(random);
-    while (last < wanted && read(fds[0], &round, sizeof round) == sizeof round) last = round;
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    std::int32_t round = 0;
+    std::int32_t last = 0;
     while (read(fds[0], &round, sizeof round) == sizeof round) last = round;
     close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself, status " << status;
-    ASSERT_GE(last, first);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself, status " << WEXITSTATUS(status);
 
+    if (!fs::exists(File())) continue;  // killed before the file was made
+    ASSERT_EQ(IntegrityCheck(File()), "ok");
     auto store = engine::OpenSqliteStore(File());
     ASSERT_TRUE(lines_.empty()) << lines_.front().second;
-    auto coins = store->Get("coinss");
-    auto music = store->Get("Music");
-    auto name = store->Get("Name");
-    ASSERT_TRUE(coins && music && name);
-    // The round after the last one reported may have been partly written.
-    const std::int32_t stored = std::get<std::int32_t>(*coins);
-    EXPECT_TRUE(stored == last || stored == last + 1) << stored << " vs last reported " << last;
-    const float storedMusic = std::get<float>(*music);
-    EXPECT_TRUE(storedMusic == static_cast<float>(last) || storedMusic == static_cast<float>(last + 1)) << storedMusic;
-    const std::string& storedName = std::get<std::string>(*name);
-    EXPECT_TRUE(storedName == std::to_string(last) || storedName == std::to_string(last + 1)) << storedName;
-    previousRound = last + 1;  // the next child's values all differ from these
+    ASSERT_TRUE(store->openNotices().empty());
+    // Every key of a reported round is kept, and the round after it may have been partly
+    // written; with no report, each key holds what earlier rounds left or this child's first
+    // round. A key that is absent was never written.
+    std::array<std::optional<std::int32_t>, 3> now;
+    if (auto v = store->Get("coinss")) now[0] = std::get<std::int32_t>(*v);
+    if (auto v = store->Get("Music")) now[1] = static_cast<std::int32_t>(std::get<float>(*v));
+    if (auto v = store->Get("Name")) now[2] = std::stoi(std::get<std::string>(*v));
+    for (std::size_t k = 0; k < now.size(); ++k) {
+      SCOPED_TRACE(fmt::format("key {}: reported {}, first {}, before {}", k, last, first, before[k]));
+      if (last > 0) {
+        ASSERT_TRUE(now[k].has_value());
+        EXPECT_TRUE(*now[k] == last || *now[k] == last + 1) << *now[k];
+      } else if (!now[k]) {
+        EXPECT_EQ(before[k], 0);
+      } else {
+        EXPECT_TRUE(*now[k] == before[k] || *now[k] == first) << *now[k];
+      }
+      before[k] = now[k].value_or(0);
+    }
+    previousRound = std::max({previousRound, last + 1, before[0], before[1], before[2]});
+    if (HasFailure()) break;
   }
+  EXPECT_GE(rounds, 50) << "too few rounds to mean much";
+  RecordProperty("rounds", rounds);
+}
+
+// Two (here four) first launches at once on a fresh folder: each creates or finds the store in
+// one transaction, so none sees another's half-made file as a foreign database, none moves a
+// healthy store aside, and every launch's write is kept.
+TEST_F(StoreTest, FirstLaunchesRacingOnAFreshFolderAllKeepTheirWrites) {
+  constexpr int kLaunches = 4;
+  for (int attempt = 0; attempt < 25; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(File() + suffix);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kLaunches; ++i) {
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(go[1]);
+        engine::Log::SetSink(nullptr);
+        char byte;
+        if (read(go[0], &byte, 1) != 0) _exit(2);  // all start when the parent closes the pipe
+        auto store = engine::OpenSqliteStore(File());
+        if (!store->openNotices().empty()) _exit(5);
+        store->Set("launch" + std::to_string(i), std::int32_t{i + 1});
+        _exit(0);
+      }
+      children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    EXPECT_TRUE(AsideFiles().empty());
+    auto store = engine::OpenSqliteStore(File());
+    for (int i = 0; i < kLaunches; ++i) {
+      auto value = store->Get("launch" + std::to_string(i));
+      ASSERT_TRUE(value.has_value()) << "launch " << i;
+      EXPECT_EQ(std::get<std::int32_t>(*value), i + 1);
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_TRUE(lines_.empty());
+}
+
+// A file or folder that cannot be written still gives the game its saved progress: read as it
+// is, with one warning that changes will not be kept, and left as it was.
+TEST_F(StoreTest, AnUnwritableStoreIsReadAndChangesAreKeptForThisRunOnly) {
+  for (const char* what : {"file", "folder"}) {
+    SCOPED_TRACE(what);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    {
+      auto store = engine::OpenSqliteStore(File());
+      store->Set("coinss", std::int32_t{400});
+      store->Set("Music", 0.5f);
+    }
+    const fs::path locked = std::string(what) == "file" ? fs::path(File()) : dir_;
+    if (!MakeUnwritable(locked)) GTEST_SKIP() << "cannot take write permission away here";
+    const std::string before = ReadFile(File());
+    lines_.clear();
+    {
+      auto store = engine::OpenSqliteStore(File());
+      ASSERT_TRUE(store->Get("coinss").has_value());
+      EXPECT_EQ(std::get<std::int32_t>(*store->Get("coinss")), 400);
+      EXPECT_EQ(std::get<float>(*store->Get("Music")), 0.5f);
+      store->Set("coinss", std::int32_t{600});  // the game goes on with it
+      EXPECT_EQ(std::get<std::int32_t>(*store->Get("coinss")), 600);
+      ASSERT_EQ(lines_.size(), 1u);
+      EXPECT_EQ(lines_[0].first, engine::LogKind::Warning);
+      EXPECT_NE(lines_[0].second.find("can only be read"), std::string::npos) << lines_[0].second;
+      EXPECT_NE(lines_[0].second.find("will not be kept"), std::string::npos) << lines_[0].second;
+      ASSERT_EQ(store->openNotices().size(), 1u);
+      EXPECT_EQ(store->openNotices()[0].line, lines_[0].second);
+    }
+    EXPECT_EQ(ReadFile(File()), before);
+    MakeWritable(locked);
+    auto store = engine::OpenSqliteStore(File());
+    EXPECT_EQ(std::get<std::int32_t>(*store->Get("coinss")), 400);
+    EXPECT_TRUE(AsideFiles().empty());
+  }
+}
+
+// Checkpoints run off the writer (on their thread, or between frames without threads) and leave
+// the log truncated once they have copied it all.
+TEST_F(StoreTest, CheckpointsFoldTheLogIntoTheFileAndRestartIt) {
+  auto store = engine::OpenSqliteStore(File());
+#ifdef SITEWORK_STORE_SINGLE_THREADED
+  // The build without threads starts none, and still keeps the store on disk.
+  EXPECT_EQ(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(store->openNotices().empty());
+#endif
+  for (int i = 0; i < 450; ++i) store->Set("coinss", std::int32_t{i});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fs::file_size(File() + "-wal") != 0 && std::chrono::steady_clock::now() < deadline) {
+    store->BetweenFrames();
+    store->Set("coinss", std::int32_t{1000});  // a last write, then quiet
+    for (int i = 0; i < 100; ++i) store->Set("Music", static_cast<float>(i));
+    store->BetweenFrames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(fs::file_size(File() + "-wal"), 0u);
+  EXPECT_EQ(IntegrityCheck(File()), "ok");
+  store.reset();
+  EXPECT_EQ(std::get<std::int32_t>(*engine::OpenSqliteStore(File())->Get("coinss")), 1000);
 }
 
 }  // namespace
