@@ -1,11 +1,13 @@
 // Stored-settings writes on the SQLite store: each changed write is timed on its own so the
-// tail (p99, p99.9) shows stalls such as a checkpoint run inside a write.
+// tail (p99, p99.9, max) shows stalls such as a checkpoint run inside a write or a sync on the
+// frame thread.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,54 @@ void BM_ChangedFloatWrite(benchmark::State& state) {
   state.counters["max_us"] = micros.back();
 }
 BENCHMARK(BM_ChangedFloatWrite)->UseManualTime()->Iterations(200000)->Unit(benchmark::kMicrosecond);
+
+// As the game writes: a changed value every few frames (frames of 1 ms here, so that many
+// checkpoints fit in the run) while the checkpoints run, over several sessions on the same file.
+// Every write is timed on the frame thread; the first write of each session and each write
+// that starts a fresh log after a checkpoint caught up are counted apart.
+void BM_GameLikeWrites(benchmark::State& state) {
+  constexpr int kSessions = 6;
+  constexpr int kWritesPerSession = 400;
+  constexpr int kFramesPerWrite = 3;
+  StoreDir dir;
+  std::vector<double> all, first, afterRestart;
+  for (auto _ : state) {
+    double total = 0;
+    float value = 0.0f;
+    for (int session = 0; session < kSessions; ++session) {
+      auto store = engine::OpenSqliteStore(dir.File());
+      for (int write = 0; write < kWritesPerSession; ++write) {
+        for (int frame = 0; frame < kFramesPerWrite; ++frame) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          store->BetweenFrames();
+        }
+        std::error_code error;
+        const bool freshLog = std::filesystem::file_size(dir.File() + "-wal", error) == 0 && !error;
+        value += 1.0f;
+        auto start = std::chrono::steady_clock::now();
+        store->Set(write % 2 ? "Music" : "coinss", write % 2 ? engine::StoredValue(value)
+                                                             : engine::StoredValue(static_cast<std::int32_t>(value)));
+        auto end = std::chrono::steady_clock::now();
+        double micros = std::chrono::duration<double, std::micro>(end - start).count();
+        total += micros;
+        all.push_back(micros);
+        if (write == 0) first.push_back(micros);
+        else if (freshLog) afterRestart.push_back(micros);
+      }
+    }
+    state.SetIterationTime(total / 1e6);
+  }
+  std::sort(all.begin(), all.end());
+  state.counters["writes"] = static_cast<double>(all.size());
+  state.counters["median_us"] = Percentile(all, 0.5);
+  state.counters["p99_us"] = Percentile(all, 0.99);
+  state.counters["max_us"] = all.back();
+  state.counters["first_of_session_max_us"] = *std::max_element(first.begin(), first.end());
+  state.counters["after_restart_writes"] = static_cast<double>(afterRestart.size());
+  state.counters["after_restart_max_us"] =
+      afterRestart.empty() ? 0.0 : *std::max_element(afterRestart.begin(), afterRestart.end());
+}
+BENCHMARK(BM_GameLikeWrites)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 void BM_UnchangedFloatWrite(benchmark::State& state) {
   StoreDir dir;
