@@ -26,6 +26,7 @@
 #include "app/runner/scenario.h"
 #include "game/register.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input_file.h"
 #include "platform/physics/bullet_physics.h"
 #include "platform/scene/scene_loader.h"
 
@@ -36,7 +37,9 @@
 namespace {
 
 int BadInput(std::string_view message) {
-  std::fprintf(stderr, "sitework: %.*s\n", static_cast<int>(message.size()), message.data());
+  // Escaped: a message may quote input, and no byte of it may act on the terminal or cut the line.
+  std::string line = "sitework: " + engine::Printable(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   return 2;
 }
 

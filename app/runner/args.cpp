@@ -1,11 +1,13 @@
 #include "app/runner/args.h"
 
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
 #include "app/runner/fields.h"
 #include "app/runner/reading.h"
+#include "platform/engine/input_file.h"
 
 namespace runner {
 
@@ -24,14 +26,22 @@ std::string ArgReader::OneOf(std::string_view what, std::initializer_list<std::s
   const Token& token = Next(what);
   for (auto choice : choices)
     if (!token.quoted && token.text == choice) return token.text;
-  Fail(fmt::format("{} must be {}, got \"{}\"", what, fmt::join(choices, " or "), token.text));
+  Fail(fmt::format("{} must be {}, got \"{}\"", what, fmt::join(choices, " or "), engine::Excerpt(token.text)));
 }
 
 double ArgReader::Number(std::string_view what) {
   const Token& token = Next(what);
   auto value = ReadNumber(token.text);
-  if (!value) Fail(fmt::format("{} must be a number, got \"{}\"", what, token.text));
+  if (!value) Fail(fmt::format("{} must be a number, got \"{}\"", what, engine::Excerpt(token.text)));
   return *value;
+}
+
+float ArgReader::Float(std::string_view what) {
+  const Token& token = Next(what);
+  auto value = ReadNumber(token.text);
+  if (!value || std::fabs(*value) > std::numeric_limits<float>::max())
+    Fail(fmt::format("{} must be a number from -3.4e38 to 3.4e38, got \"{}\"", what, engine::Excerpt(token.text)));
+  return static_cast<float>(*value);
 }
 
 double ArgReader::Seconds(std::string_view what) {
@@ -45,7 +55,8 @@ long long ArgReader::Integer(std::string_view what, long long min, long long max
   auto value = ReadNumber(token.text);
   if (!value || token.text.find_first_of(".eE") != std::string::npos || *value < static_cast<double>(min) ||
       *value > static_cast<double>(max))
-    Fail(fmt::format("{} must be a whole number from {} to {}, got \"{}\"", what, min, max, token.text));
+    Fail(fmt::format("{} must be a whole number from {} to {}, got \"{}\"", what, min, max,
+                     engine::Excerpt(token.text)));
   return static_cast<long long>(*value);
 }
 
@@ -62,7 +73,7 @@ std::span<const Token> ArgReader::Rest() {
 }
 
 void ArgReader::End() const {
-  if (!AtEnd()) Fail(fmt::format("unexpected \"{}\"", Peek().text));
+  if (!AtEnd()) Fail(fmt::format("unexpected \"{}\"", engine::Excerpt(Peek().text)));
 }
 
 void ArgReader::Fail(const std::string& message) const { throw ArgError(message); }

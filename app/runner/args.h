@@ -33,6 +33,8 @@ class ArgReader {
   double Number(std::string_view what);
   // A number of seconds, 0 to a million.
   double Seconds(std::string_view what);
+  // A number a float holds (a larger one would be stored as infinity).
+  float Float(std::string_view what);
   long long Integer(std::string_view what, long long min, long long max);
   Target ReadTarget(std::string_view what = "target");
   const engine::reflect::TypeInfo& ComponentType(std::string_view what = "component type");

@@ -6,9 +6,12 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "platform/engine/input_file.h"
 
 namespace runner {
 namespace {
@@ -18,7 +21,8 @@ T ParseWhole(std::string_view option, std::string_view text, T min, T max) {
   T value{};
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < min || value > max)
-    throw UsageError(fmt::format("{} takes a whole number from {} to {}, got \"{}\"", option, min, max, text));
+    throw UsageError(
+        fmt::format("{} takes a whole number from {} to {}, got \"{}\"", option, min, max, engine::Excerpt(text)));
   return value;
 }
 
@@ -27,6 +31,8 @@ T ParseWhole(std::string_view option, std::string_view text, T min, T max) {
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine line;
   bool headless = false, window = false, help = false, version = false;
+  // An option given twice is a mistake either way: which of the two was meant cannot be known.
+  std::set<std::string_view> seen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view name = arg;
@@ -36,6 +42,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         name = arg.substr(0, eq);
         inlineValue = arg.substr(eq + 1);
       }
+    if (arg.starts_with("-") && !seen.insert(name == "-h" ? "--help" : name).second)
+      throw UsageError(fmt::format("{} is given twice", engine::Excerpt(name)));
     auto value = [&]() -> std::string {
       if (inlineValue) {
         if (inlineValue->empty()) throw UsageError(fmt::format("{} needs a value", name));
@@ -81,7 +89,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     else if (arg.starts_with("-"))
       throw UsageError(fmt::format("unknown option {} (see --help)", name));
     else
-      throw UsageError(fmt::format("unexpected argument \"{}\" (see --help)", arg));
+      throw UsageError(fmt::format("unexpected argument \"{}\" (see --help)", engine::Excerpt(arg)));
   }
   if (help)
     line.mode = CommandLine::Mode::Help;

@@ -11,6 +11,7 @@
 #include "app/runner/scenario.h"
 #include "app/runner/values.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input_file.h"
 
 namespace runner {
 namespace {
@@ -119,7 +120,7 @@ Action Type(ArgReader& args) {
 Action Key(ArgReader& args) {
   const Token& name = args.Next("key name");
   auto key = engine::KeyFromName(name.text);
-  if (!key) args.Fail(fmt::format("unknown key \"{}\"", name.text));
+  if (!key) args.Fail(fmt::format("unknown key \"{}\"", engine::Excerpt(name.text)));
   args.End();
   // Pressed and released before the next frame: it goes down in that frame, held for it alone.
   return [key = *key](Run& run) {
@@ -131,7 +132,7 @@ Action Key(ArgReader& args) {
 Action Call(ArgReader& args) {
   const Token& name = args.Next("Type.Method");
   std::size_t dot = name.text.find('.');
-  if (dot == std::string::npos) args.Fail(fmt::format("expected Type.Method, got \"{}\"", name.text));
+  if (dot == std::string::npos) args.Fail(fmt::format("expected Type.Method, got \"{}\"", engine::Excerpt(name.text)));
   const reflect::TypeInfo* type = &FindComponentType(name.text.substr(0, dot));
   std::string method = name.text.substr(dot + 1);
   std::vector<std::string> arguments;
@@ -223,14 +224,14 @@ nlohmann::json OverrideValue(ArgReader& args, const reflect::Type& type, const T
       break;
     default:
       value = nlohmann::json::parse(token.text, nullptr, false);
-      if (value.is_discarded()) args.Fail(fmt::format("\"{}\" is not a JSON value", token.text));
+      if (value.is_discarded()) args.Fail(fmt::format("\"{}\" is not a JSON value", engine::Excerpt(token.text)));
   }
   try {
     DeferredReferences checker;
     auto fresh = type.NewValue();
     type.Set(fresh.get(), value, &checker);
   } catch (const std::exception& e) {
-    args.Fail(fmt::format("\"{}\" does not fit {}: {}", token.text, type.name(), e.what()));
+    args.Fail(fmt::format("\"{}\" does not fit {}: {}", engine::Excerpt(token.text), type.name(), e.what()));
   }
   return value;
 }
@@ -251,7 +252,7 @@ Action Store(ArgReader& args) {
   if (type == "int")
     value = static_cast<std::int32_t>(args.Integer("integer", INT32_MIN, INT32_MAX));
   else if (type == "float")
-    value = static_cast<float>(args.Number("number"));
+    value = static_cast<float>(args.Float("number"));
   else
     value = args.Next("text").text;
   args.End();

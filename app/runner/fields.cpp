@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/runner/tokens.h"
+#include "platform/engine/input_file.h"
 
 namespace runner {
 
@@ -22,13 +23,14 @@ CheckedPath CheckFieldPath(const TypeInfo& info, std::string_view path) {
 
 const TypeInfo& FindComponentType(std::string_view name) {
   const TypeInfo* info = engine::reflect::Registry::Global().Find(name);
-  if (!info) throw ArgError(fmt::format("no component type \"{}\"", name));
+  if (!info) throw ArgError(fmt::format("no component type \"{}\"", engine::Excerpt(name)));
   return *info;
 }
 
 TypeAndPath CheckTypeAndPath(std::string_view text) {
   std::size_t dot = text.find('.');
-  if (dot == std::string_view::npos) throw ArgError(fmt::format("expected Type.field, got \"{}\"", text));
+  if (dot == std::string_view::npos)
+    throw ArgError(fmt::format("expected Type.field, got \"{}\"", engine::Excerpt(text)));
   TypeAndPath result;
   result.info = &FindComponentType(text.substr(0, dot));
   result.path = std::string(text.substr(dot + 1));

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/runner/target.h"
+#include "platform/engine/input_file.h"
 #include "platform/engine/json_lines.h"
 #include "platform/engine/log.h"
 
@@ -27,11 +28,12 @@ class WorldResolver final : public engine::reflect::Resolver {
 
 // Without a reader for it, a --ads file is still checked to be JSON that can be read.
 void CheckJsonFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RunConfigError(fmt::format("{}: cannot read the file", path));
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string body = text.str();
+  std::string body;
+  try {
+    body = engine::ReadInputFile(path, engine::kMaxConfigBytes);
+  } catch (const engine::InputFileError& e) {
+    throw RunConfigError(fmt::format("{}: {}", path, e.what()));
+  }
   try {
     nlohmann::json parsed = nlohmann::json::parse(body, nullptr, true, /*ignore_comments=*/true);
     (void)parsed;

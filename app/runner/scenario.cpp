@@ -1,15 +1,10 @@
 #include "app/runner/scenario.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <fmt/format.h>
 
 #include "app/runner/args.h"
 #include "app/runner/tokens.h"
+#include "platform/engine/input_file.h"
 
 namespace runner {
 
@@ -36,10 +31,11 @@ Scenario ParseScenario(std::string_view text, const std::string& file, const Ext
       if (tokens.empty()) continue;
       const Token& keyword = tokens.front();
       if (keyword.quoted)
-        throw ArgError(fmt::format("a line starts with a command, not a quoted text \"{}\"", keyword.text));
+        throw ArgError(
+            fmt::format("a line starts with a command, not a quoted text \"{}\"", engine::Excerpt(keyword.text)));
       const CommandSpec* definition = FindBuiltinCommand(keyword.text);
       if (!definition) definition = extensions.FindCommand(keyword.text);
-      if (!definition) throw ArgError(fmt::format("unknown command \"{}\"", keyword.text));
+      if (!definition) throw ArgError(fmt::format("unknown command \"{}\"", engine::Excerpt(keyword.text)));
       ArgReader args(std::span<const Token>(tokens).subspan(1), line, extensions);
       Step step;
       step.line = number;
@@ -56,15 +52,13 @@ Scenario ParseScenario(std::string_view text, const std::string& file, const Ext
 }
 
 Scenario LoadScenarioFile(const std::string& path, const Extensions& extensions) {
-  // A folder opens as a stream that reads as empty: it would pass as a scenario of no lines.
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) throw ScenarioError(path, 0, "is a folder, not a scenario file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScenarioError(path, 0, fmt::format("cannot read the scenario ({})", std::strerror(errno)));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ScenarioError(path, 0, "cannot read the scenario");
-  return ParseScenario(text.str(), path, extensions);
+  std::string text;
+  try {
+    text = engine::ReadInputFile(path, engine::kMaxScenarioBytes);
+  } catch (const engine::InputFileError& e) {
+    throw ScenarioError(path, 0, e.what());
+  }
+  return ParseScenario(text, path, extensions);
 }
 
 }  // namespace runner

@@ -10,6 +10,7 @@
 #include "app/runner/layout_check.h"
 #include "app/runner/run.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input_file.h"
 #include "platform/engine/screen_layout.h"
 #include "platform/engine/solids.h"
 
@@ -361,7 +362,8 @@ Expression ParseExpression(ArgReader& args) {
   Expression expression;
   expression.text = args.SourceText(0, args.tokens().size());
   const Token& head = args.Next("value");
-  if (head.quoted) args.Fail(fmt::format("expected a value such as text or active, got \"{}\"", head.text));
+  if (head.quoted)
+    args.Fail(fmt::format("expected a value such as text or active, got \"{}\"", engine::Excerpt(head.text)));
   std::string_view word = head.text, suffix;
   if (std::size_t dot = word.find('.'); dot != std::string_view::npos && TakesSuffix(word.substr(0, dot))) {
     suffix = word.substr(dot + 1);
@@ -374,7 +376,7 @@ Expression ParseExpression(ArgReader& args) {
     expression.evaluate = (*extension)(args);
     args.End();
   } else {
-    args.Fail(fmt::format("unknown value \"{}\"", head.text));
+    args.Fail(fmt::format("unknown value \"{}\"", engine::Excerpt(head.text)));
   }
   return expression;
 }

@@ -3,12 +3,12 @@
 #include "network_config.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/input_file.h"
 #include "platform/engine/json_lines.h"
 
 namespace ads_sdk {
@@ -59,9 +59,23 @@ bool Bool(const Json& value, const std::vector<std::string>& path) {
   if (!value.is_boolean()) Fail(path, "expected true or false");
   return value.get<bool>();
 }
+// As the scenario language's seconds: a delay beyond that is a mistake, and would overflow the
+// clock's arithmetic.
+constexpr double kMaxSeconds = 1e6;
+
 double Seconds(const Json& value, const std::vector<std::string>& path) {
-  if (!value.is_number() || value.get<double>() < 0) Fail(path, "expected a number of seconds, 0 or more");
+  if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > kMaxSeconds)
+    Fail(path, "expected a number of seconds from 0 to 1000000");
   return value.get<double>();
+}
+// A whole number that fits an int: a larger one is refused, not wrapped.
+int WholeNumber(const Json& value, const std::vector<std::string>& path) {
+  constexpr long long kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  bool fits = value.is_number_unsigned()  ? value.get<unsigned long long>() <= static_cast<unsigned long long>(kMax)
+              : value.is_number_integer() ? value.get<long long>() >= kMin && value.get<long long>() <= kMax
+                                          : false;
+  if (!fits) Fail(path, fmt::format("expected a whole number from {} to {}", kMin, kMax));
+  return static_cast<int>(value.get<long long>());
 }
 std::string Text(const Json& value, const std::vector<std::string>& path) {
   if (!value.is_string()) Fail(path, "expected a string");
@@ -82,8 +96,7 @@ double Share(const Json& value, const std::vector<std::string>& path) {
 
 // An error code the SDK documents for loads or for shows.
 int Code(const Json& value, const std::vector<std::string>& path, bool load) {
-  if (!value.is_number_integer()) Fail(path, "expected a whole number");
-  int code = value.get<int>();
+  int code = WholeNumber(value, path);
   if (!(load ? LoadErrorText(code) : ShowErrorText(code)))
     Fail(path, load ? "expected a load error code: 0, 1, 2, 3, 8, 9 or 11" : "expected a show error code: 0 to 4");
   return code;
@@ -212,6 +225,18 @@ void ReadConfigText(NetworkConfig& config, const std::string& text, const std::s
     root = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
   } catch (const Json::parse_error& e) {
     throw ConfigError(fmt::format("{}:{}: not valid JSON", fileName, engine::LineOfParseError(text, e.byte)));
+  } catch (const Json::out_of_range& e) {
+    // A number beyond a double ("number overflow parsing '1e400'"): said in our words, at its line.
+    std::string what = e.what();
+    std::string number;
+    if (auto open = what.find('\''), close = what.rfind('\''); open != std::string::npos && close > open)
+      number = what.substr(open + 1, close - open - 1);
+    std::size_t at = number.empty() ? std::string::npos : text.find(number);
+    int line =
+        at == std::string::npos
+            ? 1
+            : 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    throw ConfigError(fmt::format("{}:{}: the number {} is out of range", fileName, line, engine::Excerpt(number, 40)));
   }
   NetworkConfig updated = config;  // all or nothing
   try {
@@ -225,11 +250,13 @@ void ReadConfigText(NetworkConfig& config, const std::string& text, const std::s
 }
 
 void ReadConfigFile(NetworkConfig& config, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ConfigError(fmt::format("{}: cannot read the file", path));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  ReadConfigText(config, buffer.str(), path);
+  std::string text;
+  try {
+    text = engine::ReadInputFile(path, engine::kMaxConfigBytes);
+  } catch (const engine::InputFileError& e) {
+    throw ConfigError(fmt::format("{}: {}", path, e.what()));
+  }
+  ReadConfigText(config, text, path);
 }
 
 }  // namespace ads_sdk

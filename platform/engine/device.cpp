@@ -1,5 +1,7 @@
 #include "device.h"
 
+#include "input_file.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -29,23 +31,26 @@ void Screen::SetSize(int width, int height) {
 
 void Application::Quit() { World::Current().device().quitRequested = true; }
 
-bool Application::IsSafeUrl(std::string_view url) {
+bool Application::IsSafeUrl(std::string_view url) { return WhyUnsafeUrl(url).empty(); }
+
+std::string Application::WhyUnsafeUrl(std::string_view url) {
   auto startsWith = [&](std::string_view prefix) {
     if (url.size() <= prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
       if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
     return true;
   };
-  if (!startsWith("http://") && !startsWith("https://")) return false;
+  if (!startsWith("http://") && !startsWith("https://")) return "only http and https addresses are opened";
   // Control characters and blanks have no place in an address handed to another program.
   for (char ch : url)
-    if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7f) return false;
-  return true;
+    if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7f)
+      return "an address may hold no blank or control character";
+  return {};
 }
 
 bool Application::OpenURL(std::string_view url) {
-  if (!IsSafeUrl(url)) {
-    Log::Warning(fmt::format("Refused to open '{}': only http and https addresses are opened.", url));
+  if (std::string why = WhyUnsafeUrl(url); !why.empty()) {
+    Log::Warning(fmt::format("Refused to open '{}': {}.", Excerpt(url, 200), why));
     return false;
   }
   auto& device = World::Current().device();

@@ -42,6 +42,8 @@ class Application {
   // address was handed on.
   static bool OpenURL(std::string_view url);
   static bool IsSafeUrl(std::string_view url);
+  // Why an address is not opened, or "" when it is safe to hand to the system's browser.
+  static std::string WhyUnsafeUrl(std::string_view url);
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/input_file.h"
 #include "platform/engine/json_lines.h"
 #include "platform/scene/scene_plan.h"
 
@@ -28,13 +29,11 @@ std::string Describe(const std::string& file, int line, const std::string& jsonP
 }
 
 std::string ReadFile(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw SceneError(path, 0, "", "is a folder, not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneError(path, 0, "", fmt::format("cannot read the file: {}", std::strerror(errno)));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::move(text).str();
+  try {
+    return ReadInputFile(path, kMaxSceneBytes);
+  } catch (const InputFileError& e) {
+    throw SceneError(path, 0, "", e.what());
+  }
 }
 
 // A scene name from the build list becomes a file name beside it: nothing that leads elsewhere.

@@ -44,7 +44,7 @@ class Program : public ::testing::Test {
 
   // Runs sitework with these arguments (shell-quoted by the caller), without a display.
   Result Sitework(const std::string& args) {
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" SITEWORK_BINARY "' " + args + " >'" +
+    std::string command = "timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY '" SITEWORK_BINARY "' " + args + " >'" +
                           (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
     int raw = std::system(command.c_str());
     Result result;
@@ -122,6 +122,61 @@ TEST_F(Program, WhatTheStoreSaysAtStartReachesStderrAndTheRecords) {
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   EXPECT_EQ(result.err, "sitework: " + line + "\n");
   EXPECT_NE(result.out.find("0.000 error " + line + "\n"), std::string::npos) << result.out;
+}
+
+// Bad input files and numbers: exit 2 at once with one line naming the file (and the line), in
+// our words. Special files would otherwise block forever or grow without end.
+TEST_F(Program, BadInputFilesAndNumbersAreRefusedInOneLine) {
+  const std::string dir = dir_.string();
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  fs::create_directories(dir_ / "fifo-scenes");
+  ASSERT_EQ(mkfifo((dir_ / "fifo-scenes" / "build.json").c_str(), 0600), 0);
+  Write("ok.scn", "frames 1\n");
+  Write("big-code.json", "{\n  \"formats\": {\n    \"banner\": {\"errorCode\": 4294967297}\n  }\n}\n");
+  Write("huge.json", "{\n  \"formats\": {\n    \"banner\": {\"after\": 1e400}\n  }\n}\n");
+  Write("float.scn", "# a float beyond a float\nstore float k 1e39\nframes 1\n");
+  Write("long.scn", "frames 1\n" + std::string(200000, 'y') + "\n");
+  Write("control.scn", std::string("frames 1\nwa\x1bit\0 1\n", 16));
+  Write("bom.scn", "frames 1\n\xEF\xBB\xBFwait 1\n");
+  std::ofstream(dir_ / "large.scn").close();
+  fs::resize_file(dir_ / "large.scn", (16u << 20) + 1);
+  const std::string ok = "--scenario '" + dir + "/ok.scn' ";
+  const struct {
+    std::string args, err;
+  } cases[] = {
+      {"--scenario /dev/zero", "sitework: /dev/zero: is a device, not a regular file\n"},
+      {"--scenario '" + dir + "/fifo'", "sitework: " + dir + "/fifo: is a pipe, not a regular file\n"},
+      {"--scenario '" + dir + "/large.scn'",
+       "sitework: " + dir + "/large.scn: is larger than 16 MB, the most it may be\n"},
+      {ok + "--ads /dev/zero", "sitework: /dev/zero: is a device, not a regular file\n"},
+      {ok + "--ads '" + dir + "/fifo'", "sitework: " + dir + "/fifo: is a pipe, not a regular file\n"},
+      {ok + "--ads '" + dir + "'", "sitework: " + dir + ": is a folder, not a file\n"},
+      {ok + "--scenes '" + dir + "/fifo-scenes'",
+       "sitework: " + dir + "/fifo-scenes/build.json: is a pipe, not a regular file\n"},
+      {ok + "--ads '" + dir + "/big-code.json'", "sitework: " + dir +
+                                                     "/big-code.json:3: formats.banner.errorCode: expected a whole "
+                                                     "number from -2147483648 to 2147483647\n"},
+      {ok + "--ads '" + dir + "/huge.json'", "sitework: " + dir + "/huge.json:3: the number 1e400 is out of range\n"},
+      {"--scenario '" + dir + "/float.scn'",
+       "sitework: " + dir + "/float.scn:2: number must be a number from -3.4e38 to 3.4e38, got \"1e39\"\n"},
+      {ok + "--fps 30 --fps=60", "sitework: --fps is given twice\n"},
+      {ok + "--scenario '" + dir + "/ok.scn'", "sitework: --scenario is given twice\n"},
+      {"--headless --headless", "sitework: --headless is given twice\n"},
+      {"--scenario '" + dir + "/long.scn'",
+       "sitework: " + dir + "/long.scn:2: unknown command \"" + std::string(60, 'y') + "...\"\n"},
+      {"--scenario '" + dir + "/control.scn'",
+       "sitework: " + dir + "/control.scn:2: the line holds a control character\n"},
+      {"--scenario '" + dir + "/bom.scn'",
+       "sitework: " + dir + "/bom.scn:2: unknown command \"(byte-order mark)wait\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const bool ownScenes = c.args.find("--scenes") != std::string::npos;
+    Result result = Sitework("--data-dir '" + dir + "/data' " + (ownScenes ? "" : Scenes() + " ") + c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 TEST_F(Program, WithoutADisplayTheWindowIsRefusedInOneLine) {
