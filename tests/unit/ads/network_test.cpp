@@ -135,7 +135,7 @@ TEST(NetworkConfig, BadFilesNameTheLineAndTheField) {
       {"{\n  \"formats\": {\n    \"banner\": { \"load\": \"sometimes\" }\n  }\n}",
        "net.json:3: formats.banner.load: expected \"fill\", \"error\", \"empty\" or \"never\""},
       {"{\n  \"viewer\": {\n    \"closeAfter\": -1\n  }\n}",
-       "net.json:3: viewer.closeAfter: expected a number of seconds, 0 or more"},
+       "net.json:3: viewer.closeAfter: expected a number of seconds from 0 to 1000000"},
       {"{\n  \"consent\": { \"colour\": 1 }\n}", "net.json:2: consent.colour: unknown field"},
       {"{\n  \"formats\": { \"video\": {} }\n}", "net.json:2: formats.video: unknown field"},
       {"{\n  \"mobileads\": {\n  \"init\": true }\n}",

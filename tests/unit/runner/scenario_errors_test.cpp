@@ -134,8 +134,8 @@ TEST(ScenarioErrors, GoodLinesOfEveryShapeAreRead) {
 TEST(ScenarioErrors, AMissingFileOrAFolderIsNamed) {
   Extensions extensions;
   const std::string folder = ::testing::TempDir();
-  for (auto [path, problem] : {std::pair<std::string, std::string>{"/nonexistent/play.scn", "cannot read the scenario"},
-                               {folder, "is a folder, not a scenario file"}}) {
+  for (auto [path, problem] : {std::pair<std::string, std::string>{"/nonexistent/play.scn", "cannot read the file"},
+                               {folder, "is a folder, not a file"}}) {
     try {
       LoadScenarioFile(path, extensions);
       ADD_FAILURE() << path << " was read";
