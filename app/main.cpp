@@ -27,6 +27,7 @@
 #include "game/register.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_file.h"
+#include "platform/engine/store_lock.h"
 #include "platform/physics/bullet_physics.h"
 #include "platform/scene/scene_loader.h"
 
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
   } catch (const std::system_error&) {
     scenesLoading = std::async(std::launch::deferred, loadScenes);
   }
+  engine::DataFolderLockResult folderLock;     // outlives the world and its store
   std::unique_ptr<runner::FrontEnd> frontEnd;  // outlives the world, as the ads it shows do
   engine::World world;
   world.SetPhysics(engine::physics::CreatePhysicsBackend());
@@ -157,6 +159,15 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return BadInput(e.what());
   }
+
+  // One game per data folder, for the whole session: taken before a window opens or the store is
+  // read, and released after the world and its store are gone.
+  folderLock = engine::LockDataFolder(dataDir);
+  using LockState = engine::DataFolderLockResult::State;
+  if (folderLock.state == LockState::HeldElsewhere) return BadInput(folderLock.why);
+  if (folderLock.state == LockState::NoLock && !folderLock.why.empty())
+    std::fprintf(stderr, "sitework: warning: the data folder is not locked (%s); run one game on it at a time\n",
+                 engine::Printable(folderLock.why).c_str());
 
 #ifdef SITEWORK_WINDOW
   if (windowed) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/store_lock.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -176,6 +178,45 @@ TEST_F(Program, BadInputFilesAndNumbersAreRefusedInOneLine) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, "");
+  }
+}
+
+// A second game on a data folder in use would overwrite the first one's progress: it says so
+// and exits 2 before it opens the store. Two first launches at once on a fresh folder: one plays,
+// the other is refused or runs after it; neither damages the store.
+TEST_F(Program, ASecondGameOnTheSameDataFolderIsRefused) {
+  fs::path scenario = Write("s.scn", "store int coinss 5\nframes 1\n");
+  fs::create_directories(dir_ / "held");
+  auto held = engine::LockDataFolder((dir_ / "held").string());
+  ASSERT_EQ(held.state, engine::DataFolderLockResult::State::Held);
+  Result refused = Sitework("--scenario '" + scenario.string() + "' " + Scenes() + " " + Data("held"));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "sitework: another sitework is using the data folder " + (dir_ / "held").string() +
+                             " (one game per data folder)\n");
+  EXPECT_EQ(refused.out, "");
+  EXPECT_FALSE(fs::exists(dir_ / "held" / "settings.db"));
+  held.lock.reset();
+  EXPECT_EQ(Sitework("--scenario '" + scenario.string() + "' " + Scenes() + " " + Data("held")).status, 0);
+
+  fs::path check = Write("check.scn", "frames 1\nexpect pref int coinss == 5\n");
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::string data = Data("race" + std::to_string(attempt));
+    std::string one = "timeout 60 env -u DISPLAY '" SITEWORK_BINARY "' --scenario '" + scenario.string() + "' " +
+                      Scenes() + " " + data + " >/dev/null 2>>'" + (dir_ / "race-err").string() + "'";
+    std::string both = "(" + one + "; echo $? >>'" + (dir_ / "race-status").string() + "') & (" + one +
+                       "; echo $? >>'" + (dir_ / "race-status").string() + "') & wait";
+    ASSERT_EQ(std::system(both.c_str()), 0);
+    EXPECT_EQ(Sitework("--scenario '" + check.string() + "' " + Scenes() + " " + data).status, 0);
+  }
+  const std::string statuses = Slurp(dir_ / "race-status");
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), '\n'), 10) << statuses;
+  for (char c : statuses) EXPECT_TRUE(c == '0' || c == '2' || c == '\n') << statuses;
+  const std::string errors = Slurp(dir_ / "race-err");
+  for (std::size_t at = 0; at < errors.size();) {
+    std::size_t end = errors.find('\n', at);
+    EXPECT_NE(errors.substr(at, end - at).find("another sitework is using the data folder"), std::string::npos)
+        << errors;
+    at = end == std::string::npos ? errors.size() : end + 1;
   }
 }
 

@@ -27,6 +27,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/store.h"
+#include "platform/engine/store_lock.h"
 
 namespace {
 
@@ -486,6 +487,31 @@ TEST_F(StoreTest, CheckpointsFoldTheLogIntoTheFileAndRestartIt) {
   EXPECT_EQ(IntegrityCheck(File()), "ok");
   store.reset();
   EXPECT_EQ(std::get<std::int32_t>(*engine::OpenSqliteStore(File())->Get("coinss")), 1000);
+}
+
+// One session per data folder: a second lock on the folder is refused while the first is held,
+// and free again once it is released (as the system does when a session ends, however it ends).
+TEST_F(StoreTest, TheDataFolderIsLockedForOneSession) {
+  using State = engine::DataFolderLockResult::State;
+  auto first = engine::LockDataFolder(dir_.string());
+  ASSERT_EQ(first.state, State::Held) << first.why;
+  auto second = engine::LockDataFolder(dir_.string());
+  EXPECT_EQ(second.state, State::HeldElsewhere);
+  EXPECT_NE(second.why.find("another sitework is using the data folder"), std::string::npos) << second.why;
+  EXPECT_EQ(second.lock, nullptr);
+  struct stat info {};
+  ASSERT_EQ(stat((dir_ / engine::kDataFolderLockName).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  first.lock.reset();
+  EXPECT_EQ(engine::LockDataFolder(dir_.string()).state, State::Held);
+  // A lock file that is a link elsewhere is not followed.
+  fs::path other = dir_ / "other";
+  fs::create_directory(other);
+  fs::create_symlink(dir_ / "elsewhere", other / engine::kDataFolderLockName);
+  auto linked = engine::LockDataFolder(other.string());
+  EXPECT_EQ(linked.state, State::NoLock);
+  EXPECT_FALSE(linked.why.empty());
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
 }
 
 }  // namespace
