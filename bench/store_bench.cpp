@@ -3,12 +3,13 @@
 // frame thread.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/store.h"
@@ -67,6 +68,8 @@ void BM_GameLikeWrites(benchmark::State& state) {
   constexpr int kFramesPerWrite = 3;
   StoreDir dir;
   std::vector<double> all, first, afterRestart;
+  int blocked = 0;
+  double blockedMax = 0;
   for (auto _ : state) {
     double total = 0;
     float value = 0.0f;
@@ -80,15 +83,27 @@ void BM_GameLikeWrites(benchmark::State& state) {
         std::error_code error;
         const bool freshLog = std::filesystem::file_size(dir.File() + "-wal", error) == 0 && !error;
         value += 1.0f;
+        rusage before{};
+        getrusage(RUSAGE_THREAD, &before);
         auto start = std::chrono::steady_clock::now();
-        store->Set(write % 2 ? "Music" : "coinss", write % 2 ? engine::StoredValue(value)
-                                                             : engine::StoredValue(static_cast<std::int32_t>(value)));
+        store->Set(write % 2 ? "Music" : "coinss",
+                   write % 2 ? engine::StoredValue(value) : engine::StoredValue(static_cast<std::int32_t>(value)));
         auto end = std::chrono::steady_clock::now();
+        rusage after{};
+        getrusage(RUSAGE_THREAD, &after);
         double micros = std::chrono::duration<double, std::micro>(end - start).count();
+        // A voluntary switch means the write slept: on the disk, a lock or a checkpoint. Without
+        // one, a long write was only preempted by a busy machine.
+        if (after.ru_nvcsw != before.ru_nvcsw) {
+          ++blocked;
+          blockedMax = std::max(blockedMax, micros);
+        }
         total += micros;
         all.push_back(micros);
-        if (write == 0) first.push_back(micros);
-        else if (freshLog) afterRestart.push_back(micros);
+        if (write == 0)
+          first.push_back(micros);
+        else if (freshLog)
+          afterRestart.push_back(micros);
       }
     }
     state.SetIterationTime(total / 1e6);
@@ -100,6 +115,8 @@ void BM_GameLikeWrites(benchmark::State& state) {
   state.counters["max_us"] = all.back();
   state.counters["first_of_session_max_us"] = *std::max_element(first.begin(), first.end());
   state.counters["after_restart_writes"] = static_cast<double>(afterRestart.size());
+  state.counters["blocked_writes"] = blocked;
+  state.counters["blocked_max_us"] = blockedMax;
   state.counters["after_restart_max_us"] =
       afterRestart.empty() ? 0.0 : *std::max_element(afterRestart.begin(), afterRestart.end());
 }

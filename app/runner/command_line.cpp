@@ -1,9 +1,11 @@
 #include "app/runner/command_line.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -145,6 +147,19 @@ std::string DefaultDataDir() {
   throw UsageError("no data folder: neither XDG_DATA_HOME nor HOME is an absolute path (use --data-dir DIR)");
 }
 
+namespace {
+
+// A data folder others can read or write is made private when it is ours; a shared folder (one
+// with the sticky bit, such as /tmp) or someone else's is left alone, with a warning.
+void TightenDataDir(const std::string& path, const struct stat& info) {
+  if ((info.st_mode & 077) == 0) return;
+  if (info.st_uid == geteuid() && (info.st_mode & S_ISVTX) == 0 && chmod(path.c_str(), 0700) == 0) return;
+  std::fprintf(stderr, "sitework: warning: the data folder %s can be reached by other users (mode %03o)\n",
+               engine::Printable(path).c_str(), static_cast<unsigned>(info.st_mode & 0777));
+}
+
+}  // namespace
+
 void EnsureDataDir(const std::string& path) {
   if (path.empty()) throw UsageError("--data-dir needs a folder");
   // Every missing folder on the way is created private to the user, as the last one is.
@@ -156,6 +171,7 @@ void EnsureDataDir(const std::string& path) {
     struct stat info {};
     if (stat(prefix.c_str(), &info) == 0) {
       if (!S_ISDIR(info.st_mode)) throw UsageError(fmt::format("{}: not a folder", prefix));
+      if (prefix == path) TightenDataDir(path, info);
       continue;
     }
     if (mkdir(prefix.c_str(), 0700) != 0) {

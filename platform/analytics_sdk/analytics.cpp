@@ -74,7 +74,8 @@ class Outbox {
   bool Open() {
     if (fd_ >= 0) return true;
     if (failed_) return false;
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // Never through a link: the outbox is ours, in our folder.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) {
       Fail("open");
       return false;

@@ -3,8 +3,8 @@
 // nothing. The frame thread's connection never syncs and never checkpoints; a second connection
 // does both, on a thread of its own (or between frames where the build has no threads). It syncs
 // the log before copying it into the main file and the main file after, so a power loss may drop
-// the last writes but leaves a consistent file, and it restarts the log itself, truncated and
-// synced, so that no write of the frame thread ever waits for the disk.
+// the last writes but leaves a consistent file, and it restarts the log itself, truncated, so
+// that no write of the frame thread ever waits for the disk.
 // The whole table is held in memory: reads never reach SQLite, and a write of the value
 // already stored is dropped before it does.
 
@@ -143,9 +143,12 @@ void LoadOrCreate(sqlite3* db, std::map<std::string, StoredValue, std::less<>>& 
 
 // Copies the log into the main file on its own connection when the writer has added enough to
 // it, and once at start for whatever an earlier run that was killed left there. When the whole
-// log has been copied and the writer is between writes, the log is truncated and the truncation
-// synced: the writer then starts a fresh log without a sync of its own, and no frame of the old
-// log can ever be read back over newer pages after a power loss.
+// log has been copied and the writer is between writes, the log is truncated: the writer then
+// starts a fresh log in fresh blocks without a sync of its own. No frame of the old log can be
+// read back over newer pages after a power loss: the file system's journal orders the truncation
+// before the new blocks (freed blocks are not reused before it is committed), and the next
+// checkpoint syncs the new log before it copies any of it. The truncation is not synced here:
+// that sync forced a journal commit that the writer's next append then waited for.
 class Checkpointer {
  public:
   Checkpointer(const std::string& path, std::mutex& writer) : path_(path), writer_(writer) {
@@ -172,7 +175,6 @@ class Checkpointer {
     wake_.notify_one();
     thread_.join();
 #endif
-    if (logFd_ >= 0) ::close(logFd_);
   }
 
   // Called after each write, with the writer's lock held; wakes the checkpointer every so often.
@@ -232,24 +234,14 @@ class Checkpointer {
       noWait_ = true;
       rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
       noWait_ = false;
-      lock.unlock();
-      if (rc == SQLITE_OK) SyncLog();
     } else if (logPages > kMaxLogPages) {
-      if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
-        SyncLog();
+      sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
-  }
-
-  // Makes the truncation durable before the writer's unsynced frames can build on it.
-  void SyncLog() {
-    if (logFd_ < 0) logFd_ = ::open((path_ + "-wal").c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (logFd_ >= 0) ::fdatasync(logFd_);
   }
 
   std::string path_;
   std::mutex& writer_;
   Db db_;
-  int logFd_ = -1;
   std::uint32_t writes_ = 0;  // guarded by writer_
   std::atomic<bool> noWait_{false};
   bool due_ = true;

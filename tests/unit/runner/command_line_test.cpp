@@ -95,6 +95,19 @@ TEST(DataDir, MissingFoldersAreCreatedPrivate) {
     EXPECT_EQ(info.st_mode & 0777, 0700u) << path;
   }
   EnsureDataDir(dir);  // an existing folder is fine
+  // An existing folder of ours that others can reach is made private; a shared sticky one such
+  // as /tmp is left alone.
+  std::filesystem::permissions(dir, std::filesystem::perms::all);
+  EnsureDataDir(dir);
+  struct stat tightened {};
+  ASSERT_EQ(stat(dir.c_str(), &tightened), 0);
+  EXPECT_EQ(tightened.st_mode & 0777, 0700u);
+  std::filesystem::path shared = root / "shared";
+  std::filesystem::create_directory(shared);
+  std::filesystem::permissions(shared, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  EnsureDataDir(shared.string());
+  ASSERT_EQ(stat(shared.c_str(), &tightened), 0);
+  EXPECT_EQ(tightened.st_mode & 07777, 01777u);
   std::filesystem::path file = root / "file";
   {
     std::FILE* f = std::fopen(file.c_str(), "w");

@@ -262,6 +262,30 @@ TEST_F(Analytics, EventsAreAppendedToTheOutboxOneLineEach) {
   std::filesystem::remove_all(folder);
 }
 
+// An outbox that is a link is never written through: the events stay in memory, with a warning.
+TEST_F(Analytics, TheOutboxIsNeverWrittenThroughALink) {
+  auto folder = std::filesystem::temp_directory_path() / ("sitework-outbox-link-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "elsewhere") << "kept\n";
+  std::filesystem::create_symlink(folder / "elsewhere", folder / analytics::kOutboxFileName);
+  LogCapture log;
+  analytics::SetDataFolder(folder.string());
+  ServiceWorld run;
+  run.Launch();
+  run.handler().LogFirebaseEvent("plain");
+  std::ifstream in(folder / "elsewhere");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "kept\n");
+  EXPECT_EQ(analytics::Records().events.size(), 1u);
+  bool warned = false;
+  for (auto& [kind, line] : log.lines)
+    warned = warned || line.find("analytics outbox open failed") != std::string::npos;
+  EXPECT_TRUE(warned);
+  analytics::Reset();
+  std::filesystem::remove_all(folder);
+}
+
 // The game in its own process: the events a scripted session logs are in the outbox of its
 // data folder, in order, once the process has gone.
 TEST_F(Analytics, AScriptedSessionLeavesItsEventsInTheDataFolder) {
