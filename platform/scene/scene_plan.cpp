@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "platform/engine/input_file.h"
 #include "platform/engine/json_lines.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/widgets.h"
@@ -309,6 +310,13 @@ Json ParseJson(std::string_view text, const std::string& file) {
     std::string problem = e.what();
     if (auto column = problem.find("column "); column != std::string::npos)
       if (auto colon = problem.find(": ", column); colon != std::string::npos) problem = problem.substr(colon + 2);
+    // The library quotes all it read of the token, a whole long string included: a short excerpt.
+    constexpr std::string_view kLastRead = "; last read: '";
+    if (auto at = problem.find(kLastRead); at != std::string::npos && problem.ends_with('\'')) {
+      std::string_view token = std::string_view(problem).substr(at + kLastRead.size());
+      token.remove_suffix(1);
+      problem = problem.substr(0, at + kLastRead.size()) + Excerpt(token) + "'";
+    }
     throw SceneError(file, LineOfParseError(text, e.byte), "", "invalid JSON: " + problem);
   } catch (const Json::out_of_range& e) {
     // A number too large for a double: "[json.exception.out_of_range.406] number overflow parsing '1e999'".

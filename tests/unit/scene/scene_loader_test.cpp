@@ -334,6 +334,18 @@ TEST_F(SceneLoaderTest, EveryKindOfBadSceneGetsItsClearError) {
   }
 }
 
+// The JSON library quotes all it read of a bad token; a long string is cut to a short excerpt.
+TEST_F(SceneLoaderTest, ABadLongStringIsQuotedAsAShortExcerpt) {
+  try {
+    LoadSceneText("{\"objects\": [{\"name\": \"" + std::string(200000, 'z') + "\x01\"}]}", "bad.json", "Bad");
+    FAIL();
+  } catch (const SceneError& e) {
+    EXPECT_LT(std::string(e.what()).size(), 300u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("last read: '\"" + std::string(59, 'z') + "...'"), std::string::npos)
+        << e.what();
+  }
+}
+
 TEST_F(SceneLoaderTest, TheMessageNamesFileLinePathAndProblemInOneLine) {
   try {
     LoadSceneText("{\"objects\": [\n {\"name\": 3}]}", "scenes/Menu.json", "Menu");
