@@ -56,7 +56,8 @@ double Difference(const desktop::Picture& a, const desktop::Picture& b, int top,
 TEST(WindowShots, EveryPictureIsAFullFrameWithSomethingOnIt) {
   for (const char* name : {"startup/splash.png", "startup/logo.png", "startup/privacy.png", "startup/profile.png",
                            "startup/menu.png", "driving/stand1.png", "driving/drive1.png", "driving/drive2.png",
-                           "excavator/excavator.png", "excavator/countdown.png", "excavator/complete.png"}) {
+                           "excavator/excavator.png", "excavator/countdown.png", "excavator/complete.png",
+                           "machines/arm_up.png", "machines/arm_down.png", "machines/bed_down.png", "machines/bed_up.png"}) {
     SCOPED_TRACE(name);
     desktop::Picture p = Shot(name);
     ASSERT_EQ(p.width, kWidth);
@@ -218,6 +219,37 @@ TEST(WindowShots, TheSimulatedAdsShowTheirOverlayAndTheirCounts) {
   EXPECT_GT(amberIn(counts), 30);
   EXPECT_LT(Distance(Pixel(interstitial, kWidth / 2, kHeight / 2 + 150), {46, 82, 158}), 20);
   EXPECT_GT(Distance(Pixel(counts, kWidth / 2, kHeight / 2 + 150), {46, 82, 158}), 20);  // closed by then
+}
+
+TEST(WindowShots, TheSkyIsBlueAboveTheHazeAndTheGroundIsTextured) {
+  desktop::Picture shot = Shot("driving/drive1.png");
+  // High in the sky (beside the top banner) deeper blue than near the horizon.
+  glm::ivec3 high = Pixel(shot, 200, 105), low = Pixel(shot, 200, 140);
+  EXPECT_GT(high.b - high.r, 40);
+  EXPECT_GT(high.b - high.r, low.b - low.r);
+  // The dirt beside the road varies from pixel to pixel: a texture, not a flat colour.
+  double sum = 0, squares = 0;
+  int n = 0;
+  for (int y = 300; y < 360; ++y)
+    for (int x = 120; x < 220; ++x) {
+      glm::ivec3 c = Pixel(shot, x, y);
+      double luma = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+      sum += luma;
+      squares += luma * luma;
+      ++n;
+    }
+  double mean = sum / n;
+  EXPECT_GT(std::sqrt(squares / n - mean * mean), 3.0);
+}
+
+TEST(WindowShots, TheMachinesMovingPartsAreDrawnWhereTheirJointsPutThem) {
+  // The excavator's arm lowered into the dig, and the dump truck's bed tipped by its slider,
+  // change the picture where the machine stands, and only there.
+  desktop::Picture up = Shot("machines/arm_up.png"), down = Shot("machines/arm_down.png");
+  EXPECT_GT(Difference(up, down, 200, 330), 0.8);
+  EXPECT_LT(Difference(up, down, 560, 720), 0.3) << "the ground in front stays";
+  desktop::Picture bedDown = Shot("machines/bed_down.png"), bedUp = Shot("machines/bed_up.png");
+  EXPECT_GT(Difference(bedDown, bedUp, 120, 260), 2.0) << "the tipped bed stands up above the truck";
 }
 
 }  // namespace
