@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects.h"
 #include "physics.h"
 #include "renderer.h"
 #include "transform.h"
@@ -145,6 +146,10 @@ void GrowByObject(std::optional<Bounds>& bounds, const GameObject& object) {
       glm::vec3 size(capsule->radius * 2);
       size[std::clamp(capsule->direction, 0, 2)] = capsule->height;
       Grow(bounds, m, capsule->center, size);
+    } else if (auto* particles = dynamic_cast<const ParticleSystem*>(component.get());
+               particles && particles->enabled()) {
+      // Where its particles start: an effect with no mesh can still be framed by a shot.
+      Grow(bounds, m, glm::vec3(0.0f), glm::vec3(particles->radius * 2));
     }
   }
   for (auto& child : object.children()) GrowByObject(bounds, *child);

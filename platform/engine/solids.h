@@ -32,8 +32,8 @@ struct Bounds {
   glm::vec3 center() const { return (min + max) * 0.5f; }
 };
 
-// The world-space box around what an object shows and collides with (its meshes and colliders
-// and those of its active children); none when it has neither.
+// The world-space box around what an object shows and collides with (its meshes, colliders and
+// particle systems' starting spheres, and those of its active children); none when it has none.
 std::optional<Bounds> WorldBounds(const GameObject& object);
 
 }  // namespace engine

@@ -67,9 +67,17 @@ TEST(SolidsTest, TheActiveCameraIsTheDeepestOneSwitchedOnAndSeesAlongItsZ) {
   EXPECT_TRUE(low->InView({0, 0, 10}, 16.0f / 9));
   EXPECT_FALSE(low->InView({0, 0, -10}, 16.0f / 9));  // behind
   EXPECT_FALSE(low->InView({0, 7, 10}, 16.0f / 9));   // above a 60 degree view
-  EXPECT_TRUE(low->InView({8, 0, 10}, 16.0f / 9));   // wide screens see further to the side
+  EXPECT_TRUE(low->InView({8, 0, 10}, 16.0f / 9));    // wide screens see further to the side
   EXPECT_FALSE(low->InView({8, 0, 10}, 4.0f / 3));
 
   auto bounds = WorldBounds(world.CreateObject("Nothing").checked());
   EXPECT_FALSE(bounds);
+  // An effect with no mesh is framed by where its particles start.
+  auto effect = world.CreateObject("Effect");
+  effect->transform().SetPosition({0, 5, 0});
+  effect->AddComponent<ParticleSystem>()->radius = 2;
+  bounds = WorldBounds(*effect);
+  ASSERT_TRUE(bounds);
+  EXPECT_EQ(bounds->min, glm::vec3(-2, 3, -2));
+  EXPECT_EQ(bounds->max, glm::vec3(2, 7, 2));
 }
