@@ -149,23 +149,39 @@ int main(int argc, char** argv) {
   runner::Scenario scenario;
   std::vector<engine::SceneDefinition> scenes;
   std::string dataDir;
+  std::unique_ptr<engine::Store> store;
   try {
     if (options.mode != Mode::Desktop)
       scenario = runner::LoadScenarioFile(options.scenario.value_or(scenesDir + "/demo.scn"), extensions);
+    // The data folder and the store are opened while the scenes are still being checked; a
+    // problem with them is reported after the scenes', as before.
+    std::string storeError;
+    try {
+      dataDir = options.dataDir.value_or(runner::DefaultDataDir());
+      runner::EnsureDataDir(dataDir);
+      // One game per data folder, for the whole session: taken before a window opens or the store
+      // is read, and released after the world and its store are gone.
+      folderLock = engine::LockDataFolder(dataDir);
+      if (folderLock.state == engine::DataFolderLockResult::State::HeldElsewhere) {
+        storeError = folderLock.why;
+      } else {
+        try {
+          store = engine::OpenSqliteStore(dataDir + "/settings.db");
+        } catch (const std::exception& e) {
+          storeError = fmt::format("{}/settings.db: {}", dataDir, e.what());
+        }
+      }
+    } catch (const std::exception& e) {
+      storeError = e.what();
+    }
     scenes = scenesLoading.get();
     if (scenes.empty()) return BadInput(scenesDir + "/build.json: the build list names no scene");
-    dataDir = options.dataDir.value_or(runner::DefaultDataDir());
-    runner::EnsureDataDir(dataDir);
+    if (!storeError.empty()) return BadInput(storeError);
   } catch (const std::exception& e) {
     return BadInput(e.what());
   }
 
-  // One game per data folder, for the whole session: taken before a window opens or the store is
-  // read, and released after the world and its store are gone.
-  folderLock = engine::LockDataFolder(dataDir);
-  using LockState = engine::DataFolderLockResult::State;
-  if (folderLock.state == LockState::HeldElsewhere) return BadInput(folderLock.why);
-  if (folderLock.state == LockState::NoLock && !folderLock.why.empty())
+  if (folderLock.state == engine::DataFolderLockResult::State::NoLock && !folderLock.why.empty())
     std::fprintf(stderr, "sitework: warning: the data folder is not locked (%s); run one game on it at a time\n",
                  engine::Printable(folderLock.why).c_str());
 
@@ -187,11 +203,7 @@ int main(int argc, char** argv) {
 #endif
 
   world.SetBuildList(std::move(scenes));
-  try {
-    world.SetStore(engine::OpenSqliteStore(dataDir + "/settings.db"));
-  } catch (const std::exception& e) {
-    return BadInput(fmt::format("{}/settings.db: {}", dataDir, e.what()));
-  }
+  world.SetStore(std::move(store));
 
   // Headless, the screen is the one asked for; a window reports its own size every frame.
   world.device().screenWidth = options.screenWidth;

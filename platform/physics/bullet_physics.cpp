@@ -229,7 +229,10 @@ struct Contact {
 
 class BulletPhysics final : public PhysicsBackend {
  public:
-  BulletPhysics() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+  BulletPhysics()
+      : configuration_(SmallPools()),
+        dispatcher_(&configuration_),
+        world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
     world_.setGravity(btVector3(0, -9.81f, 0));
     // Static objects are refreshed in the broadphase when they move, not every step.
     world_.setForceUpdateAllAabbs(false);
@@ -618,6 +621,14 @@ class BulletPhysics final : public PhysicsBackend {
       if (Live(c.a) && Live(c.b)) world.DeliverTriggerEnter(*c.a, *c.b);
   }
 
+  // A level has tens of contacts, not Bullet's default pools of 4096 (megabytes cleared at every
+  // start); the pools grow on demand past their size.
+  static btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
   btDefaultCollisionConfiguration configuration_;
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
