@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Sitework needs to build, test and run; only the missing ones.
-# Usage: scripts/install-deps.sh [--tests] [--wasm]
+# Usage: scripts/install-deps.sh [--tests] [--wasm] [--web]
 #   --tests adds what the test suite needs (Xvfb, clang for fuzzing, clang-tidy, the WebAssembly
-#   build's tools); --wasm what the WebAssembly build needs (Emscripten, Node, and what builds its
-#   dependencies).
+#   build's tools, the browser); --wasm what the WebAssembly build needs (Emscripten, Node, and
+#   what builds its dependencies); --web the browser the page's tests drive (Debian's chromium)
+#   and npm, which installs their driver from the lock file.
 set -euo pipefail
 
 packages=(
@@ -13,10 +14,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 wasm_packages=(emscripten node-acorn nodejs dpkg-dev tcl gzip)
+web_packages=(chromium)
+# npm comes with some builds of Node; Debian's own Node has it as a package of its own.
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 for option in "$@"; do
   case "$option" in
-    --tests) packages+=(xvfb xauth clang clang-tidy libclang-rt-14-dev python3 desktop-file-utils "${wasm_packages[@]}") ;;
+    --tests) packages+=(xvfb xauth clang clang-tidy libclang-rt-14-dev python3 desktop-file-utils "${wasm_packages[@]}" "${web_packages[@]}") ;;
     --wasm) packages+=("${wasm_packages[@]}") ;;
+    --web) packages+=("${wasm_packages[@]}" "${web_packages[@]}") ;;
     *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
   esac
 done
