@@ -25,7 +25,7 @@ class Component : public std::enable_shared_from_this<Component> {
   Component& operator=(const Component&) = delete;
 
   GameObject& gameObject() const { return *object_; }
-  Transform& transform() const { return object_->transform(); }
+  Transform& transform() const { return *transform_; }
   const std::string& name() const { return object_->name(); }
 
   bool enabled() const { return enabled_; }
@@ -74,6 +74,9 @@ class Component : public std::enable_shared_from_this<Component> {
   friend bool IsAlive(const Component*);
 
   GameObject* object_ = nullptr;
+  // The object's transform, kept beside the object pointer: a per-frame callback that moves its
+  // object reaches the transform without loading the object.
+  Transform* transform_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet

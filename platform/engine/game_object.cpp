@@ -12,6 +12,7 @@ bool IsAlive(const GameObject* object) { return object && !object->destroyed(); 
 GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {
   auto transform = std::make_shared<Transform>();
   transform->object_ = this;
+  transform->transform_ = transform.get();
   transform->awoken_ = true;
   transform_ = transform.get();
   components_.push_back(std::move(transform));
@@ -59,6 +60,7 @@ void GameObject::SetCallbacks(Component& component, unsigned callbacks) { compon
 
 void GameObject::Attach(std::shared_ptr<Component> component) {
   component->object_ = this;
+  component->transform_ = transform_;
   components_.push_back(component);
   world_.OnComponentAttached(*component);
 }
