@@ -4,9 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -54,17 +58,23 @@ void TurnBare(std::vector<BareProp>& props, float dt) {
   }
 }
 
-double SecondsPerFrame(benchmark::State& state, const std::function<void()>& frame) {
+// Seconds per frame of each side, the best of several rounds. The rounds alternate between the
+// two sides, so a burst of other load on the machine falls on both rather than on one.
+std::pair<double, double> BestSecondsPerFrame(int count, const std::function<void()>& engineFrame,
+                                              const std::function<void()>& bareFrame) {
   using clock = std::chrono::steady_clock;
-  // Enough frames for a steady figure at every N; the best of a few rounds keeps other load out.
-  const int frames = std::max(10, 2000000 / static_cast<int>(state.range(0)));
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
+  const int frames = std::max(10, 2000000 / count);  // enough frames for a steady figure at every N
+  auto time = [frames](const std::function<void()>& frame) {
     auto start = clock::now();
     for (int i = 0; i < frames; ++i) frame();
-    best = std::min(best, std::chrono::duration<double>(clock::now() - start).count() / frames);
+    return std::chrono::duration<double>(clock::now() - start).count() / frames;
+  };
+  double engineBest = 1e9, bareBest = 1e9;
+  for (int round = 0; round < 7; ++round) {
+    engineBest = std::min(engineBest, time(engineFrame));
+    bareBest = std::min(bareBest, time(bareFrame));
   }
-  return best;
+  return {engineBest, bareBest};
 }
 
 // One measurement reports both sides, so the ratio comes from the same run on the same machine.
@@ -80,11 +90,12 @@ void BM_TurningProps(benchmark::State& state) {
 
   double engineSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
-    engineSeconds = SecondsPerFrame(state, [&] { world.Tick(kFrame); });
-    bareSeconds = SecondsPerFrame(state, [&] {
-      TurnBare(bare, static_cast<float>(kFrame));
-      benchmark::DoNotOptimize(bare.data());
-    });
+    std::tie(engineSeconds, bareSeconds) = BestSecondsPerFrame(
+        count, [&] { world.Tick(kFrame); },
+        [&] {
+          TurnBare(bare, static_cast<float>(kFrame));
+          benchmark::DoNotOptimize(bare.data());
+        });
   }
   engine::Log::RestoreSinks(std::move(previous));
   std::filesystem::remove(path);
