@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev sqlite3 nlohmann-json3-dev libfmt-dev libglm-dev libbullet-dev
-  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core zlib1g-dev libpng-dev
+  libsdl2-dev libepoxy-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 wasm_packages=(emscripten node-acorn nodejs dpkg-dev tcl gzip)

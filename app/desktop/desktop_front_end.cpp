@@ -1,7 +1,6 @@
 #include "app/desktop/desktop_front_end.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,19 +11,15 @@
 
 #include <fmt/format.h>
 
-#include "app/desktop/ads_view.h"
-#include "app/desktop/canvas_view.h"
-#include "app/desktop/draw2d.h"
 #include "app/desktop/frame_stats.h"
 #include "app/desktop/input_events.h"
 #include "app/desktop/peak_memory.h"
 #include "app/desktop/png.h"
-#include "app/desktop/scene_view.h"
 #include "app/desktop/sound.h"
 #include "app/desktop/system_browser.h"
-#include "app/desktop/text.h"
 #include "app/desktop/window_size.h"
-#include "platform/engine/font_metrics.h"
+#include "app/render/gl.h"
+#include "app/render/screen.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
@@ -51,17 +46,11 @@ class DesktopFrontEnd final : public runner::FrontEnd {
   runner::FrontEndOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
-  std::unique_ptr<Font> font_;
-  std::unique_ptr<TextCache> text_;
-  std::unique_ptr<Draw2D> draw_;
-  std::unique_ptr<SceneView> scene_;
-  std::unique_ptr<CanvasView> canvas_;
-  std::unique_ptr<AdsView> ads_;
+  std::unique_ptr<render::Screen> screen_;
   std::unique_ptr<Sound> sound_;
   std::unique_ptr<InputEvents> events_;
   engine::World* world_ = nullptr;
   int width_ = kWidth, height_ = kHeight;
-  long long frame_ = 0;
   bool presented_ = false;
   std::chrono::steady_clock::time_point lastPresent_;
   FrameStats stats_{options_.benchFrames};
@@ -110,18 +99,13 @@ bool DesktopFrontEnd::Open(std::string* error) {
   // The player's game waits for the display; a scripted run draws every frame as fast as it can.
   SDL_GL_SetSwapInterval(options_.scripted ? 0 : 1);
   try {
-    font_ = std::make_unique<Font>(engine::GameFontFile());
-    text_ = std::make_unique<TextCache>(*font_);
-    draw_ = std::make_unique<Draw2D>();
-    scene_ = std::make_unique<SceneView>();
+    screen_ = std::make_unique<render::Screen>(!options_.scripted);
   } catch (const std::exception& e) {
     *error = e.what();
     return false;
   }
-  canvas_ = std::make_unique<CanvasView>(*draw_, *text_);
-  ads_ = std::make_unique<AdsView>(*draw_, *text_, !options_.scripted);
   sound_ = std::make_unique<Sound>();
-  events_ = std::make_unique<InputEvents>(window_, *canvas_, *ads_, options_.scripted);
+  events_ = std::make_unique<InputEvents>(window_, screen_->canvas(), screen_->ads(), options_.scripted);
   if (size.fullscreen) events_->RememberWindowedSize(size.width, size.height);
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   return true;
@@ -142,12 +126,7 @@ DesktopFrontEnd::~DesktopFrontEnd() {
   RememberWindowSize();
   events_.reset();
   sound_.reset();
-  ads_.reset();
-  canvas_.reset();
-  scene_.reset();
-  draw_.reset();
-  text_.reset();
-  font_.reset();
+  screen_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -174,16 +153,12 @@ bool DesktopFrontEnd::BeginFrame(engine::World& world) {
 
 void DesktopFrontEnd::Render(engine::World& world) {
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
-  scene_->Draw(world, width_, height_);
-  draw_->Begin(width_, height_);
-  canvas_->Draw(world, width_, height_, frame_);
-  ads_->Draw(width_, height_, frame_);
-  draw_->End();
+  screen_->Draw(world, width_, height_);
 }
 
 void DesktopFrontEnd::Present(engine::World& world) {
   world_ = &world;
-  ++frame_;
+  screen_->NextFrame();
   sound_->Update(world);
   if (events_->minimised() && !options_.scripted) {
     SDL_Delay(20);  // nothing to show; keep the game going without burning the processor
@@ -200,7 +175,6 @@ void DesktopFrontEnd::Present(engine::World& world) {
     if (now - lastPresent_ < frame) std::this_thread::sleep_for(frame - (now - lastPresent_));
     lastPresent_ = std::chrono::steady_clock::now();
   }
-  if (frame_ % 60 == 0) text_->Trim(frame_);
   stats_.FrameEnded();
 }
 
@@ -216,15 +190,8 @@ bool DesktopFrontEnd::ScreenshotPng(const std::string& path, std::string* error)
   picture.width = width_;
   picture.height = height_;
   picture.channels = 3;
-  std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-  std::size_t stride = static_cast<std::size_t>(width_) * 3;
-  picture.pixels.resize(bottomUp.size());
-  for (int y = 0; y < height_; ++y)
-    std::copy_n(&bottomUp[stride * static_cast<std::size_t>(height_ - 1 - y)], stride,
-                &picture.pixels[stride * static_cast<std::size_t>(y)]);
+  picture.pixels = screen_->ReadPixels(width_, height_);
   return WritePng(path, picture, error);
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <optional>
 
-#include "app/desktop/ads_view.h"
-#include "app/desktop/canvas_view.h"
+#include "app/render/ads_view.h"
+#include "app/render/canvas_view.h"
 #include "platform/ads_sdk/app_state.h"
 #include "platform/engine/world.h"
 
@@ -59,7 +59,7 @@ float AxisValue(Sint16 raw) {
 
 }  // namespace
 
-InputEvents::InputEvents(SDL_Window* window, CanvasView& canvas, AdsView& ads, bool scripted)
+InputEvents::InputEvents(SDL_Window* window, render::CanvasView& canvas, render::AdsView& ads, bool scripted)
     : window_(window), canvas_(canvas), ads_(ads), scripted_(scripted) {
   SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
 }

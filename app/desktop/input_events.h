@@ -16,14 +16,16 @@ namespace engine {
 class World;
 }
 
-namespace desktop {
-
+namespace render {
 class AdsView;
 class CanvasView;
+}  // namespace render
+
+namespace desktop {
 
 class InputEvents {
  public:
-  InputEvents(SDL_Window* window, CanvasView& canvas, AdsView& ads, bool scripted);
+  InputEvents(SDL_Window* window, render::CanvasView& canvas, render::AdsView& ads, bool scripted);
   ~InputEvents();
   InputEvents(const InputEvents&) = delete;
   InputEvents& operator=(const InputEvents&) = delete;
@@ -50,8 +52,8 @@ class InputEvents {
   glm::vec2 PointerPixels(int x, int y) const;
 
   SDL_Window* window_;
-  CanvasView& canvas_;
-  AdsView& ads_;
+  render::CanvasView& canvas_;
+  render::AdsView& ads_;
   bool scripted_;
   bool minimised_ = false;
   bool adsTookPointer_ = false;

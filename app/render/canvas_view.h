@@ -16,16 +16,17 @@
 
 #include <glm/glm.hpp>
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "app/desktop/draw2d.h"
-#include "app/desktop/text.h"
+#include "app/render/draw2d.h"
+#include "app/render/text.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 
-namespace desktop {
+namespace render {
 
 // A rectangle in window pixels, origin at the top left.
 struct PixelRect {
@@ -52,10 +53,14 @@ class CanvasView {
   // Lays out and draws every shown canvas of the world in a window of this size.
   void Draw(engine::World& world, int width, int height, long long frame);
 
-  // The pointer, in window pixels. Each returns whether the canvas took it.
-  bool PointerDown(glm::vec2 p);
-  void PointerMove(glm::vec2 p);
-  void PointerUp(glm::vec2 p);
+  // Pointers, in window pixels: the mouse, or each finger on a touch screen by an id of its own
+  // (several at once: the gas held with one while another steers). PointerDown returns whether
+  // the canvas took it.
+  bool PointerDown(glm::vec2 p, int pointer = 0);
+  void PointerMove(glm::vec2 p, int pointer = 0);
+  void PointerUp(glm::vec2 p, int pointer = 0);
+  // A pointer taken away without a release (a touch the system cancelled): no click.
+  void PointerCancel(int pointer);
   void Hover(glm::vec2 p) { hover_ = p; }
   // Text typed while an entry field has the focus.
   bool editing() const;
@@ -80,9 +85,18 @@ class CanvasView {
   void DrawSlider(const engine::Slider& slider, PixelRect rect);
   // Drawn at `shown`, taken by the pointer at `rect`.
   void DrawWheel(const engine::Slider& slider, PixelRect rect, PixelRect shown);
+  // What one pointer holds between its press and its release.
+  struct Held {
+    engine::Ref<engine::GameObject> pressed;
+    engine::Ref<engine::Slider> dragging;
+    PixelRect dragRect;
+    bool dragWheel = false;
+    float dragStartAngle = 0, dragStartValue = 0;
+  };
   PixelRect ToPixels(glm::vec4 canvas) const;
   engine::GameObject* HandlerAt(glm::vec2 p) const;
-  void Drag(glm::vec2 p);
+  static void Drag(Held& held, glm::vec2 p);
+  void Release(Held& held);
 
   Draw2D& draw_;
   TextCache& cache_;
@@ -104,11 +118,7 @@ class CanvasView {
   glm::vec2 hover_{-1.0f};
   std::vector<Hit> hits_;  // in drawing order: the last one is on top
   std::vector<std::pair<const engine::GameObject*, PixelRect>> drawn_;
-  engine::Ref<engine::GameObject> pressed_;
-  engine::Ref<engine::Slider> dragging_;
-  PixelRect dragRect_;
-  bool dragWheel_ = false;
-  float dragStartAngle_ = 0, dragStartValue_ = 0;
+  std::map<int, Held> held_;  // by pointer
   engine::Ref<engine::InputField> focused_;
 };
 
@@ -116,4 +126,4 @@ class CanvasView {
 // a panel of the steering-wheel control style.
 bool IsSteeringWheel(const engine::Slider& slider);
 
-}  // namespace desktop
+}  // namespace render

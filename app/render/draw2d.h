@@ -2,12 +2,12 @@
 // shapes and textured quads, batched into as few draw calls as the textures allow.
 #pragma once
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
+#include "app/render/gl.h"
 
 #include <vector>
 
-namespace desktop {
+namespace render {
 
 class Draw2D {
  public:
@@ -22,6 +22,7 @@ class Draw2D {
   void Rect(float x, float y, float w, float h, glm::vec4 color);
   // The outline of a rectangle, `thickness` pixels inside it.
   void Frame(float x, float y, float w, float h, float thickness, glm::vec4 color);
+  // A one-channel texture's coverage (its red channel) in the colour: a line of text.
   void Textured(GLuint texture, float x, float y, float w, float h, glm::vec4 color,
                 glm::vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f});
   void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
@@ -47,4 +48,4 @@ class Draw2D {
   std::vector<Vertex> vertices_;
 };
 
-}  // namespace desktop
+}  // namespace render

@@ -8,7 +8,7 @@
 
 #include "platform/engine/renderer.h"
 
-namespace desktop {
+namespace render {
 
 constexpr int kSurfaceKinds = 9;  // engine::Surface's members, in order
 
@@ -19,4 +19,4 @@ float SurfaceTile(engine::Surface surface);
 // size x size cloud cover, 0 clear to 255 thick.
 std::vector<std::uint8_t> CloudTexture(int size);
 
-}  // namespace desktop
+}  // namespace render

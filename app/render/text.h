@@ -1,22 +1,26 @@
-// Text: the game's font file opened with SDL_ttf for drawing, and rendered lines kept as
-// textures while they are in use. Labels are measured by the world's metrics (FreeType over
-// the same file, engine/font_metrics.h), so the window lays text out as headless runs do.
+// Text: lines rasterised by FreeType from the game's font file and kept in atlas textures while
+// they are in use. Glyphs are placed at their unhinted advances, the widths the world's metrics
+// measure (engine/font_metrics.h, the same file), so a label lays out on the screen as it does
+// in a headless run, on the desktop and in the browser alike.
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/text_metrics.h"
+#include "app/render/gl.h"
 
-typedef struct _TTF_Font TTF_Font;
+namespace render {
 
-namespace desktop {
+// One line of text as coverage, one byte a pixel, row by row from the top.
+struct RasterLine {
+  int width = 0, height = 0;  // the image
+  int advance = 0;            // the line's laid-out width (its advances), from the image's left + margin
+  int margin = 0;             // blank columns left of the pen's start, for glyphs that reach back
+  std::vector<std::uint8_t> coverage;
+};
 
 class Font {
  public:
@@ -27,24 +31,26 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   const std::string& file() const { return file_; }
-  // The font at a pixel size (kept open once asked for).
-  TTF_Font* AtPixels(int pixels);
-  // Width of one line drawn at a pixel size, as SDL_ttf lays it out (for the tests that hold
-  // the drawing to the measure).
+  // The line at a pixel size (4 to 400); false for an empty line.
+  bool Rasterise(const std::string& text, int pixels, RasterLine* line);
+  // The laid-out width of one line at a pixel size, in whole pixels.
   int DrawnWidth(const std::string& text, int pixels);
 
  private:
+  struct Face;
   std::string file_;
-  std::map<int, TTF_Font*> sizes_;
+  std::unique_ptr<Face> face_;
 };
 
-// Lines of text rendered white (tinted when drawn) into atlas pages, kept while they are drawn:
+// Lines of text rendered into atlas pages (one channel: coverage), kept while they are drawn:
 // the labels of a frame take one texture and so one draw call.
 class TextCache {
  public:
   struct Entry {
     GLuint texture = 0;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // the laid-out width and the line's height
+    int margin = 0;             // the image starts this far left of the line
+    int imageWidth = 0;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     long long lastUsed = 0;
   };
@@ -69,7 +75,7 @@ class TextCache {
   Font& font_;
   std::vector<Page> pages_;
   std::unordered_map<std::string, Entry> entries_;
-  std::vector<std::uint8_t> scratch_;
+  RasterLine scratch_;
 };
 
-}  // namespace desktop
+}  // namespace render

@@ -1,8 +1,7 @@
-#include "app/desktop/ads_view.h"
-
-#include <SDL.h>
+#include "app/render/ads_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -10,7 +9,7 @@
 #include "platform/ads_sdk/banner_placement.h"
 #include "platform/engine/device.h"
 
-namespace desktop {
+namespace render {
 namespace {
 
 const char* FormatTitle(ads_sdk::Format format) {
@@ -42,7 +41,9 @@ AdsView::AdsView(Draw2D& draw, TextCache& cache, bool playerDecides)
 
 AdsView::~AdsView() { ads_sdk::Network::Instance().SetPresenter(nullptr); }
 
-double AdsView::Now() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
+double AdsView::Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 bool AdsView::TakeAd(const std::shared_ptr<ads_sdk::FullScreenAd>& ad, std::function<void(bool)> close) {
   ads_.push_back({ad, playerDecides_ ? std::move(close) : nullptr, Now()});
@@ -216,4 +217,4 @@ bool AdsView::PointerUp(glm::vec2 p) {
   return blocking() || pressed.has_value();
 }
 
-}  // namespace desktop
+}  // namespace render

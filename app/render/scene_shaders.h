@@ -1,12 +1,10 @@
-// The 3D view's shader bodies, without their version line: the desktop prepends
-// kDesktopShaderHeader (GLSL 3.30 core); a GLSL ES 3.00 build prepends its own header with the
-// default precisions. The bodies use only what both languages share (no geometry shaders, no
-// border clamping: samples outside the shadow map are masked in the shader).
+// The 3D view's shader bodies, without their version line: shader_header.h's kShaderHeader
+// (GLSL 3.30 core on the desktop, GLSL ES 3.00 in the browser) goes before each. The bodies use
+// only what both languages share (no geometry shaders, no border clamping: samples outside the
+// shadow map are masked in the shader).
 #pragma once
 
-namespace desktop::shaders {
-
-constexpr const char* kDesktopShaderHeader = "#version 330 core\n";
+namespace render::shaders {
 
 // ---- the scene -----------------------------------------------------------------------------
 // Lighting is worked out per vertex (the primitives are flat-faced, so this looks as lighting
@@ -131,4 +129,4 @@ out vec4 outColor;
 void main() { outColor = vec4(vColor, 1.0); }
 )";
 
-}  // namespace desktop::shaders
+}  // namespace render::shaders

@@ -1,8 +1,8 @@
-#include "app/desktop/gl_util.h"
+#include "app/render/gl_util.h"
 
 #include <stdexcept>
 
-namespace desktop {
+namespace render {
 namespace {
 
 GLuint Compile(GLenum kind, const char* source, const std::string& name) {
@@ -47,4 +47,4 @@ GLuint BuildProgram(const char* header, const char* vertexBody, const char* frag
   return BuildProgram(vertex.c_str(), fragment.c_str(), name);
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -5,16 +5,16 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/desktop/surfaces.h"
+#include "app/render/surfaces.h"
 
 namespace {
 
 TEST(Surfaces, EachKindTilesAroundMidGrey) {
   constexpr int n = 128;
-  for (int kind = 0; kind < desktop::kSurfaceKinds; ++kind) {
+  for (int kind = 0; kind < render::kSurfaceKinds; ++kind) {
     SCOPED_TRACE(kind);
     auto surface = static_cast<engine::Surface>(kind);
-    std::vector<std::uint8_t> t = desktop::SurfaceTexture(surface, n);
+    std::vector<std::uint8_t> t = render::SurfaceTexture(surface, n);
     ASSERT_EQ(t.size(), static_cast<std::size_t>(n * n));
     double sum = 0, squares = 0;
     for (std::uint8_t g : t) {
@@ -34,7 +34,7 @@ TEST(Surfaces, EachKindTilesAroundMidGrey) {
       across += std::abs(t[y * n] - t[y * n + n - 1]);
     }
     EXPECT_LT(across, inside * 2.0 + 2.0 * n);
-    EXPECT_GT(desktop::SurfaceTile(surface), 0.0f);
+    EXPECT_GT(render::SurfaceTile(surface), 0.0f);
   }
 }
 

@@ -1,11 +1,11 @@
-#include "app/desktop/canvas_view.h"
+#include "app/render/canvas_view.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/vehicle/mobile_input.h"
 
-namespace desktop {
+namespace render {
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -102,6 +102,12 @@ bool DrawSprite(Draw2D& d, const std::string& sprite, const PixelRect& r, glm::v
   return false;
 }
 
+// A rendered line whose laid-out box starts at (x, y); its image reaches a margin further out.
+void DrawLine(Draw2D& draw, const TextCache::Entry& line, float x, float y, glm::vec4 color) {
+  draw.Textured(line.texture, x - static_cast<float>(line.margin), y, static_cast<float>(line.imageWidth),
+                static_cast<float>(line.height), color, {line.u0, line.v0, line.u1, line.v1});
+}
+
 }  // namespace
 
 PixelRect CanvasToWindow(glm::vec4 r, glm::vec2 reference, int width, int height) {
@@ -121,9 +127,7 @@ bool IsSteeringWheel(const engine::Slider& slider) {
 void DrawString(Draw2D& draw, TextCache& cache, const std::string& text, float pixels, glm::vec2 center,
                 glm::vec4 color, long long frame) {
   if (const auto* line = cache.Get(text, static_cast<int>(std::lround(pixels)), frame))
-    draw.Textured(line->texture, std::round(center.x - line->width * 0.5f), std::round(center.y - line->height * 0.5f),
-                  static_cast<float>(line->width), static_cast<float>(line->height), color,
-                  {line->u0, line->v0, line->u1, line->v1});
+    DrawLine(draw, *line, std::round(center.x - line->width * 0.5f), std::round(center.y - line->height * 0.5f), color);
 }
 
 void DrawLabel(Draw2D& draw, TextCache& cache, const engine::TextMetrics& metrics, const engine::Text& text,
@@ -143,8 +147,7 @@ void DrawLabel(Draw2D& draw, TextCache& cache, const engine::TextMetrics& metric
     if (!line) continue;
     float w = static_cast<float>(line->width), h = static_cast<float>(line->height);
     float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.w - w) * 0.5f : rect.x + rect.w - w;
-    draw.Textured(line->texture, std::round(x), std::round(y + (lineHeight - h) * 0.5f), w, h,
-                  Faded(text.color, opacity), {line->u0, line->v0, line->u1, line->v1});
+    DrawLine(draw, *line, std::round(x), std::round(y + (lineHeight - h) * 0.5f), Faded(text.color, opacity));
   }
 }
 
@@ -334,65 +337,84 @@ engine::GameObject* CanvasView::HandlerAt(glm::vec2 p) const {
   return nullptr;
 }
 
-bool CanvasView::PointerDown(glm::vec2 p) {
+bool CanvasView::PointerDown(glm::vec2 p, int pointer) {
   hover_ = p;
+  if (auto old = held_.find(pointer); old != held_.end()) {
+    Release(old->second);  // a press without the release before it: let go first
+    held_.erase(old);
+  }
   engine::GameObject* target = HandlerAt(p);
   if (!target) {
     focused_.reset();
     return false;
   }
-  pressed_ = engine::Ref<engine::GameObject>(target);
+  Held& held = held_[pointer];
+  held.pressed = engine::Ref<engine::GameObject>(target);
   auto field = target->GetComponent<engine::InputField>();
   focused_ = field && field->interactable ? field : engine::Ref<engine::InputField>();
   auto slider = target->GetComponent<engine::Slider>();
   engine::PointerDown(*target);
   if (slider && slider->interactable && slider->isActiveAndEnabled()) {
-    dragging_ = slider;
+    held.dragging = slider;
     for (const auto& [object, rect] : drawn_)
-      if (object == target) dragRect_ = rect;
-    dragWheel_ = IsSteeringWheel(*slider);
-    glm::vec2 d = p - dragRect_.center();
-    dragStartAngle_ = std::atan2(d.y, d.x);
-    dragStartValue_ = slider->value();
-    if (!dragWheel_) Drag(p);
+      if (object == target) held.dragRect = rect;
+    held.dragWheel = IsSteeringWheel(*slider);
+    glm::vec2 d = p - held.dragRect.center();
+    held.dragStartAngle = std::atan2(d.y, d.x);
+    held.dragStartValue = slider->value();
+    if (!held.dragWheel) Drag(held, p);
   }
   return true;
 }
 
-void CanvasView::Drag(glm::vec2 p) {
-  engine::Slider* slider = dragging_.get();
+void CanvasView::Drag(Held& held, glm::vec2 p) {
+  engine::Slider* slider = held.dragging.get();
   if (!slider) return;
-  if (dragWheel_) {
-    glm::vec2 d = p - dragRect_.center();
-    float turned = std::atan2(d.y, d.x) - dragStartAngle_;
+  if (held.dragWheel) {
+    glm::vec2 d = p - held.dragRect.center();
+    float turned = std::atan2(d.y, d.x) - held.dragStartAngle;
     while (turned > kPi) turned -= 2 * kPi;
     while (turned < -kPi) turned += 2 * kPi;
-    float value = dragStartValue_ + glm::degrees(turned) / kWheelTurn * (slider->maxValue - slider->minValue) * 0.5f;
+    float value =
+        held.dragStartValue + glm::degrees(turned) / kWheelTurn * (slider->maxValue - slider->minValue) * 0.5f;
     slider->SetValue(value);
     return;
   }
-  float t = dragRect_.w > 0 ? std::clamp((p.x - dragRect_.x) / dragRect_.w, 0.0f, 1.0f) : 0.0f;
+  const PixelRect& r = held.dragRect;
+  float t = r.w > 0 ? std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f) : 0.0f;
   slider->SetValue(slider->minValue + t * (slider->maxValue - slider->minValue));
 }
 
-void CanvasView::PointerMove(glm::vec2 p) {
+void CanvasView::PointerMove(glm::vec2 p, int pointer) {
   hover_ = p;
-  Drag(p);
+  if (auto it = held_.find(pointer); it != held_.end()) Drag(it->second, p);
 }
 
-void CanvasView::PointerUp(glm::vec2 p) {
-  hover_ = p;
-  engine::GameObject* pressed = pressed_.get();
-  if (auto* slider = dragging_.get(); slider && dragWheel_) {
+void CanvasView::Release(Held& held) {
+  if (auto* slider = held.dragging.get(); slider && held.dragWheel) {
     // A wheel let go springs back to straight ahead.
     slider->SetValue((slider->minValue + slider->maxValue) * 0.5f);
   }
-  dragging_.reset();
-  pressed_.reset();
-  if (!pressed) return;
-  engine::Ref<engine::GameObject> keep(pressed);
-  engine::PointerUp(*pressed);
-  if (keep && HandlerAt(p) == pressed) engine::PointerClick(*pressed);
+  if (engine::GameObject* pressed = held.pressed.get()) engine::PointerUp(*pressed);
+}
+
+void CanvasView::PointerUp(glm::vec2 p, int pointer) {
+  hover_ = p;
+  auto it = held_.find(pointer);
+  if (it == held_.end()) return;
+  Held held = std::move(it->second);
+  held_.erase(it);
+  engine::GameObject* pressed = held.pressed.get();
+  Release(held);
+  if (held.pressed && HandlerAt(p) == pressed) engine::PointerClick(*pressed);
+}
+
+void CanvasView::PointerCancel(int pointer) {
+  auto it = held_.find(pointer);
+  if (it == held_.end()) return;
+  Held held = std::move(it->second);
+  held_.erase(it);
+  Release(held);
 }
 
 bool CanvasView::editing() const {
@@ -424,4 +446,4 @@ bool CanvasView::LastRect(const engine::GameObject& object, PixelRect* rect) con
   return false;
 }
 
-}  // namespace desktop
+}  // namespace render

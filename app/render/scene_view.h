@@ -4,8 +4,8 @@
 // follow camera when it is switched on, else from the enabled camera with the highest depth.
 #pragma once
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
+#include "app/render/gl.h"
 
 #include <optional>
 #include <vector>
@@ -13,7 +13,7 @@
 #include "platform/engine/effects.h"
 #include "platform/engine/world.h"
 
-namespace desktop {
+namespace render {
 
 struct ViewPoint {
   glm::vec3 position{0.0f};
@@ -83,4 +83,4 @@ class SceneView {
   std::vector<engine::Particle> particles_;
 };
 
-}  // namespace desktop
+}  // namespace render

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/desktop/sound.h"
+#include "app/render/mixer.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST(SynthesizedClips, EveryNamedClipSoundsAndLoopsAsItsKindDoes) {
                  {"something_else", false}}) {
     SCOPED_TRACE(c.name);
     bool loops = !c.loops;
-    std::vector<float> samples = desktop::SynthesizeClip(c.name, 44100, &loops);
+    std::vector<float> samples = render::SynthesizeClip(c.name, 44100, &loops);
     EXPECT_EQ(loops, c.loops);
     ASSERT_GT(samples.size(), 1000u);
     double energy = 0;
@@ -43,8 +43,8 @@ TEST(SynthesizedClips, EveryNamedClipSoundsAndLoopsAsItsKindDoes) {
     }
   }
   bool loops = false;
-  EXPECT_NE(desktop::SynthesizeClip("menu_theme", 44100, &loops),
-            desktop::SynthesizeClip("gameplay_theme", 44100, &loops));
+  EXPECT_NE(render::SynthesizeClip("menu_theme", 44100, &loops),
+            render::SynthesizeClip("gameplay_theme", 44100, &loops));
 }
 
 }  // namespace

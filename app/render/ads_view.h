@@ -17,12 +17,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/desktop/canvas_view.h"
-#include "app/desktop/draw2d.h"
-#include "app/desktop/text.h"
+#include "app/render/canvas_view.h"
+#include "app/render/draw2d.h"
+#include "app/render/text.h"
 #include "platform/ads_sdk/network.h"
 
-namespace desktop {
+namespace render {
 
 class AdsView final : public ads_sdk::Presenter {
  public:
@@ -78,4 +78,4 @@ class AdsView final : public ads_sdk::Presenter {
   std::optional<std::size_t> pressed_;
 };
 
-}  // namespace desktop
+}  // namespace render

@@ -1,4 +1,4 @@
-#include "app/desktop/scene_view.h"
+#include "app/render/scene_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +9,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/desktop/gl_util.h"
-#include "app/desktop/scene_shaders.h"
-#include "app/desktop/surfaces.h"
+#include "app/render/gl_util.h"
+#include "app/render/scene_shaders.h"
+#include "app/render/shader_header.h"
+#include "app/render/surfaces.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/transform.h"
 
-namespace desktop {
+namespace render {
 namespace {
 
 namespace sh = shaders;
@@ -157,7 +158,7 @@ std::optional<ViewPoint> ChooseViewPoint(engine::World& world) {
 }
 
 SceneView::SceneView() {
-  program_ = BuildProgram(sh::kDesktopShaderHeader, sh::kSceneVertex, sh::kSceneFragment, "scene");
+  program_ = BuildProgram(sh::kShaderHeader, sh::kSceneVertex, sh::kSceneFragment, "scene");
   viewProjectionLoc_ = glGetUniformLocation(program_, "viewProjection");
   eyeLoc_ = glGetUniformLocation(program_, "eye");
   lightLoc_ = glGetUniformLocation(program_, "lightViewProjection");
@@ -171,10 +172,10 @@ SceneView::SceneView() {
   for (int i = 0; i < kSurfaceKinds; ++i) tiles[i] = SurfaceTile(static_cast<engine::Surface>(i));
   glUniform1fv(glGetUniformLocation(program_, "tileSize"), kSurfaceKinds, tiles);
 
-  shadowProgram_ = BuildProgram(sh::kDesktopShaderHeader, sh::kShadowVertex, sh::kShadowFragment, "shadow");
+  shadowProgram_ = BuildProgram(sh::kShaderHeader, sh::kShadowVertex, sh::kShadowFragment, "shadow");
   shadowLightLoc_ = glGetUniformLocation(shadowProgram_, "lightViewProjection");
 
-  skyProgram_ = BuildProgram(sh::kDesktopShaderHeader, sh::kSkyVertex, sh::kSkyFragment, "sky");
+  skyProgram_ = BuildProgram(sh::kShaderHeader, sh::kSkyVertex, sh::kSkyFragment, "sky");
   skyViewProjectionLoc_ = glGetUniformLocation(skyProgram_, "viewProjection");
   glUseProgram(0);
 
@@ -561,4 +562,4 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
   return true;
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -1,15 +1,16 @@
-#include "app/desktop/draw2d.h"
+#include "app/render/draw2d.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-#include "app/desktop/gl_util.h"
+#include "app/render/gl_util.h"
+#include "app/render/shader_header.h"
 
-namespace desktop {
+namespace render {
 namespace {
 
-constexpr const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
@@ -23,13 +24,14 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(#version 330 core
+// Textures are coverage in their red channel (text): the colour with that alpha. Shapes carry no
+// texture coordinates (u < 0): they are drawn between labels without a switch.
+constexpr const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D image;
 out vec4 outColor;
-// Shapes carry no texture coordinates (u < 0): they are drawn between labels without a switch.
-void main() { outColor = vUv.x < 0.0 ? vColor : vColor * texture(image, vUv); }
+void main() { outColor = vUv.x < 0.0 ? vColor : vec4(vColor.rgb, vColor.a * texture(image, vUv).r); }
 )";
 
 constexpr float kPi = 3.14159265f;
@@ -40,7 +42,7 @@ int Segments(float radius) { return std::clamp(static_cast<int>(radius * 0.8f), 
 }  // namespace
 
 Draw2D::Draw2D() {
-  program_ = BuildProgram(kVertex, kFragment, "2D");
+  program_ = BuildProgram(shaders::kShaderHeader, kVertex, kFragment, "2D");
   screenLoc_ = glGetUniformLocation(program_, "screen");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -56,7 +58,9 @@ Draw2D::Draw2D() {
   const unsigned char white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, white);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   vertices_.reserve(6 * 1024);
@@ -179,4 +183,4 @@ void Draw2D::Star(glm::vec2 center, float outer, float inner, glm::vec4 color) {
   }
 }
 
-}  // namespace desktop
+}  // namespace render

@@ -1,9 +1,9 @@
-#include "app/desktop/surfaces.h"
+#include "app/render/surfaces.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace desktop {
+namespace render {
 namespace {
 
 float Hash(int x, int y, int seed) {
@@ -157,4 +157,4 @@ std::vector<std::uint8_t> CloudTexture(int size) {
   return out;
 }
 
-}  // namespace desktop
+}  // namespace render

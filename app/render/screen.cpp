@@ -1,0 +1,53 @@
+#include "app/render/screen.h"
+
+#include <algorithm>
+
+#include "platform/engine/font_metrics.h"
+
+namespace render {
+
+Screen::Screen(bool playerDecides)
+    : font_(std::make_unique<Font>(engine::GameFontFile())),
+      text_(std::make_unique<TextCache>(*font_)),
+      draw_(std::make_unique<Draw2D>()),
+      scene_(std::make_unique<SceneView>()),
+      canvas_(std::make_unique<CanvasView>(*draw_, *text_)),
+      ads_(std::make_unique<AdsView>(*draw_, *text_, playerDecides)) {}
+
+// The views go before the GL objects they draw with, and the text before its font.
+Screen::~Screen() {
+  ads_.reset();
+  canvas_.reset();
+  scene_.reset();
+  draw_.reset();
+  text_.reset();
+  font_.reset();
+}
+
+void Screen::Draw(engine::World& world, int width, int height) {
+  scene_->Draw(world, width, height);
+  draw_->Begin(width, height);
+  canvas_->Draw(world, width, height, frame_);
+  ads_->Draw(width, height, frame_);
+  draw_->End();
+}
+
+void Screen::NextFrame() {
+  ++frame_;
+  if (frame_ % 60 == 0) text_->Trim(frame_);
+}
+
+std::vector<std::uint8_t> Screen::ReadPixels(int width, int height) const {
+  std::size_t stride = static_cast<std::size_t>(width) * 3;
+  std::vector<std::uint8_t> bottomUp(stride * static_cast<std::size_t>(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  std::vector<std::uint8_t> pixels(bottomUp.size());
+  for (int y = 0; y < height; ++y)
+    std::copy_n(&bottomUp[stride * static_cast<std::size_t>(height - 1 - y)], stride,
+                &pixels[stride * static_cast<std::size_t>(y)]);
+  return pixels;
+}
+
+}  // namespace render

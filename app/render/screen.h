@@ -1,0 +1,50 @@
+// Everything a front end draws for a frame, in the GL context it made current: the active
+// scene's 3D view, the canvases over it and the simulated ad network's banners, overlays and
+// forms. The desktop window and the browser page draw through this one class.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/render/ads_view.h"
+#include "app/render/canvas_view.h"
+#include "app/render/draw2d.h"
+#include "app/render/scene_view.h"
+#include "app/render/text.h"
+#include "platform/engine/world.h"
+
+namespace render {
+
+class Screen {
+ public:
+  // playerDecides: the player closes ads and answers forms (see AdsView). Throws
+  // std::runtime_error when the font or a shader cannot be had.
+  explicit Screen(bool playerDecides);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // Once a frame, before it is drawn: the count the text cache ages its lines by (and the caret
+  // blinks by).
+  void NextFrame();
+  // Draws the world into the current framebuffer of this size in pixels.
+  void Draw(engine::World& world, int width, int height);
+  // The current framebuffer's colours, rows from the top, three bytes a pixel.
+  std::vector<std::uint8_t> ReadPixels(int width, int height) const;
+
+  CanvasView& canvas() { return *canvas_; }
+  AdsView& ads() { return *ads_; }
+  long long frame() const { return frame_; }
+
+ private:
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<TextCache> text_;
+  std::unique_ptr<Draw2D> draw_;
+  std::unique_ptr<SceneView> scene_;
+  std::unique_ptr<CanvasView> canvas_;
+  std::unique_ptr<AdsView> ads_;
+  long long frame_ = 0;
+};
+
+}  // namespace render
