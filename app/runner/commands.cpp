@@ -250,9 +250,9 @@ Action Store(ArgReader& args) {
   std::string key = args.Next("key").text;
   engine::StoredValue value;
   if (type == "int")
-    value = static_cast<std::int32_t>(args.Integer("integer", INT32_MIN, INT32_MAX));
+    value = static_cast<std::int32_t>(args.Integer("the value", INT32_MIN, INT32_MAX));
   else if (type == "float")
-    value = static_cast<float>(args.Float("number"));
+    value = static_cast<float>(args.Float("the value"));
   else
     value = args.Next("text").text;
   args.End();

@@ -32,6 +32,7 @@
 
 #include <fmt/format.h>
 
+#include "input_file.h"
 #include "log.h"
 #include "std_compat.h"
 #include "store.h"
@@ -72,8 +73,9 @@ struct OpenFailure {
 };
 
 // Store lines reach the player's terminal whether or not anything listens to the log yet.
+// A path can hold any byte: none of them may act on the terminal or break the line.
 void Tell(LogKind kind, const std::string& line, std::vector<StoreNotice>* keep = nullptr) {
-  std::fprintf(stderr, "sitework: %s\n", line.c_str());
+  std::fprintf(stderr, "sitework: %s\n", Printable(line).c_str());
   std::fflush(stderr);
   Log::Write(kind, line);
   if (keep) keep->push_back({kind, line});

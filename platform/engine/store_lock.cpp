@@ -14,6 +14,15 @@
 #include <fmt/format.h>
 
 namespace engine {
+
+#ifdef __EMSCRIPTEN__
+
+// Emscripten's flock pretends to succeed and Node offers no lock of its own: say there is none
+// rather than hold one that locks nothing (docs/wasm.md).
+DataFolderLockResult LockDataFolder(const std::string&) { return {}; }
+
+#else
+
 namespace {
 
 class FileLock final : public DataFolderLock {
@@ -64,5 +73,7 @@ DataFolderLockResult LockDataFolder(const std::string& folder) {
   result.lock = std::make_unique<FileLock>(fd);
   return result;
 }
+
+#endif
 
 }  // namespace engine

@@ -24,7 +24,8 @@ struct DataFolderLockResult {
   State state = State::NoLock;
   std::unique_ptr<DataFolderLock> lock;  // while State::Held
   // HeldElsewhere: the message for the player. NoLock: what stood in the way, or "" where no lock
-  // is needed (a folder that cannot be written and has no lock file).
+  // is needed (a folder that cannot be written and has no lock file) or none can be had (the
+  // WebAssembly build under Node).
   std::string why;
 };
 

@@ -160,7 +160,7 @@ TEST_F(Program, BadInputFilesAndNumbersAreRefusedInOneLine) {
                                                      "number from -2147483648 to 2147483647\n"},
       {ok + "--ads '" + dir + "/huge.json'", "sitework: " + dir + "/huge.json:3: the number 1e400 is out of range\n"},
       {"--scenario '" + dir + "/float.scn'",
-       "sitework: " + dir + "/float.scn:2: number must be a number from -3.4e38 to 3.4e38, got \"1e39\"\n"},
+       "sitework: " + dir + "/float.scn:2: the value must be a number from -3.4e38 to 3.4e38, got \"1e39\"\n"},
       {ok + "--fps 30 --fps=60", "sitework: --fps is given twice\n"},
       {ok + "--scenario '" + dir + "/ok.scn'", "sitework: --scenario is given twice\n"},
       {"--headless --headless", "sitework: --headless is given twice\n"},
