@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
@@ -27,6 +26,7 @@
 #include "game/register.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_file.h"
+#include "platform/engine/std_compat.h"
 #include "platform/engine/store_lock.h"
 #include "platform/physics/bullet_physics.h"
 #include "platform/scene/scene_loader.h"
@@ -133,15 +133,10 @@ int main(int argc, char** argv) {
   // Reading and checking the scene files is most of a headless start, so it runs on a thread of
   // its own while the world, its text measure and the physics are set up; its errors still come
   // after the scenario's, as they did when it ran in line.
-  // Where there are no threads (the WebAssembly build), std::async throws and they are read later,
-  // in line.
-  auto loadScenes = [buildList = scenesDir + "/build.json"] { return engine::scene::LoadBuildList(buildList); };
-  std::future<std::vector<engine::SceneDefinition>> scenesLoading;
-  try {
-    scenesLoading = std::async(std::launch::async, loadScenes);
-  } catch (const std::system_error&) {
-    scenesLoading = std::async(std::launch::deferred, loadScenes);
-  }
+  // Where there are no threads (the WebAssembly build), they are read later, in line.
+  auto scenesLoading = std::async(compat::launch_aside, [buildList = scenesDir + "/build.json"] {
+    return engine::scene::LoadBuildList(buildList);
+  });
   engine::DataFolderLockResult folderLock;     // outlives the world and its store
   std::unique_ptr<runner::FrontEnd> frontEnd;  // outlives the world, as the ads it shows do
   engine::World world;

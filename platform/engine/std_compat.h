@@ -7,6 +7,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <future>
 #include <type_traits>
 
 #if __has_include(<coroutine>)
@@ -41,6 +42,15 @@ inline void transfer(coroutine_handle<> next) { next.resume(); }
 #else
 using transfer_result = coroutine_handle<>;
 inline coroutine_handle<> transfer(coroutine_handle<> next) { return next; }
+#endif
+
+// The launch policy for work started aside while the caller goes on. Without threads (the
+// WebAssembly build) std::async(std::launch::async) cannot start one, and libc++ 13 does not
+// throw then but waits for ever on the task it half made: the work waits for the first get().
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr std::launch launch_aside = std::launch::deferred;
+#else
+inline constexpr std::launch launch_aside = std::launch::async;
 #endif
 
 #if defined(__cpp_lib_bit_cast)

@@ -14,6 +14,7 @@
 
 #include "platform/engine/input_file.h"
 #include "platform/engine/json_lines.h"
+#include "platform/engine/std_compat.h"
 #include "platform/scene/scene_plan.h"
 
 namespace engine::scene {
@@ -110,7 +111,7 @@ std::vector<SceneDefinition> LoadBuildList(const std::string& buildListPath) {
       collect();  // an earlier file's error comes first
       throw;
     }
-    loading.push_back(std::async(std::launch::async, [file] { return LoadSceneFile(file); }));
+    loading.push_back(std::async(compat::launch_aside, [file] { return LoadSceneFile(file); }));
   }
   collect();
   return definitions;
