@@ -1,0 +1,228 @@
+// What the browser tests and benchmarks share: the page served from this machine, Debian's
+// chromium driven by puppeteer-core (it downloads no browser), a phone's viewport, the console
+// watched for errors, taps and drags as CDP touch events, the page's query hook, and screenshots
+// checked for content.
+import { once } from 'node:events';
+import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import puppeteer from 'puppeteer-core';
+
+export const sourceDir = resolve(new URL('../..', import.meta.url).pathname);
+
+// The options every test and benchmark takes: --page-dir DIR (the built page, default
+// build/web), --out DIR (screenshots and logs), --native FILE (the native sitework), and
+// --chromium FILE.
+export function options(argv = process.argv.slice(2)) {
+  const o = {
+    pageDir: join(sourceDir, 'build/web'),
+    out: join(sourceDir, 'build/web-tests'),
+    native: join(sourceDir, 'build/release/app/sitework'),
+    chromium: process.env.CHROMIUM || '/usr/bin/chromium',
+  };
+  for (let i = 0; i < argv.length; i += 2) {
+    const key = { '--page-dir': 'pageDir', '--out': 'out', '--native': 'native', '--chromium': 'chromium' }[argv[i]];
+    if (!key || argv[i + 1] === undefined) throw new Error(`unknown option ${argv[i]}`);
+    o[key] = resolve(argv[i + 1]);
+  }
+  if (!existsSync(join(o.pageDir, 'index.html')))
+    throw new Error(`${o.pageDir}/index.html is missing: build the page first (scripts/web.sh --build-only)`);
+  return o;
+}
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm', '.json': 'application/json', '.data': 'application/octet-stream',
+  '.png': 'image/png', '.css': 'text/css', '.ttf': 'font/ttf', '.svg': 'image/svg+xml',
+  '.scn': 'text/plain; charset=utf-8', '.txt': 'text/plain; charset=utf-8',
+};
+
+// Serves the page's folder at / and the source tree's scenario files at /tests/scenarios/, on a
+// free port of the loopback address. Only files under those two folders are ever sent.
+export async function serve(pageDir) {
+  const roots = [['/tests/scenarios/', join(sourceDir, 'tests/scenarios')], ['/', pageDir]];
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const [prefix, root] = roots.find(([p]) => path.startsWith(p));
+    let file = normalize(join(root, path.slice(prefix.length)));
+    if (file !== root && !file.startsWith(root + sep)) file = null;
+    if (file && existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
+    if (!file || !existsSync(file)) {
+      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': types[extname(file)] || 'application/octet-stream',
+      'Content-Length': statSync(file).size,
+      'Cache-Control': 'no-cache',
+    });
+    createReadStream(file).pipe(response);
+  });
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+// Headless chromium with WebGL2 on the software renderer. extraArgs: more switches (the frame
+// benchmark lifts the frame-rate cap).
+export async function launch(o, extraArgs = []) {
+  return puppeteer.launch({
+    executablePath: o.chromium,
+    headless: true,
+    // Root needs --no-sandbox; SwiftShader through ANGLE gives WebGL2 without a GPU.
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
+      '--autoplay-policy=user-gesture-required', ...extraArgs],
+    protocolTimeout: 120000,
+    dumpio: !!process.env.SITEWORK_DUMPIO,
+  });
+}
+
+// A phone held in landscape: 844x390 CSS pixels at 3 device pixels each, touch only.
+export const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+
+// A tab whose console is kept. Errors (console.error, uncaught exceptions, failed requests)
+// are collected in `errors`; tests end by checking it is empty.
+export async function openPage(browser, viewport = phone) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const watch = { page, console: [], errors: [] };
+  page.on('console', (m) => {
+    watch.console.push({ type: m.type(), text: m.text() });
+    if (m.type() === 'error') watch.errors.push(`console.error: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => watch.errors.push(`uncaught: ${e.message}`));
+  page.on('error', (e) => watch.errors.push(`the page crashed: ${e.message}`));
+  page.on('requestfailed', (r) => watch.errors.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  page.on('response', (r) => {
+    if (r.status() >= 400) watch.errors.push(`HTTP ${r.status()}: ${r.url()}`);
+  });
+  watch.cdp = await page.createCDPSession();
+  return watch;
+}
+
+// window.sitework.query(EXPR) in the page: what `print EXPR` would print, or an Error.
+export async function query(page, expression) {
+  return page.evaluate((e) => globalThis.sitework.query(e), expression);
+}
+
+// Waits until test(value of EXPR) holds, querying every 50 ms; a target that does not resolve
+// yet counts as not holding. Throws after `within` seconds with the last answer.
+export async function until(page, expression, test, within = 20) {
+  const deadline = Date.now() + within * 1000;
+  let last;
+  for (;;) {
+    try {
+      last = await query(page, expression);
+      if (test(last)) return last;
+    } catch (e) {
+      last = e.message;
+    }
+    if (Date.now() > deadline) throw new Error(`${expression}: still ${JSON.stringify(last)} after ${within} s`);
+    await sleep(50);
+  }
+}
+
+// The centre of a widget in CSS pixels, from `screen-rect TARGET` ("x y w h", y down).
+export async function centreOf(page, target) {
+  const [x, y, w, h] = (await query(page, `screen-rect ${target}`)).split(' ').map(Number);
+  return { x: x + w / 2, y: y + h / 2 };
+}
+
+// Touch points as CDP sends them; each finger keeps its id from down to up.
+function point(finger, at) {
+  return { x: at.x, y: at.y, id: finger, radiusX: 4, radiusY: 4, force: 1 };
+}
+
+export async function touchStart(cdp, fingers) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers.map((f) => point(f.id, f)) });
+}
+export async function touchMove(cdp, fingers) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers.map((f) => point(f.id, f)) });
+}
+// Lifts the given fingers; `held` are those that stay down (CDP lists the points still touching).
+export async function touchEnd(cdp, held = []) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: held.map((f) => point(f.id, f)) });
+}
+
+// A finger's tap at the centre of TARGET: down, a short hold, up, as a person taps.
+export async function tap(watch, target) {
+  const at = await centreOf(watch.page, target);
+  await touchStart(watch.cdp, [{ id: 1, ...at }]);
+  await sleep(60);
+  await touchEnd(watch.cdp);
+  return at;
+}
+
+// The number of distinct colours in a PNG, counted by the browser's own decoder in a blank tab.
+export async function distinctColours(browser, png) {
+  const scratch = await browser.newPage();
+  try {
+    return await scratch.evaluate(async (b64) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${b64}`;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const pixels = new Uint32Array(context.getImageData(0, 0, image.width, image.height).data.buffer);
+      return new Set(pixels).size;
+    }, Buffer.from(png).toString('base64'));
+  } finally {
+    await scratch.close();
+  }
+}
+
+// Saves a screenshot of the page to FILE and checks it shows something: more than a few
+// distinct colours (a blank or single-colour canvas has one or two).
+export async function screenshot(browser, page, file, atLeast = 16) {
+  const png = await page.screenshot({ path: file, type: 'png' });
+  const colours = await distinctColours(browser, png);
+  if (colours < atLeast) throw new Error(`${file}: ${colours} distinct colours, a blank page`);
+  return colours;
+}
+
+// Waits for window.siteworkExit to be set (a scenario played in the page has ended).
+export async function exitCode(page, within = 120) {
+  await page.waitForFunction(() => globalThis.siteworkExit !== undefined, { timeout: within * 1000, polling: 50 });
+  return page.evaluate(() => globalThis.siteworkExit);
+}
+
+// From launch to the main menu as a first-time player gets there: the splash and logo, the
+// privacy notice accepted with a tap. onPrivacy runs while the notice is up (a screenshot).
+export async function toMenu(watch, { onPrivacy } = {}) {
+  const page = watch.page;
+  await until(page, 'shown Canvas/PrivacyPanel/Window/AcceptButton', (v) => v === 'true', 30);
+  if (onPrivacy) await onPrivacy();
+  await tap(watch, 'Canvas/PrivacyPanel/Window/AcceptButton');
+  await until(page, 'scene', (v) => v === 'Mainmanu', 15);
+  await until(page, 'shown Canvas/LevelPanel/Level1', (v) => v === 'true', 5);
+}
+
+// From the main menu into the first level, driving: the profile panel answered (it asks at
+// every launch), the first level's button, its intro skipped, the engine started.
+export async function toFirstLevel(watch) {
+  const page = watch.page;
+  if ((await query(page, 'shown @Mainmanu.Profile')) === 'true') {
+    await tap(watch, 'Canvas/ProfilePanel/CountryPanel/Country1');
+    await tap(watch, 'Canvas/ProfilePanel/CountryPanel/NextButton');
+    await until(page, 'shown Canvas/ProfilePanel/AvatarPanel/NextButton', (v) => v === 'true', 10);
+    await tap(watch, 'Canvas/ProfilePanel/AvatarPanel/Avatar2');
+    await tap(watch, 'Canvas/ProfilePanel/AvatarPanel/NextButton');
+    await until(page, 'shown Canvas/ProfilePanel/NamePanel/SaveButton', (v) => v === 'true', 10);
+    await tap(watch, 'Canvas/ProfilePanel/NamePanel/NameField');
+    await page.keyboard.type('Ann');
+    await tap(watch, 'Canvas/ProfilePanel/NamePanel/AgeField');
+    await page.keyboard.type('12');
+    await tap(watch, 'Canvas/ProfilePanel/NamePanel/SaveButton');
+    await until(page, 'shown @Mainmanu.Profile', (v) => v === 'false', 10);
+  }
+  await tap(watch, 'Canvas/LevelPanel/Level1');
+  await until(page, 'scene', (v) => v === 'GamePlay', 30);
+  await until(page, 'shown @Gamemanager.skipLevel1', (v) => v === 'true', 20);
+  await tap(watch, 'Canvas/skipLevel1');
+  await until(page, 'shown Canvas/Start_engine', (v) => v === 'true', 20);
+  await tap(watch, 'Canvas/Start_engine');
+  await until(page, 'shown Canvas/playerbtns/Pedals/Gas', (v) => v === 'true', 10);
+}

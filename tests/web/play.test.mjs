@@ -1,0 +1,102 @@
+// The page played as a person plays it on a phone held in landscape (844x390 CSS pixels, pixel
+// ratio 3, touch): from launch to the main menu and into the first level by taps at the centre
+// of what `screen-rect` says; the gas held by one finger while another steers; a reload that
+// finds the progress kept; the page hidden and shown again, and an app-open ad. Screenshots of
+// each stage are saved and checked not blank; the page must log no error.
+//   node tests/web/play.test.mjs [--page-dir DIR] [--out DIR]
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { after, before, test } from 'node:test';
+
+import {
+  centreOf, launch, openPage, options, query, screenshot, serve, tap, toFirstLevel, toMenu, touchEnd, touchMove,
+  touchStart, until,
+} from './harness.mjs';
+
+const o = options();
+let server, browser, watch;
+before(async () => {
+  mkdirSync(o.out, { recursive: true });
+  [server, browser] = await Promise.all([serve(o.pageDir), launch(o)]);
+  watch = await openPage(browser);
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const shot = (name) => screenshot(browser, watch.page, join(o.out, `${name}.png`));
+const vector = async (expression) => (await query(watch.page, expression)).split(' ').map(Number);
+
+test('launch to the menu and into the first level by taps', async () => {
+  await watch.page.goto(server.url);
+  await toMenu(watch, { onPrivacy: () => shot('1-privacy') });
+  // A first launch: no coins, only the first level open.
+  assert.equal(await query(watch.page, 'text Canvas/TopBar/CoinsText'), '0');
+  assert.equal(await query(watch.page, 'interactable Canvas/LevelPanel/Level2'), 'false');
+  await shot('2-menu');
+  await toFirstLevel(watch);
+  await shot('3-level');
+  assert.deepEqual(watch.errors, []);
+});
+
+test('the gas held by one finger while another steers', async () => {
+  const page = watch.page;
+  const car = '@Gamemanager.car';
+  const wheel = 'Canvas/playerbtns/SteeringStyle/SteeringWheel';
+  const start = await vector(`position ${car}`);
+  const heading = Number(await query(page, `euler.y ${car}`));
+  const gas = await centreOf(page, 'Canvas/playerbtns/Pedals/Gas');
+  const grip = await centreOf(page, wheel);
+  const [, , wheelWidth] = await vector(`screen-rect ${wheel}`);
+
+  // Finger 1 on the gas; a second later finger 2 takes the wheel and turns it right, both held.
+  await touchStart(watch.cdp, [{ id: 1, ...gas }]);
+  await sleep(1000);
+  await touchStart(watch.cdp, [{ id: 1, ...gas }, { id: 2, ...grip }]);
+  for (let step = 1; step <= 8; ++step) {
+    await touchMove(watch.cdp, [{ id: 1, ...gas }, { id: 2, x: grip.x + (step * wheelWidth) / 16, y: grip.y }]);
+    await sleep(50);
+  }
+  const turning = Number(await query(page, `value ${wheel}`));
+  await sleep(2500);
+  await shot('4-driving');
+  const end = await vector(`position ${car}`);
+  const turned = Number(await query(page, `euler.y ${car}`));
+  await touchEnd(watch.cdp, [{ id: 1, ...gas }]);
+  await touchEnd(watch.cdp);
+
+  const moved = Math.hypot(end[0] - start[0], end[2] - start[2]);
+  assert.ok(turning > 0, `the wheel did not turn: ${turning}`);
+  assert.ok(moved > 2, `the car moved ${moved.toFixed(2)} m with the gas held`);
+  const change = ((turned - heading + 540) % 360) - 180;
+  assert.ok(Math.abs(change) > 5, `the car's heading changed by ${change.toFixed(1)} degrees while steering`);
+  assert.deepEqual(watch.errors, []);
+});
+
+test('a reload finds the progress kept', async () => {
+  // The control style chosen in the level's choice is a stored setting the menu shows.
+  const page = watch.page;
+  const stored = await query(page, 'pref int ControlStyle');
+  await page.reload();
+  await toMenu(watch);
+  assert.equal(await query(page, 'pref int ControlStyle'), stored);
+  assert.deepEqual(watch.errors, []);
+});
+
+test('the page hidden and shown again shows an app-open ad', async () => {
+  const page = watch.page;
+  await until(page, 'field AdmobManager._appOpenAd', (v) => v !== 'none', 30);
+  // Another tab in front hides the game's page; bringing the game back shows it again.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await until(page, 'logged "App State changed to : Background"', (v) => v === 'true', 5);
+  await sleep(300);
+  await page.bringToFront();
+  await until(page, 'field AdmobManager.isShowingAppopen', (v) => v === 'true', 5);
+  await shot('5-app-open-ad');
+  await other.close();
+  assert.deepEqual(watch.errors, []);
+});

@@ -1,0 +1,87 @@
+// The page's hooks for tests and tools, run before the game's module starts (linked with
+// --pre-js). Two of them:
+//   index.html?scenario=PATH  plays the scenario file fetched from PATH instead of the game, on
+//     the virtual clock, as `sitework --scenario` does: its records go to the console one a line
+//     (console.log; what the program writes to stderr goes to console.warn), and
+//     window.siteworkExit holds the exit code once the run has ended. `&args=...` adds options
+//     of the command line, the few that mean the same in the page: --fps N, --seed N,
+//     --screen WxH. The run keeps its files in a fresh folder in memory: the player's stored
+//     progress is never touched (window.sitework.scenario, set in this mode, tells the page's
+//     own script to leave the store and the one-tab lock alone).
+//   window.sitework.query(EXPR)  returns what `print EXPR` would print after "EXPR = " in the
+//     live game, between frames; it throws an Error saying why when nothing can be read.
+// window.sitework.memoryBytes() gives the size of the game's WebAssembly memory, for the
+// benchmarks.
+
+(function () {
+  var params = new URLSearchParams(location.search);
+  var scenario = params.get('scenario');
+  var api = (globalThis.sitework = globalThis.sitework || {});
+
+  api.query = function (expression) {
+    var answer = Module.ccall('sitework_query', 'string', ['string'], [String(expression)]);
+    if (answer.charAt(0) !== '=') throw new Error(String(expression) + ': ' + answer.slice(1));
+    return answer.slice(1);
+  };
+  api.memoryBytes = function () {
+    return HEAP8.length;
+  };
+  if (scenario === null) return;
+
+  // Options that mean the same in the page as on the command line; paths would name files of
+  // the page's own file system, so none of the options that take one is passed on.
+  var allowed = { '--fps': /^[0-9]+$/, '--seed': /^[0-9]+$/, '--screen': /^[0-9]+x[0-9]+$/ };
+  var extra = (params.get('args') || '').split(/\s+/).filter(Boolean);
+  var problem = null;
+  for (var i = 0; i < extra.length && !problem; i += 2) {
+    var value = extra[i + 1];
+    if (!allowed[extra[i]]) problem = 'the page takes --fps, --seed and --screen, not ' + extra[i];
+    else if (value === undefined || !allowed[extra[i]].test(value)) problem = extra[i] + ' needs a value';
+  }
+  // The scenario comes from this page's own site: a link cannot make the page run a script
+  // from elsewhere.
+  var url = new URL(scenario, location.href);
+  if (!problem && url.origin !== location.origin) problem = scenario + ': not a file of this site';
+  var name = url.pathname.slice(url.pathname.lastIndexOf('/') + 1) || 'scenario.scn';
+  var folder = '/scenario';
+
+  api.scenario = scenario;
+  // The program's command line: paths relative to the scenario's folder, as the scenario tests
+  // run the native program, so that messages name the file alike.
+  Module.arguments = ['--scenario', name, '--data-dir', '/scenario-data'].concat(extra);
+
+  function fail(message) {
+    // As the program reports a bad input: one line on stderr, exit code 2; the game never starts.
+    console.warn('sitework: ' + message);
+    globalThis.siteworkExit = 2;
+  }
+  if (problem) {
+    Module.preRun = [].concat(Module.preRun || [], function () {
+      addRunDependency('scenario');  // never removed: main does not run
+      fail(problem);
+    });
+    return;
+  }
+
+  Module.preRun = [].concat(Module.preRun || [], function () {
+    addRunDependency('scenario');
+    fetch(url.href, { cache: 'no-store' })
+      .then(function (response) {
+        if (!response.ok) throw new Error('cannot fetch the scenario (HTTP ' + response.status + ')');
+        return response.arrayBuffer();
+      })
+      .then(function (body) {
+        FS.mkdirTree(folder);
+        FS.writeFile(folder + '/' + name, new Uint8Array(body));
+        FS.chdir(folder);
+        removeRunDependency('scenario');
+      })
+      .catch(function (error) {
+        fail(scenario + ': ' + error.message);
+      });
+  });
+  // main has returned (or called exit): its status is the run's exit code.
+  Module.postRun = [].concat(Module.postRun || [], function () {
+    globalThis.siteworkExit = EXITSTATUS;
+  });
+})();
