@@ -248,7 +248,9 @@ Evaluator ScreenRectValue(ArgReader& args, std::string_view suffix) {
     glm::ivec2 screen = ScreenOf(object.world());
     if (!rect || !engine::ScreenRectOf(*rect, screen.x, screen.y, &box))
       return Reading::Missing(fmt::format("{}: is not on a canvas", target.text()));
-    return VectorReading<4>(box, index);
+    // In the browser the rectangle is where a finger or the page's own script would find it.
+    float ratio = object.world().device().cssPixelRatio;
+    return VectorReading<4>(ratio > 0.0f ? box / ratio : box, index);
   });
 }
 

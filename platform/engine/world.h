@@ -46,6 +46,9 @@ struct DeviceState {
   int sleepTimeout = -2;   // the platform's "system setting"
   int screenWidth = 1920;  // pixels; the window or --screen sets them
   int screenHeight = 1080;
+  // Screen pixels to one CSS pixel in the browser (its devicePixelRatio, as the canvas rounds it);
+  // 1 elsewhere. The game lays out in screen pixels; screen-rect answers in CSS pixels there.
+  float cssPixelRatio = 1.0f;
   bool quitRequested = false;
   bool keyboard = false;  // the front end has a keyboard (the desktop window)
   std::vector<std::string> openedUrls;

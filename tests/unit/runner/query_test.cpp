@@ -55,6 +55,18 @@ TEST(Query, ReadsWhatPrintPrints) {
       << queried.output.text();
 }
 
+// A browser's canvas has devicePixelRatio screen pixels to a CSS pixel: the rectangle a tap
+// is aimed at is in CSS pixels, the layout itself unchanged.
+TEST(Query, ScreenRectIsInCssPixelsOnADenserScreen) {
+  LiveRun live("frames 1\n");
+  const std::string screenPixels = Query(*live.run, "screen-rect Canvas/Play").text;
+  ASSERT_EQ(screenPixels, "540.000 333.333 200.000 53.333");
+  live.world.device().cssPixelRatio = 2.0f;
+  EXPECT_EQ(Query(*live.run, "screen-rect Canvas/Play").text, "270.000 166.667 100.000 26.667");
+  EXPECT_EQ(Query(*live.run, "screen-rect.w Canvas/Play").text, "100.000");
+  EXPECT_EQ(Query(*live.run, "size Canvas/Play").text, "300.000 80.000");
+}
+
 TEST(Query, WhatCannotBeReadIsSaidAndTheRunGoesOn) {
   LiveRun live("frames 1\n");
   struct Case {
