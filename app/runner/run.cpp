@@ -167,9 +167,13 @@ void Run::Begin() {
   }
 }
 
-int Run::PlayInteractive() {
+void Run::Start() {
   Begin();
   Launch();
+}
+
+int Run::PlayInteractive() {
+  Start();
   while (Frame()) {}
   return failed_ ? 1 : 0;
 }

@@ -54,6 +54,10 @@ class Run {
   int Play(const Scenario& scenario);
   // The game without a scenario, until the window closes or the game quits (the desktop game).
   int PlayInteractive();
+  // The same for a front end that runs the frames itself (the page, one per animation frame):
+  // starts the run and launches the game; Frame() then runs each frame. Throws RunConfigError as
+  // Play does.
+  void Start();
 
   // ---- for commands and values ------------------------------------------------------------
   engine::World& world() { return world_; }

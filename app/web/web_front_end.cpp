@@ -1,0 +1,295 @@
+#include "app/web/web_front_end.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "app/render/gl.h"
+#include "app/render/mixer.h"
+#include "app/render/screen.h"
+#include "app/web/page_api.h"
+#include "platform/ads_sdk/app_state.h"
+#include "platform/engine/input.h"
+#include "platform/engine/world.h"
+
+namespace web {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+// A page that has a fine pointer (a mouse) has a keyboard too: the pause panel shows its key hints.
+EM_JS(int, page_has_keyboard, (), { return window.matchMedia && matchMedia("(any-pointer: fine)").matches ? 1 : 0; });
+
+// The privacy policy and the advertisers' pages open in a tab of their own, which cannot reach
+// back into the game's.
+EM_JS(void, page_open_url, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
+
+std::optional<engine::Key> KeyOf(std::string_view code) {
+  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
+    return static_cast<engine::Key>(static_cast<int>(engine::Key::A) + (code[3] - 'A'));
+  if (code == "Space") return engine::Key::Space;
+  if (code == "Escape") return engine::Key::Escape;
+  if (code == "Enter" || code == "NumpadEnter") return engine::Key::Return;
+  if (code == "ArrowUp") return engine::Key::UpArrow;
+  if (code == "ArrowDown") return engine::Key::DownArrow;
+  if (code == "ArrowLeft") return engine::Key::LeftArrow;
+  if (code == "ArrowRight") return engine::Key::RightArrow;
+  if (code == "ShiftLeft") return engine::Key::LeftShift;
+  return std::nullopt;
+}
+
+class WebFrontEnd;
+WebFrontEnd* current = nullptr;  // the page has one canvas, so one front end at a time
+
+class WebFrontEnd final : public runner::FrontEnd {
+ public:
+  explicit WebFrontEnd(const runner::FrontEndOptions& options) : options_(options) {}
+  ~WebFrontEnd() override;
+
+  bool Open(std::string* error);
+  void Attach(engine::World& world) override;
+  bool BeginFrame(engine::World& world) override;
+  void Present(engine::World& world) override;
+  bool ScreenshotPng(const std::string& path, std::string* error) override;
+
+  // ---- from the page ------------------------------------------------------------------------
+  bool PointerDown(int pointer, glm::vec2 css);
+  void PointerMove(int pointer, glm::vec2 css);
+  void PointerUp(int pointer, glm::vec2 css);
+  void PointerCancel(int pointer);
+  void Hover(glm::vec2 css);
+  bool Key(bool down, std::string_view code);
+  render::CanvasView& canvas() { return screen_->canvas(); }
+  void PageVisible(bool visible);
+  void AudioStart(int rate, int channels);
+  void AudioMix(float* out, int frames);
+
+ private:
+  void FitCanvas();
+  glm::vec2 Pixels(glm::vec2 css) const { return css * pixelsPerCss_; }
+
+  runner::FrontEndOptions options_;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+  std::unique_ptr<render::Screen> screen_;
+  std::unique_ptr<render::Mixer> mixer_;
+  engine::World* world_ = nullptr;
+  int width_ = 1, height_ = 1;
+  glm::vec2 pixelsPerCss_{1.0f};
+  std::map<int, bool> adsHold_;  // by pointer: whether the ads took its press
+  bool hidden_ = false;
+  bool presented_ = false;
+};
+
+bool WebFrontEnd::Open(std::string* error) {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  attributes.alpha = false;
+  attributes.depth = true;
+  attributes.stencil = false;
+  attributes.antialias = false;  // as the desktop window: no multisampling
+  attributes.premultipliedAlpha = false;
+  attributes.preserveDrawingBuffer = false;
+  context_ = emscripten_webgl_create_context(kCanvas, &attributes);
+  if (context_ <= 0) {
+    *error = "this browser cannot draw the game (WebGL 2 is not available)";
+    return false;
+  }
+  emscripten_webgl_make_context_current(context_);
+  FitCanvas();
+  try {
+    screen_ = std::make_unique<render::Screen>(!options_.scripted);
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return false;
+  }
+  current = this;
+  return true;
+}
+
+WebFrontEnd::~WebFrontEnd() {
+  if (current == this) current = nullptr;
+  mixer_.reset();
+  screen_.reset();
+  if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+// The canvas fills the page (its style says so); its drawing buffer has the page's pixels:
+// its CSS size times the device's pixel ratio, followed as the page is resized or turned.
+void WebFrontEnd::FitCanvas() {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+  double ratio = emscripten_get_device_pixel_ratio();
+  int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+  int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+  int currentW = 0, currentH = 0;
+  emscripten_get_canvas_element_size(kCanvas, &currentW, &currentH);
+  if (currentW != w || currentH != h) emscripten_set_canvas_element_size(kCanvas, w, h);
+  width_ = w;
+  height_ = h;
+  pixelsPerCss_ = {cssW > 0 ? static_cast<float>(w / cssW) : 1.0f, cssH > 0 ? static_cast<float>(h / cssH) : 1.0f};
+}
+
+void WebFrontEnd::Attach(engine::World& world) {
+  world_ = &world;
+  world.device().screenWidth = width_;
+  world.device().screenHeight = height_;
+  world.device().keyboard = page_has_keyboard() != 0;
+  // The player's browser opens addresses; a scripted run only records them.
+  if (!options_.scripted) world.device().openUrl = [](const std::string& url) { page_open_url(url.c_str()); };
+}
+
+bool WebFrontEnd::BeginFrame(engine::World& world) {
+  world_ = &world;
+  FitCanvas();
+  world.device().screenWidth = width_;
+  world.device().screenHeight = height_;
+  return true;
+}
+
+void WebFrontEnd::Present(engine::World& world) {
+  world_ = &world;
+  if (mixer_) mixer_->Apply(mixer_->Prepare(world));
+  screen_->NextFrame();
+  screen_->Draw(world, width_, height_);
+  presented_ = true;
+}
+
+bool WebFrontEnd::ScreenshotPng(const std::string&, std::string* error) {
+  *error = "the page takes no screenshots of its own (the browser's, such as a test driver's, show it)";
+  return false;
+}
+
+bool WebFrontEnd::PointerDown(int pointer, glm::vec2 css) {
+  if (options_.scripted) return false;
+  glm::vec2 p = Pixels(css);
+  bool ads = screen_->ads().PointerDown(p);
+  adsHold_[pointer] = ads;
+  if (ads) return true;
+  return screen_->canvas().PointerDown(p, pointer);
+}
+
+void WebFrontEnd::PointerMove(int pointer, glm::vec2 css) {
+  if (options_.scripted) return;
+  auto it = adsHold_.find(pointer);
+  if (it == adsHold_.end()) return;
+  if (it->second || screen_->ads().blocking())
+    screen_->canvas().Hover({-1, -1});
+  else
+    screen_->canvas().PointerMove(Pixels(css), pointer);
+}
+
+void WebFrontEnd::PointerUp(int pointer, glm::vec2 css) {
+  if (options_.scripted) return;
+  auto it = adsHold_.find(pointer);
+  if (it == adsHold_.end()) return;
+  bool ads = it->second;
+  adsHold_.erase(it);
+  if (ads)
+    screen_->ads().PointerUp(Pixels(css));
+  else
+    screen_->canvas().PointerUp(Pixels(css), pointer);
+}
+
+void WebFrontEnd::PointerCancel(int pointer) {
+  auto it = adsHold_.find(pointer);
+  if (it == adsHold_.end()) return;
+  if (!it->second) screen_->canvas().PointerCancel(pointer);
+  adsHold_.erase(it);
+}
+
+void WebFrontEnd::Hover(glm::vec2 css) {
+  if (options_.scripted) return;
+  screen_->canvas().Hover(screen_->ads().blocking() ? glm::vec2(-1, -1) : Pixels(css));
+}
+
+bool WebFrontEnd::Key(bool down, std::string_view code) {
+  if (options_.scripted || !world_) return false;
+  if (down && !world_->device().keyboard) world_->device().keyboard = true;  // a keyboard after all
+  std::optional<engine::Key> key = KeyOf(code);
+  if (!key) return false;
+  if (down && screen_->canvas().editing()) return false;  // typing into a field (the page's text input)
+  if (down)
+    world_->input().Press(*key);
+  else
+    world_->input().Release(*key);
+  return true;
+}
+
+void WebFrontEnd::PageVisible(bool visible) {
+  if (hidden_ == !visible) return;
+  hidden_ = !visible;
+  if (options_.scripted) return;
+  ads_sdk::AppStateNotifier::Notify(visible ? ads_sdk::AppState::Foreground : ads_sdk::AppState::Background);
+}
+
+void WebFrontEnd::AudioStart(int rate, int channels) {
+  if (!mixer_ || mixer_->rate() != rate || mixer_->channels() != channels)
+    mixer_ = std::make_unique<render::Mixer>(rate, channels);
+}
+
+void WebFrontEnd::AudioMix(float* out, int frames) {
+  if (mixer_) mixer_->Mix(out, frames);
+}
+
+}  // namespace
+
+std::unique_ptr<runner::FrontEnd> CreateFrontEnd(const runner::FrontEndOptions& options, std::string* error) {
+  auto frontEnd = std::make_unique<WebFrontEnd>(options);
+  if (!frontEnd->Open(error)) return nullptr;
+  return frontEnd;
+}
+
+}  // namespace web
+
+// ---- the page's calls ------------------------------------------------------------------------
+using web::current;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int sw_pointer_down(int pointer, double x, double y) {
+  return current && current->PointerDown(pointer, {static_cast<float>(x), static_cast<float>(y)}) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void sw_pointer_move(int pointer, double x, double y) {
+  if (current) current->PointerMove(pointer, {static_cast<float>(x), static_cast<float>(y)});
+}
+EMSCRIPTEN_KEEPALIVE void sw_pointer_up(int pointer, double x, double y) {
+  if (current) current->PointerUp(pointer, {static_cast<float>(x), static_cast<float>(y)});
+}
+EMSCRIPTEN_KEEPALIVE void sw_pointer_cancel(int pointer) {
+  if (current) current->PointerCancel(pointer);
+}
+EMSCRIPTEN_KEEPALIVE void sw_hover(double x, double y) {
+  if (current) current->Hover({static_cast<float>(x), static_cast<float>(y)});
+}
+EMSCRIPTEN_KEEPALIVE int sw_key(int down, const char* code) { return current && current->Key(down != 0, code) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int sw_editing() { return current && current->canvas().editing() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE void sw_text(const char* text) {
+  if (current) current->canvas().Type(text);
+}
+EMSCRIPTEN_KEEPALIVE void sw_backspace() {
+  if (current) current->canvas().Backspace();
+}
+EMSCRIPTEN_KEEPALIVE void sw_end_editing() {
+  if (current) current->canvas().EndEditing();
+}
+EMSCRIPTEN_KEEPALIVE void sw_page_visible(int visible) {
+  if (current) current->PageVisible(visible != 0);
+}
+EMSCRIPTEN_KEEPALIVE void sw_audio_start(int rate, int channels) {
+  if (current) current->AudioStart(rate, channels);
+}
+EMSCRIPTEN_KEEPALIVE void sw_audio_mix(float* out, int frames) {
+  if (current) current->AudioMix(out, frames);
+}
+}
