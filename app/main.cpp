@@ -144,41 +144,33 @@ int main(int argc, char** argv) {
   runner::Scenario scenario;
   std::vector<engine::SceneDefinition> scenes;
   std::string dataDir;
-  std::unique_ptr<engine::Store> store;
   try {
     if (options.mode != Mode::Desktop)
       scenario = runner::LoadScenarioFile(options.scenario.value_or(scenesDir + "/demo.scn"), extensions);
-    // The data folder and the store are opened while the scenes are still being checked; a
-    // problem with them is reported after the scenes', as before.
-    std::string storeError;
-    try {
-      dataDir = options.dataDir.value_or(runner::DefaultDataDir());
-      runner::EnsureDataDir(dataDir);
-      // One game per data folder, for the whole session: taken before a window opens or the store
-      // is read, and released after the world and its store are gone.
-      folderLock = engine::LockDataFolder(dataDir);
-      if (folderLock.state == engine::DataFolderLockResult::State::HeldElsewhere) {
-        storeError = folderLock.why;
-      } else {
-        try {
-          store = engine::OpenSqliteStore(dataDir + "/settings.db");
-        } catch (const std::exception& e) {
-          storeError = fmt::format("{}/settings.db: {}", dataDir, e.what());
-        }
-      }
-    } catch (const std::exception& e) {
-      storeError = e.what();
-    }
     scenes = scenesLoading.get();
     if (scenes.empty()) return BadInput(scenesDir + "/build.json: the build list names no scene");
-    if (!storeError.empty()) return BadInput(storeError);
+    // The data folder is touched only once the scenario and the scenes are known to be good: a
+    // run that never starts creates nothing and moves no damaged store aside.
+    dataDir = options.dataDir.value_or(runner::DefaultDataDir());
+    runner::EnsureDataDir(dataDir);
   } catch (const std::exception& e) {
     return BadInput(e.what());
   }
 
-  if (folderLock.state == engine::DataFolderLockResult::State::NoLock && !folderLock.why.empty())
+  // One game per data folder, for the whole session: taken before a window opens or the store is
+  // read, and released after the world and its store are gone.
+  folderLock = engine::LockDataFolder(dataDir);
+  using LockState = engine::DataFolderLockResult::State;
+  if (folderLock.state == LockState::HeldElsewhere) return BadInput(folderLock.why);
+  if (folderLock.state == LockState::NoLock && !folderLock.why.empty())
     std::fprintf(stderr, "sitework: warning: the data folder is not locked (%s); run one game on it at a time\n",
                  engine::Printable(folderLock.why).c_str());
+  std::unique_ptr<engine::Store> store;
+  try {
+    store = engine::OpenSqliteStore(dataDir + "/settings.db");
+  } catch (const std::exception& e) {
+    return BadInput(fmt::format("{}/settings.db: {}", dataDir, e.what()));
+  }
 
 #ifdef SITEWORK_WINDOW
   if (windowed) {

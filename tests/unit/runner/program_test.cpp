@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/engine/store_lock.h"
 
@@ -71,13 +72,42 @@ TEST_F(Program, TwoRunsOfTheSameScenarioPrintTheSameBytes) {
   EXPECT_EQ(first.out, second.out);
 }
 
-TEST_F(Program, ABadScenarioExitsTwoBeforeAnyFrame) {
+// A bad scenario or scene file stops the program before it touches the data folder: a fresh one
+// is not created, and a damaged store in an existing one is not moved aside (nor said to be).
+TEST_F(Program, ABadScenarioOrSceneExitsTwoBeforeTouchingTheDataFolder) {
   fs::path scenario = Write("bad.scn", "frames 1\nprint scene\nwait 1\nexpect scene ==\n");
-  Result result = Sitework("--scenario '" + scenario.string() + "' " + Scenes() + " " + Data());
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "sitework: " + scenario.string() + ":4: missing value to compare with after ==\n");
-  EXPECT_FALSE(fs::exists(dir_ / "data")) << "nothing is written for a run that never starts";
+  fs::path good = Write("good.scn", "frames 1\n");
+  fs::create_directories(dir_ / "bad-scenes");
+  Write("bad-scenes/build.json", "{\"scenes\": [1]}\n");
+  const struct {
+    std::string args, err;
+  } cases[] = {
+      {"--scenario '" + scenario.string() + "' " + Scenes(),
+       "sitework: " + scenario.string() + ":4: missing value to compare with after ==\n"},
+      {"--scenario '" + good.string() + "' --scenes '" + (dir_ / "bad-scenes").string() + "'",
+       "sitework: " + (dir_ / "bad-scenes").string() +
+           "/build.json:1: /scenes/0: a scene name is a text, got number\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove_all(dir_ / "fresh");
+    Result fresh = Sitework(c.args + " " + Data("fresh"));
+    EXPECT_EQ(fresh.status, 2);
+    EXPECT_EQ(fresh.out, "");
+    EXPECT_EQ(fresh.err, c.err);
+    EXPECT_FALSE(fs::exists(dir_ / "fresh")) << "nothing is written for a run that never starts";
+
+    fs::remove_all(dir_ / "damaged");
+    fs::create_directories(dir_ / "damaged");
+    Write("damaged/settings.db", "not a store");
+    Result damaged = Sitework(c.args + " " + Data("damaged"));
+    EXPECT_EQ(damaged.status, 2);
+    EXPECT_EQ(damaged.err, c.err);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_ / "damaged")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"settings.db"});
+    EXPECT_EQ(Slurp(dir_ / "damaged" / "settings.db"), "not a store");
+  }
 }
 
 TEST_F(Program, ExitStatusesFollowTheRun) {
