@@ -123,8 +123,10 @@ int main(int argc, char** argv) {
   if (windowed) return RunWindowProgram(argv);
 #endif
 
-  game::RegisterAll(engine::reflect::Registry::Global());
-  runner::RegisterScenarioProbe(engine::reflect::Registry::Global());
+  // The program's one registry: the world, the scene reader and the scenario reader are given it.
+  engine::reflect::Registry& registry = engine::reflect::Registry::Global();
+  game::RegisterAll(registry);
+  runner::RegisterScenarioProbe(registry);
   runner::Extensions extensions;
   runner::RegisterAllExtensions(extensions);
 
@@ -134,19 +136,20 @@ int main(int argc, char** argv) {
   // its own while the world, its text measure and the physics are set up; its errors still come
   // after the scenario's, as they did when it ran in line.
   // Where there are no threads (the WebAssembly build), they are read later, in line.
-  auto scenesLoading = std::async(compat::launch_aside, [buildList = scenesDir + "/build.json"] {
-    return engine::scene::LoadBuildList(buildList);
+  auto scenesLoading = std::async(compat::launch_aside, [&registry, buildList = scenesDir + "/build.json"] {
+    return engine::scene::LoadBuildList(registry, buildList);
   });
   engine::DataFolderLockResult folderLock;     // outlives the world and its store
   std::unique_ptr<runner::FrontEnd> frontEnd;  // outlives the world, as the ads it shows do
   engine::World world;
+  world.SetRegistry(registry);
   world.SetPhysics(engine::physics::CreatePhysicsBackend());
   runner::Scenario scenario;
   std::vector<engine::SceneDefinition> scenes;
   std::string dataDir;
   try {
     if (options.mode != Mode::Desktop)
-      scenario = runner::LoadScenarioFile(options.scenario.value_or(scenesDir + "/demo.scn"), extensions);
+      scenario = runner::LoadScenarioFile(options.scenario.value_or(scenesDir + "/demo.scn"), extensions, registry);
     scenes = scenesLoading.get();
     if (scenes.empty()) return BadInput(scenesDir + "/build.json: the build list names no scene");
     // The data folder is touched only once the scenario and the scenes are known to be good: a

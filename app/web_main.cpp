@@ -89,11 +89,14 @@ int main(int argc, char** argv) {
   if (options.mode == Mode::Window) return BadInput("in the page a scenario plays headless; leave out --window");
   const bool live = options.mode == Mode::Desktop;
 
-  game::RegisterAll(engine::reflect::Registry::Global());
-  runner::RegisterScenarioProbe(engine::reflect::Registry::Global());
+  // The program's one registry: the world, the scene reader and the scenario reader are given it.
+  engine::reflect::Registry& registry = engine::reflect::Registry::Global();
+  game::RegisterAll(registry);
+  runner::RegisterScenarioProbe(registry);
   auto session = std::make_unique<Session>();
   runner::RegisterAllExtensions(session->extensions);
   engine::World& world = session->world;
+  world.SetRegistry(registry);
   world.SetPhysics(engine::physics::CreatePhysicsBackend());
 
   const std::string scenesDir = options.scenesDir.value_or(kScenesDir);
@@ -102,8 +105,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::Store> store;
   try {
     if (!live)
-      scenario = runner::LoadScenarioFile(options.scenario.value_or(scenesDir + "/demo.scn"), session->extensions);
-    world.SetBuildList(engine::scene::LoadBuildList(scenesDir + "/build.json"));
+      scenario =
+          runner::LoadScenarioFile(options.scenario.value_or(scenesDir + "/demo.scn"), session->extensions, registry);
+    world.SetBuildList(engine::scene::LoadBuildList(registry, scenesDir + "/build.json"));
     if (world.buildList().empty()) return BadInput(scenesDir + "/build.json: the build list names no scene");
     dataDir = options.dataDir.value_or(live ? kDataDir : runner::DefaultDataDir());
     runner::EnsureDataDir(dataDir);

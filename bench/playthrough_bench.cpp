@@ -41,13 +41,14 @@ std::filesystem::path DataDir(StoreKind kind) {
 void BM_Playthrough(benchmark::State& state) {
   const auto kind = static_cast<StoreKind>(state.range(0));
   engine::Log::SetSink(nullptr);
-  game::RegisterAll(engine::reflect::Registry::Global());
-  runner::RegisterScenarioProbe(engine::reflect::Registry::Global());
+  engine::reflect::Registry& registry = engine::reflect::Registry::Global();
+  game::RegisterAll(registry);
+  runner::RegisterScenarioProbe(registry);
   runner::Extensions extensions;
   runner::RegisterAllExtensions(extensions);
   const std::string source = SITEWORK_SOURCE_DIR;
   runner::Scenario scenario =
-      runner::LoadScenarioFile(source + "/tests/scenarios/vehicles/playthrough.scn", extensions);
+      runner::LoadScenarioFile(source + "/tests/scenarios/vehicles/playthrough.scn", extensions, registry);
   std::FILE* sink = std::fopen("/dev/null", "w");
 
   double gameSeconds = 0, wallSeconds = 0;
@@ -60,7 +61,8 @@ void BM_Playthrough(benchmark::State& state) {
     double played = 0;
     {
       engine::World world;
-      world.SetBuildList(engine::scene::LoadBuildList(source + "/scenes/build.json"));
+      world.SetRegistry(registry);
+      world.SetBuildList(engine::scene::LoadBuildList(registry, source + "/scenes/build.json"));
       world.SetPhysics(engine::physics::CreatePhysicsBackend());
       if (kind != StoreKind::Memory) world.SetStore(engine::OpenSqliteStore((dir / "settings.db").string()));
       runner::Output output(sink);

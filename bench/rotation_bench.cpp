@@ -83,7 +83,8 @@ void BM_TurningProps(benchmark::State& state) {
   auto path = PropScene(count);
   auto previous = engine::Log::SetSink(nullptr);
   engine::World world;
-  world.SetBuildList({engine::scene::LoadSceneFile(path.string())});
+  world.SetRegistry(engine::reflect::Registry::Global());
+  world.SetBuildList({engine::scene::LoadSceneFile(world.registry(), path.string())});
   world.Launch();
   world.Tick(kFrame);
   std::vector<BareProp> bare(static_cast<std::size_t>(count));

@@ -40,7 +40,8 @@ BENCHMARK(BM_RunnerFrameEmptyScene);
 void BM_RunnerFramesCommand(benchmark::State& state) {
   engine::Log::SetSink(nullptr);
   runner::Extensions extensions;
-  runner::Scenario scenario = runner::ParseScenario("frames 10000\n", "bench.scn", extensions);
+  runner::Scenario scenario =
+      runner::ParseScenario("frames 10000\n", "bench.scn", extensions, engine::reflect::Registry::Global());
   for (auto _ : state) {
     engine::World world;
     world.SetBuildList(EmptyScene());

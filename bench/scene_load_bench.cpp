@@ -66,7 +66,7 @@ const std::string& SceneText() {
 void BM_CheckSceneOf2000Objects(benchmark::State& state) {
   const std::string& text = SceneText();
   for (auto _ : state) {
-    auto scene = engine::scene::LoadSceneText(text, "big.json", "Big");
+    auto scene = engine::scene::LoadSceneText(engine::reflect::Registry::Global(), text, "big.json", "Big");
     benchmark::DoNotOptimize(scene);
   }
   state.counters["bytes"] = static_cast<double>(text.size());
@@ -81,7 +81,8 @@ void BM_LoadSceneFileOf2000Objects(benchmark::State& state) {
   std::size_t objects = 0;
   for (auto _ : state) {
     auto world = std::make_unique<engine::World>();
-    world->SetBuildList({engine::scene::LoadSceneFile(path.string())});
+    world->SetRegistry(engine::reflect::Registry::Global());
+    world->SetBuildList({engine::scene::LoadSceneFile(world->registry(), path.string())});
     world->Launch();
     state.PauseTiming();  // counting and tearing the world down are not part of loading
     objects = 0;

@@ -60,10 +60,10 @@ long long ArgReader::Integer(std::string_view what, long long min, long long max
   return static_cast<long long>(*value);
 }
 
-Target ArgReader::ReadTarget(std::string_view what) { return Target::Parse(Next(what).text); }
+Target ArgReader::ReadTarget(std::string_view what) { return Target::Parse(Next(what).text, registry_); }
 
 const engine::reflect::TypeInfo& ArgReader::ComponentType(std::string_view what) {
-  return FindComponentType(Next(what).text);
+  return FindComponentType(registry_, Next(what).text);
 }
 
 std::span<const Token> ArgReader::Rest() {

@@ -17,9 +17,11 @@ class Extensions;
 
 class ArgReader {
  public:
-  // tokens: the arguments; line: the whole line they come from (for the text of expressions).
-  ArgReader(std::span<const Token> tokens, std::string_view line, const Extensions& extensions)
-      : tokens_(tokens), line_(line), extensions_(extensions) {}
+  // tokens: the arguments; line: the whole line they come from (for the text of expressions);
+  // registry: the component types a scenario may name.
+  ArgReader(std::span<const Token> tokens, std::string_view line, const Extensions& extensions,
+            const engine::reflect::Registry& registry)
+      : tokens_(tokens), line_(line), extensions_(extensions), registry_(registry) {}
 
   bool AtEnd() const { return next_ >= tokens_.size(); }
   // The next token without taking it; AtEnd() must be false.
@@ -50,12 +52,14 @@ class ArgReader {
   std::span<const Token> tokens() const { return tokens_; }
   std::string_view line() const { return line_; }
   const Extensions& extensions() const { return extensions_; }
+  const engine::reflect::Registry& registry() const { return registry_; }
 
  private:
   std::span<const Token> tokens_;
   std::size_t next_ = 0;
   std::string_view line_;
   const Extensions& extensions_;
+  const engine::reflect::Registry& registry_;
 };
 
 }  // namespace runner

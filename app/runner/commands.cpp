@@ -76,7 +76,7 @@ Action Expect(ArgReader& args) {
 }
 
 Action Print(ArgReader& args) {
-  ArgReader rest(args.Rest(), args.line(), args.extensions());
+  ArgReader rest(args.Rest(), args.line(), args.extensions(), args.registry());
   Expression expression = ParseExpression(rest);
   return [expression = std::move(expression)](Run& run) {
     Reading reading = expression.evaluate(run);
@@ -133,7 +133,7 @@ Action Call(ArgReader& args) {
   const Token& name = args.Next("Type.Method");
   std::size_t dot = name.text.find('.');
   if (dot == std::string::npos) args.Fail(fmt::format("expected Type.Method, got \"{}\"", engine::Excerpt(name.text)));
-  const reflect::TypeInfo* type = &FindComponentType(name.text.substr(0, dot));
+  const reflect::TypeInfo* type = &FindComponentType(args.registry(), name.text.substr(0, dot));
   std::string method = name.text.substr(dot + 1);
   std::vector<std::string> arguments;
   for (const Token& token : args.Rest()) arguments.push_back(token.text);
@@ -197,6 +197,7 @@ Action App(ArgReader& args) {
 // when the object is created.
 class DeferredReferences final : public reflect::Resolver {
  public:
+  using Resolver::Resolver;
   engine::Ref<GameObject> ResolveObject(std::string_view) const override { return {}; }
   bool checking() const override { return true; }
   std::string Check(std::string_view, const reflect::TypeInfo*) const override { return {}; }
@@ -227,7 +228,7 @@ nlohmann::json OverrideValue(ArgReader& args, const reflect::Type& type, const T
       if (value.is_discarded()) args.Fail(fmt::format("\"{}\" is not a JSON value", engine::Excerpt(token.text)));
   }
   try {
-    DeferredReferences checker;
+    DeferredReferences checker(args.registry());
     auto fresh = type.NewValue();
     type.Set(fresh.get(), value, &checker);
   } catch (const std::exception& e) {
@@ -237,7 +238,7 @@ nlohmann::json OverrideValue(ArgReader& args, const reflect::Type& type, const T
 }
 
 Action Override(ArgReader& args) {
-  TypeAndPath field = CheckTypeAndPath(args.Next("Type.field").text);
+  TypeAndPath field = CheckTypeAndPath(args.registry(), args.Next("Type.field").text);
   const Token& token = args.Next("value");
   nlohmann::json value = OverrideValue(args, *field.checked.type, token);
   args.End();

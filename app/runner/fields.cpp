@@ -21,18 +21,18 @@ CheckedPath CheckFieldPath(const TypeInfo& info, std::string_view path) {
   }
 }
 
-const TypeInfo& FindComponentType(std::string_view name) {
-  const TypeInfo* info = engine::reflect::Registry::Global().Find(name);
+const TypeInfo& FindComponentType(const engine::reflect::Registry& registry, std::string_view name) {
+  const TypeInfo* info = registry.Find(name);
   if (!info) throw ArgError(fmt::format("no component type \"{}\"", engine::Excerpt(name)));
   return *info;
 }
 
-TypeAndPath CheckTypeAndPath(std::string_view text) {
+TypeAndPath CheckTypeAndPath(const engine::reflect::Registry& registry, std::string_view text) {
   std::size_t dot = text.find('.');
   if (dot == std::string_view::npos)
     throw ArgError(fmt::format("expected Type.field, got \"{}\"", engine::Excerpt(text)));
   TypeAndPath result;
-  result.info = &FindComponentType(text.substr(0, dot));
+  result.info = &FindComponentType(registry, text.substr(0, dot));
   result.path = std::string(text.substr(dot + 1));
   result.checked = CheckFieldPath(*result.info, result.path);
   return result;

@@ -17,16 +17,16 @@ using CheckedPath = engine::reflect::PathType;
 // field paths); throws ArgError naming the part that does not exist.
 CheckedPath CheckFieldPath(const engine::reflect::TypeInfo& info, std::string_view path);
 
-// Splits "Type.path" and checks both; throws ArgError.
+// Splits "Type.path" and checks both against the types of `registry`; throws ArgError.
 struct TypeAndPath {
   const engine::reflect::TypeInfo* info = nullptr;
   std::string path;
   CheckedPath checked;
 };
-TypeAndPath CheckTypeAndPath(std::string_view text);
+TypeAndPath CheckTypeAndPath(const engine::reflect::Registry& registry, std::string_view text);
 
-// The registered component type of that name; throws ArgError when there is none.
-const engine::reflect::TypeInfo& FindComponentType(std::string_view name);
+// The component type registered under that name; throws ArgError when there is none.
+const engine::reflect::TypeInfo& FindComponentType(const engine::reflect::Registry& registry, std::string_view name);
 
 // The first live component of the type (derived types count), whether its object is active or
 // not: the active scene first, then the kept objects. nullptr when there is none.

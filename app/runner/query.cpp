@@ -14,7 +14,7 @@ namespace runner {
 Reading Query(Run& run, std::string_view expression) {
   try {
     std::vector<Token> tokens = Tokenize(expression);
-    ArgReader args(tokens, expression, run.extensions());
+    ArgReader args(tokens, expression, run.extensions(), run.world().registry());
     Expression parsed = ParseExpression(args);
     Reading reading = parsed.evaluate(run);
     for (const std::string& note : reading.notes) engine::Log::Info(note);

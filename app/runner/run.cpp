@@ -17,7 +17,7 @@ namespace {
 // References in override values name objects by path, as scene files do.
 class WorldResolver final : public engine::reflect::Resolver {
  public:
-  explicit WorldResolver(engine::World& world) : world_(world) {}
+  explicit WorldResolver(engine::World& world) : Resolver(world.registry()), world_(world) {}
   engine::Ref<engine::GameObject> ResolveObject(std::string_view path) const override {
     return engine::Ref<engine::GameObject>(world_.FindObject(path));
   }

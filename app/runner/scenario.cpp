@@ -13,7 +13,8 @@ ScenarioError::ScenarioError(const std::string& file, int line, const std::strin
                                   : fmt::format("{}: {}", file, problem)),
       line_(line) {}
 
-Scenario ParseScenario(std::string_view text, const std::string& file, const Extensions& extensions) {
+Scenario ParseScenario(std::string_view text, const std::string& file, const Extensions& extensions,
+                       const engine::reflect::Registry& registry) {
   Scenario scenario;
   scenario.file = file;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark some editors write
@@ -36,7 +37,7 @@ Scenario ParseScenario(std::string_view text, const std::string& file, const Ext
       const CommandSpec* definition = FindBuiltinCommand(keyword.text);
       if (!definition) definition = extensions.FindCommand(keyword.text);
       if (!definition) throw ArgError(fmt::format("unknown command \"{}\"", engine::Excerpt(keyword.text)));
-      ArgReader args(std::span<const Token>(tokens).subspan(1), line, extensions);
+      ArgReader args(std::span<const Token>(tokens).subspan(1), line, extensions, registry);
       Step step;
       step.line = number;
       step.text = std::string(line.substr(keyword.begin, tokens.back().end - keyword.begin));
@@ -51,14 +52,15 @@ Scenario ParseScenario(std::string_view text, const std::string& file, const Ext
   return scenario;
 }
 
-Scenario LoadScenarioFile(const std::string& path, const Extensions& extensions) {
+Scenario LoadScenarioFile(const std::string& path, const Extensions& extensions,
+                          const engine::reflect::Registry& registry) {
   std::string text;
   try {
     text = engine::ReadInputFile(path, engine::kMaxScenarioBytes);
   } catch (const engine::InputFileError& e) {
     throw ScenarioError(path, 0, e.what());
   }
-  return ParseScenario(text, path, extensions);
+  return ParseScenario(text, path, extensions, registry);
 }
 
 }  // namespace runner

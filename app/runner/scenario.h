@@ -8,6 +8,10 @@
 
 #include "app/runner/extensions.h"
 
+namespace engine::reflect {
+class Registry;
+}
+
 namespace runner {
 
 struct Step {
@@ -32,9 +36,12 @@ class ScenarioError : public std::runtime_error {
   int line_;
 };
 
-// Reads a scenario's text; throws ScenarioError at the first line that cannot be read.
-Scenario ParseScenario(std::string_view text, const std::string& file, const Extensions& extensions);
-Scenario LoadScenarioFile(const std::string& path, const Extensions& extensions);
+// Reads a scenario's text, in the commands and values of `extensions` and naming the component
+// types of `registry`; throws ScenarioError at the first line that cannot be read.
+Scenario ParseScenario(std::string_view text, const std::string& file, const Extensions& extensions,
+                       const engine::reflect::Registry& registry);
+Scenario LoadScenarioFile(const std::string& path, const Extensions& extensions,
+                          const engine::reflect::Registry& registry);
 
 // The built-in commands, by keyword (commands.cpp).
 const CommandSpec* FindBuiltinCommand(std::string_view keyword);

@@ -20,7 +20,7 @@ std::vector<std::string> SplitPath(std::string_view path) {
   return parts;
 }
 
-Target Target::Parse(std::string_view text) {
+Target Target::Parse(std::string_view text, const engine::reflect::Registry& registry) {
   Target target;
   target.text_ = std::string(text);
   if (text.empty()) throw ArgError("missing target");
@@ -31,7 +31,7 @@ Target Target::Parse(std::string_view text) {
   if (head.front() == '@') {
     std::string_view typeAndField = std::string_view(head).substr(1);
     std::size_t dot = typeAndField.find('.');
-    target.type_ = &FindComponentType(typeAndField.substr(0, dot));
+    target.type_ = &FindComponentType(registry, typeAndField.substr(0, dot));
     if (dot == std::string_view::npos) {
       target.base_ = Base::Owner;
     } else {

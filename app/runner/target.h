@@ -17,8 +17,8 @@ namespace runner {
 
 class Target {
  public:
-  // Checks the form and the registered types and fields; throws ArgError.
-  static Target Parse(std::string_view text);
+  // Checks the form, and the types and fields against `registry`; throws ArgError.
+  static Target Parse(std::string_view text, const engine::reflect::Registry& registry);
 
   // The live object, or nullptr with *problem naming the target and what is missing.
   engine::GameObject* Resolve(engine::World& world, std::string* problem) const;

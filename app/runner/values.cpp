@@ -101,7 +101,7 @@ int VectorSize(const engine::reflect::Type& type) {
 }
 
 Evaluator FieldValue(ArgReader& args, std::string_view suffix) {
-  TypeAndPath field = CheckTypeAndPath(args.Next("Type.field").text);
+  TypeAndPath field = CheckTypeAndPath(args.registry(), args.Next("Type.field").text);
   int index = -1;
   if (!suffix.empty()) {
     int size = VectorSize(*field.checked.type);
@@ -390,7 +390,7 @@ Condition ParseCondition(ArgReader& args) {
   if (at == 0) args.Fail("missing value before the comparison");
   if (at == tokens.size()) args.Fail("missing comparison (==, !=, <, <=, >, >=)");
 
-  ArgReader expressionArgs(tokens.first(at), args.line(), args.extensions());
+  ArgReader expressionArgs(tokens.first(at), args.line(), args.extensions(), args.registry());
   Condition condition;
   condition.expression = ParseExpression(expressionArgs);
   for (std::size_t i = 0; i < at; ++i) args.Next("value");

@@ -15,7 +15,6 @@ bool IsAlive(const Component* component) { return component && !component->destr
 
 Component::~Component() = default;
 
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
@@ -58,7 +57,8 @@ std::size_t Component::RunningRoutines(std::string_view name) const {
 }
 
 std::string_view Component::typeName() const {
-  if (auto* info = reflect::Registry::Global().Of(*this)) return info->name;
+  const reflect::Registry* registry = object_ ? object_->world().registryOrNull() : nullptr;
+  if (const reflect::TypeInfo* info = registry ? registry->Of(*this) : nullptr) return info->name;
   static thread_local std::string demangled;
   int status = 0;
   char* name = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);

@@ -45,7 +45,8 @@ class Component : public std::enable_shared_from_this<Component> {
   void StopAllCoroutines();
   std::size_t RunningRoutines(std::string_view name = {}) const;
 
-  // The name this component's type is registered under (its C++ name when unregistered).
+  // The name this component's type is registered under in its world's registry (its C++ name
+  // when unregistered).
   std::string_view typeName() const;
 
   // Lifecycle, called by the world; each call is an error boundary.

@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 void Call(const Binding& binding, const std::optional<std::string>& dynamicArgument, bool carriesValue) {
-  const reflect::TypeInfo* info = reflect::Registry::Global().Find(binding.component);
+  const reflect::TypeInfo* info = binding.type;
   GameObject* object = binding.object.get();
   Ref<Component> target = (object && info) ? reflect::FindComponent(*object, *info) : Ref<Component>();
   World::Current().Guard(target.get(), binding.component + "." + binding.operation, [&] {

@@ -11,10 +11,16 @@
 
 namespace engine {
 
+namespace reflect {
+class TypeInfo;
+}
+
 struct Binding {
   Ref<GameObject> object;
   std::string objectPath;  // as written in the scene, for messages
   std::string component;   // registered type name
+  // That type, found in the scene reader's registry when the binding was read.
+  const reflect::TypeInfo* type = nullptr;
   std::string operation;
   std::optional<std::string> argument;  // at most one, written as text ("2", "0.5", "true", "https://...")
 };

@@ -257,9 +257,9 @@ class ComponentRefValue final : public Type {
       return;
     }
     std::string path = ReadPath(value);
-    const TypeInfo* info = Registry::Global().Find(type_);
-    if (!info) throw ValueError(fmt::format("a reference to an unregistered component type ({})", type_.name()));
     NeedResolver(resolver, path);
+    const TypeInfo* info = resolver->registry().Find(type_);
+    if (!info) throw ValueError(fmt::format("a reference to an unregistered component type ({})", type_.name()));
     if (resolver->checking()) {
       if (auto problem = resolver->Check(path, info); !problem.empty()) throw ValueError(problem);
       return;
@@ -376,8 +376,8 @@ Binding ReadBindingShape(const Json& entry) {
 
 // Step 2: the component type is registered and has an operation this binding can call with
 // what it passes (its argument, or the event's value). Returns the type.
-const TypeInfo& CheckBindingTarget(const Binding& binding, bool carriesValue) {
-  const TypeInfo* info = Registry::Global().Find(binding.component);
+const TypeInfo& CheckBindingTarget(const Registry& registry, const Binding& binding, bool carriesValue) {
+  const TypeInfo* info = registry.Find(binding.component);
   if (!info) throw ValueError(fmt::format("unknown component type '{}'", binding.component)).Within("component");
   const Method* method = BindingTarget(*info, binding, carriesValue);
   if (method && binding.argument) {
@@ -399,11 +399,11 @@ const TypeInfo& CheckBindingTarget(const Binding& binding, bool carriesValue) {
 
 // Step 3: the object at the binding's path carries that component; while a scene is only
 // checked the reference stays unset.
-void ResolveBinding(Binding& binding, const TypeInfo& info, const Resolver* resolver) {
-  NeedResolver(resolver, binding.objectPath);
-  if (auto problem = resolver->Check(binding.objectPath, &info); !problem.empty())
+void ResolveBinding(Binding& binding, const TypeInfo& info, const Resolver& resolver) {
+  if (auto problem = resolver.Check(binding.objectPath, &info); !problem.empty())
     throw ValueError(problem).Within("object");
-  if (!resolver->checking()) binding.object = resolver->ResolveObject(binding.objectPath);
+  binding.type = &info;
+  if (!resolver.checking()) binding.object = resolver.ResolveObject(binding.objectPath);
 }
 
 // `carriesValue`: a slider's event, whose bindings without an argument may receive the new value.
@@ -414,7 +414,9 @@ std::vector<Binding> ReadBindings(const Json& value, const Resolver* resolver, b
   for (std::size_t i = 0; i < value.size(); ++i) {
     try {
       Binding binding = ReadBindingShape(value[i]);
-      ResolveBinding(binding, CheckBindingTarget(binding, carriesValue), resolver);
+      // The registry comes with the resolver: a binding is only read where a scene can be.
+      NeedResolver(resolver, binding.objectPath);
+      ResolveBinding(binding, CheckBindingTarget(resolver->registry(), binding, carriesValue), *resolver);
       bindings.push_back(std::move(binding));
     } catch (const ValueError& e) {
       throw e.Within(std::to_string(i));

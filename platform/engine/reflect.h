@@ -10,7 +10,8 @@
 //   }
 //
 // This header is the builder API; it brings in the types (reflect_types.h) and the paths and
-// calls (reflect_slots.h). Every Register function takes the registry it fills.
+// calls (reflect_slots.h). Every Register function takes the registry it fills, and every reader
+// the registry it looks names up in.
 #pragma once
 
 #include <functional>
@@ -168,7 +169,9 @@ class ComponentBuilder {
 
 class Registry {
  public:
-  // The program's registry: what main registers into and the scene loader and runner read.
+  // The one registry of a program (main, a test, a bench, a fuzzer), which it fills and hands
+  // on: to the world (World::SetRegistry), the scene reader and the scenario reader. Library code
+  // never calls this; it uses the registry its caller gives.
   static Registry& Global();
 
   template <class C>

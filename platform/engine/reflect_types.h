@@ -46,11 +46,15 @@ class ValueError : public std::runtime_error {
 };
 
 class TypeInfo;
+class Registry;
 
-// Finds the objects that reference fields and bindings name by path while a scene loads.
+// Finds the objects that reference fields and bindings name by path while a scene loads, and
+// the component types they name in the registry the reader was given.
 class Resolver {
  public:
+  explicit Resolver(const Registry& registry) : registry_(registry) {}
   virtual ~Resolver() = default;
+  const Registry& registry() const { return registry_; }
   // The object at a path of names ("Canvas/Menu/Play"); empty when nothing matches.
   virtual Ref<GameObject> ResolveObject(std::string_view path) const = 0;
   // True while a scene file is checked, before any object exists: values are validated, and
@@ -59,6 +63,9 @@ class Resolver {
   // What is wrong with a reference to `path` (expected to carry a component of `component` when
   // that is given), or an empty string when it is fine.
   virtual std::string Check(std::string_view path, const TypeInfo* component) const;
+
+ private:
+  const Registry& registry_;
 };
 
 enum class Kind {

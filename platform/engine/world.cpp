@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <stdexcept>
 
 #include "component.h"
 #include "font_metrics.h"
@@ -56,6 +57,11 @@ std::vector<World*>& WorldStack() {
 World::World() : store_(std::make_unique<MemoryStore>()), textMetrics_(CreateGameTextMetrics()) {
   WorldStack().push_back(this);
   current_ = this;
+}
+
+const reflect::Registry& World::registry() const {
+  if (!registry_) throw std::logic_error("the world has no registry: the program gives it one with SetRegistry");
+  return *registry_;
 }
 
 World::~World() {

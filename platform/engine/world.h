@@ -32,6 +32,9 @@ namespace engine {
 class Collider;
 class Component;
 class PhysicsBackend;
+namespace reflect {
+class Registry;
+}
 
 // A scene of the build list: its name and the code that fills it with objects.
 struct SceneDefinition {
@@ -83,6 +86,12 @@ class World {
   void SetTextMetrics(std::unique_ptr<TextMetrics> metrics) { textMetrics_ = std::move(metrics); }
   TextMetrics& textMetrics() { return *textMetrics_; }
   DeviceState& device() { return device_; }
+  // The component types the program registered, set by the program before its first scene: what
+  // scene files and scenarios name and error lines call components. It outlives the world.
+  void SetRegistry(const reflect::Registry& registry) { registry_ = &registry; }
+  // Throws std::logic_error when the program gave none.
+  const reflect::Registry& registry() const;
+  const reflect::Registry* registryOrNull() const { return registry_; }
   InputState& input() { return input_; }
   // The user-interface object the event system has selected (the button just pressed).
   Ref<GameObject> selectedObject;
@@ -213,6 +222,7 @@ class World {
   std::unique_ptr<TextMetrics> textMetrics_;
   DeviceState device_;
   InputState input_;
+  const reflect::Registry* registry_ = nullptr;
   std::vector<std::function<void(Component&)>> creationHooks_;
 
   std::vector<std::shared_ptr<GameObject>> sceneRoots_;

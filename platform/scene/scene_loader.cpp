@@ -57,22 +57,23 @@ SceneError::SceneError(std::string file, int line, std::string jsonPath, std::st
       jsonPath_(std::move(jsonPath)),
       problem_(std::move(problem)) {}
 
-SceneDefinition LoadSceneText(std::string_view text, const std::string& file, std::string sceneName) {
-  auto plan = std::make_shared<const ScenePlan>(CheckScene(text, file));
+SceneDefinition LoadSceneText(const reflect::Registry& registry, std::string_view text, const std::string& file,
+                              std::string sceneName) {
+  auto plan = std::make_shared<const ScenePlan>(CheckScene(registry, text, file));
   SceneDefinition definition;
   definition.name = std::move(sceneName);
   definition.populate = [plan](World& world) { BuildScene(*plan, world); };
   return definition;
 }
 
-SceneDefinition LoadSceneFile(const std::string& path) {
+SceneDefinition LoadSceneFile(const reflect::Registry& registry, const std::string& path) {
   std::string text = ReadFile(path);
-  return LoadSceneText(text, path, std::filesystem::path(path).stem().string());
+  return LoadSceneText(registry, text, path, std::filesystem::path(path).stem().string());
 }
 
 // {"scenes": ["Start", "Splash", "Loading", "Mainmanu", "GamePlay"]}: scene N is the file
 // "<name>.json" beside the build list, and build index N.
-std::vector<SceneDefinition> LoadBuildList(const std::string& buildListPath) {
+std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, const std::string& buildListPath) {
   std::string text = ReadFile(buildListPath);
   reflect::Json doc = ParseJson(text, buildListPath);
   auto fail = [&](const std::string& pointer, const std::string& problem) {
@@ -111,7 +112,7 @@ std::vector<SceneDefinition> LoadBuildList(const std::string& buildListPath) {
       collect();  // an earlier file's error comes first
       throw;
     }
-    loading.push_back(std::async(compat::launch_aside, [file] { return LoadSceneFile(file); }));
+    loading.push_back(std::async(compat::launch_aside, [&registry, file] { return LoadSceneFile(registry, file); }));
   }
   collect();
   return definitions;

@@ -30,12 +30,16 @@ class SceneError : public std::runtime_error {
   std::string problem_;
 };
 
+// Each reader takes the registry whose component types the scenes name; it must outlive the
+// scene definitions.
+
 // Reads the build list and every scene it names; throws SceneError on the first problem.
-std::vector<SceneDefinition> LoadBuildList(const std::string& buildListPath);
+std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, const std::string& buildListPath);
 // Reads and checks one scene file; its populate() creates the objects. The scene is named after
 // the file ("scenes/Mainmanu.json" is "Mainmanu").
-SceneDefinition LoadSceneFile(const std::string& path);
+SceneDefinition LoadSceneFile(const reflect::Registry& registry, const std::string& path);
 // The same for scene text already in memory; `file` is the name error messages give it.
-SceneDefinition LoadSceneText(std::string_view text, const std::string& file, std::string sceneName);
+SceneDefinition LoadSceneText(const reflect::Registry& registry, std::string_view text, const std::string& file,
+                              std::string sceneName);
 
 }  // namespace engine::scene

@@ -41,8 +41,8 @@ std::string Got(const Json& value) { return std::string("got ") + value.type_nam
 
 // The program registers the engine's components before it reads a scene; reading one never
 // registers anything behind its back.
-const TypeInfo& EngineType(std::string_view name) {
-  const TypeInfo* info = reflect::Registry::Global().Find(name);
+const TypeInfo& EngineType(const reflect::Registry& registry, std::string_view name) {
+  const TypeInfo* info = registry.Find(name);
   if (!info)
     throw std::logic_error(
         fmt::format("{} is not registered: register the engine's components before reading a scene", name));
@@ -51,8 +51,12 @@ const TypeInfo& EngineType(std::string_view name) {
 
 class Checker final : public reflect::Resolver {
  public:
-  Checker(std::string_view text, const std::string& file)
-      : text_(text), file_(file), transform_(EngineType("Transform")), rect_(EngineType("RectTransform")) {}
+  Checker(const reflect::Registry& registry, std::string_view text, const std::string& file)
+      : Resolver(registry),
+        text_(text),
+        file_(file),
+        transform_(EngineType(registry, "Transform")),
+        rect_(EngineType(registry, "RectTransform")) {}
 
   SceneError Fail(const std::string& pointer, const std::string& problem) const {
     return SceneError(file_, LineOfPointer(text_, pointer), pointer, problem);
@@ -166,7 +170,7 @@ class Checker final : public reflect::Resolver {
     if (type == json.end()) throw Fail(pointer, "a component needs a type");
     if (!type->is_string()) throw Fail(Key(pointer, "type"), "a type is a text, " + Got(*type));
     const std::string& name = type->get_ref<const std::string&>();
-    const TypeInfo* info = reflect::Registry::Global().Find(name);
+    const TypeInfo* info = registry().Find(name);
     std::string at = Key(pointer, "type");
     if (!info) throw Fail(at, fmt::format("unknown component type '{}'", name));
     if (info == &transform_)
@@ -250,7 +254,7 @@ class Checker final : public reflect::Resolver {
 // Resolves paths among the objects just created for the scene.
 class Builder final : public reflect::Resolver {
  public:
-  Builder(const ScenePlan& plan, World& world) : plan_(plan), world_(world) {}
+  Builder(const ScenePlan& plan, World& world) : Resolver(*plan.registry), plan_(plan), world_(world) {}
 
   void Build() {
     for (const ObjectPlan& root : plan_.roots) Create(root, nullptr);
@@ -332,10 +336,11 @@ Json ParseJson(std::string_view text, const std::string& file) {
   }
 }
 
-ScenePlan CheckScene(std::string_view text, const std::string& file) {
+ScenePlan CheckScene(const reflect::Registry& registry, std::string_view text, const std::string& file) {
   Json doc = ParseJson(text, file);
-  Checker checker(text, file);
+  Checker checker(registry, text, file);
   ScenePlan plan;
+  plan.registry = &registry;
   plan.file = file;
   plan.roots = checker.ReadScene(doc);
   checker.CheckValues(plan.roots);

@@ -34,6 +34,7 @@ struct ObjectPlan {
 };
 
 struct ScenePlan {
+  const reflect::Registry* registry = nullptr;  // the one the file was checked against
   std::string file;
   std::string text;  // kept for line numbers, should a value still fail while building
   std::vector<ObjectPlan> roots;
@@ -41,8 +42,9 @@ struct ScenePlan {
 
 // Parses JSON with comments; invalid text is a SceneError at the line where it goes wrong.
 reflect::Json ParseJson(std::string_view text, const std::string& file);
-// Checks scene text whole; throws SceneError naming the first problem.
-ScenePlan CheckScene(std::string_view text, const std::string& file);
+// Checks scene text whole against the component types of `registry`, which must outlive the
+// plan; throws SceneError naming the first problem.
+ScenePlan CheckScene(const reflect::Registry& registry, std::string_view text, const std::string& file);
 // Creates the plan's objects in the world (during a scene load), then sets their values.
 void BuildScene(const ScenePlan& plan, World& world);
 

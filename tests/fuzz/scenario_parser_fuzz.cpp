@@ -27,7 +27,7 @@ const runner::Extensions& Language() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
-    runner::ParseScenario(text, "fuzz.scn", Language());
+    runner::ParseScenario(text, "fuzz.scn", Language(), engine::reflect::Registry::Global());
   } catch (const runner::ScenarioError&) {}
   return 0;
 }

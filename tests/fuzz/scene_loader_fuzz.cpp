@@ -19,12 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data), size);
   engine::SceneDefinition scene;
   try {
-    scene = engine::scene::LoadSceneText(text, "fuzz.json", "Fuzz");
+    scene = engine::scene::LoadSceneText(engine::reflect::Registry::Global(), text, "fuzz.json", "Fuzz");
   } catch (const engine::scene::SceneError&) {
     return 0;
   }
   // What passed the checks is built, and its components created and enabled.
   engine::World world;
+  world.SetRegistry(engine::reflect::Registry::Global());
   world.SetBuildList({scene});
   world.Launch();
   return 0;

@@ -90,9 +90,10 @@ class ButtonPlaces : public ::testing::Test {
   void Load(const std::string& scene) {
     engine::Log::SetSink(nullptr);
     world_ = std::make_unique<engine::World>();
+    world_->SetRegistry(engine::reflect::Registry::Global());
     world_->SetStore(std::make_unique<engine::MemoryStore>());
-    world_->SetBuildList(
-        {engine::scene::LoadSceneFile(std::string(SITEWORK_SOURCE_DIR) + "/scenes/" + scene + ".json")});
+    world_->SetBuildList({engine::scene::LoadSceneFile(
+        world_->registry(), std::string(SITEWORK_SOURCE_DIR) + "/scenes/" + scene + ".json")});
     world_->Launch();
   }
   engine::Ref<engine::GameObject> At(const std::string& path) {

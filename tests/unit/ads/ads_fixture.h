@@ -52,6 +52,7 @@ class AdsTest : public ::testing::Test {
     game::AdsController::Instance.reset();
     ads_sdk::Network::Instance().Reset();
     world = std::make_unique<engine::World>();
+    world->SetRegistry(engine::reflect::Registry::Global());
     world->SetStore(std::make_unique<engine::MemoryStore>());
   }
   void TearDown() override {
@@ -71,7 +72,7 @@ class AdsTest : public ::testing::Test {
       }
       if (auto* m = dynamic_cast<game::AdmobManager*>(&c); m && client) client(*m);
     });
-    auto start = engine::scene::LoadSceneText(AdsObjectScene(), "Start.json", "Start");
+    auto start = engine::scene::LoadSceneText(world->registry(), AdsObjectScene(), "Start.json", "Start");
     world->SetBuildList({start, {"Idle", [](engine::World&) {}}});
     world->Launch();
     world->Tick(1.0 / fps);

@@ -14,7 +14,7 @@ class GamePlayScene : public LevelTest {
  protected:
   void Load(int level) {
     game::Mainmanu::levelno = level;
-    auto gameplay = engine::scene::LoadSceneFile(SITEWORK_SOURCE_DIR "/scenes/GamePlay.json");
+    auto gameplay = engine::scene::LoadSceneFile(world->registry(), SITEWORK_SOURCE_DIR "/scenes/GamePlay.json");
     world->SetBuildList({gameplay, {"Mainmanu", [](engine::World& w) { w.CreateObject("Menu"); }}});
     world->Launch();
     world->Tick(kFrame);

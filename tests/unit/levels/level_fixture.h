@@ -57,6 +57,7 @@ class LevelTest : public ::testing::Test {
     game::Gameplay::instance.reset();
     engine::vehicle::VehicleSettings::SetMobileController(engine::vehicle::MobileControlStyle::SteeringWheel);
     world = std::make_unique<engine::World>();
+    world->SetRegistry(engine::reflect::Registry::Global());
     world->SetStore(std::make_unique<engine::MemoryStore>());
   }
 

@@ -114,6 +114,7 @@ class ReflectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterGadget();
+    world.SetRegistry(Registry::Global());
     info = Registry::Global().Find("Gadget");
     ASSERT_NE(info, nullptr);
     object = world.CreateObject("Widget");
@@ -132,7 +133,7 @@ class ReflectTest : public ::testing::Test {
 // Resolves paths among the world's root objects, as a scene's resolver would.
 class RootResolver : public Resolver {
  public:
-  explicit RootResolver(World& world) : world_(world) {}
+  explicit RootResolver(World& world) : Resolver(world.registry()), world_(world) {}
   Ref<GameObject> ResolveObject(std::string_view path) const override {
     for (auto& root : world_.sceneRoots())
       if (root->name() == path) return Ref<GameObject>(root);

@@ -21,7 +21,9 @@ struct LiveRun {
   explicit LiveRun(std::string_view scenario) {
     RegisterAllExtensions(extensions);
     Scenario parsed = runner_test::Read(scenario, extensions);
-    world.SetBuildList(engine::scene::LoadBuildList(SITEWORK_SOURCE_DIR "/tests/scenes/runner/build.json"));
+    world.SetRegistry(engine::reflect::Registry::Global());
+    world.SetBuildList(
+        engine::scene::LoadBuildList(world.registry(), SITEWORK_SOURCE_DIR "/tests/scenes/runner/build.json"));
     world.device().screenWidth = 1280;
     world.device().screenHeight = 720;
     run = std::make_unique<Run>(world, output, extensions, RunOptions{});

@@ -31,13 +31,15 @@ struct Played {
 
 inline runner::Scenario Read(std::string_view text, const runner::Extensions& extensions) {
   RegisterTypes();
-  return runner::ParseScenario(text, "test.scn", extensions);
+  return runner::ParseScenario(text, "test.scn", extensions, engine::reflect::Registry::Global());
 }
 
 inline Played Play(std::string_view text, const runner::Extensions& extensions, runner::RunOptions options = {}) {
   runner::Scenario scenario = Read(text, extensions);
   engine::World world;
-  world.SetBuildList(engine::scene::LoadBuildList(SITEWORK_SOURCE_DIR "/tests/scenes/runner/build.json"));
+  world.SetRegistry(engine::reflect::Registry::Global());
+  world.SetBuildList(engine::scene::LoadBuildList(engine::reflect::Registry::Global(),
+                                                  SITEWORK_SOURCE_DIR "/tests/scenes/runner/build.json"));
   runner::Output output;
   Played played;
   {

@@ -137,7 +137,7 @@ TEST(ScenarioErrors, AMissingFileOrAFolderIsNamed) {
   for (auto [path, problem] : {std::pair<std::string, std::string>{"/nonexistent/play.scn", "cannot read the file"},
                                {folder, "is a folder, not a file"}}) {
     try {
-      LoadScenarioFile(path, extensions);
+      LoadScenarioFile(path, extensions, engine::reflect::Registry::Global());
       ADD_FAILURE() << path << " was read";
     } catch (const ScenarioError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(path + ": " + problem, 0), 0u) << e.what();

@@ -141,6 +141,7 @@ class SceneLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterDirector();
+    world.SetRegistry(reflect::Registry::Global());
     Director::calls.clear();
   }
   // Builds the scene into a launched world.
@@ -162,7 +163,7 @@ Ref<GameObject> Root(World& world, std::string_view name) {
 }  // namespace
 
 TEST_F(SceneLoaderTest, AGoodSceneBuildsItsObjectsAndValues) {
-  Launch(LoadSceneText(kGoodScene, "menu.json", "Mainmanu"));
+  Launch(LoadSceneText(reflect::Registry::Global(), kGoodScene, "menu.json", "Mainmanu"));
   ASSERT_EQ(world.sceneRoots().size(), 3u);
   auto canvas = Root(world, "Canvas");
   auto director = Root(world, "Director");
@@ -323,7 +324,7 @@ TEST_F(SceneLoaderTest, EveryKindOfBadSceneGetsItsClearError) {
   };
   for (const Case& c : cases) {
     try {
-      LoadSceneText(c.text, "bad.json", "Bad");
+      LoadSceneText(reflect::Registry::Global(), c.text, "bad.json", "Bad");
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const SceneError& e) {
       EXPECT_EQ(e.file(), "bad.json") << c.what;
@@ -337,7 +338,8 @@ TEST_F(SceneLoaderTest, EveryKindOfBadSceneGetsItsClearError) {
 // The JSON library quotes all it read of a bad token; a long string is cut to a short excerpt.
 TEST_F(SceneLoaderTest, ABadLongStringIsQuotedAsAShortExcerpt) {
   try {
-    LoadSceneText("{\"objects\": [{\"name\": \"" + std::string(200000, 'z') + "\x01\"}]}", "bad.json", "Bad");
+    LoadSceneText(reflect::Registry::Global(), "{\"objects\": [{\"name\": \"" + std::string(200000, 'z') + "\x01\"}]}",
+                  "bad.json", "Bad");
     FAIL();
   } catch (const SceneError& e) {
     EXPECT_LT(std::string(e.what()).size(), 300u) << e.what();
@@ -348,7 +350,7 @@ TEST_F(SceneLoaderTest, ABadLongStringIsQuotedAsAShortExcerpt) {
 
 TEST_F(SceneLoaderTest, TheMessageNamesFileLinePathAndProblemInOneLine) {
   try {
-    LoadSceneText("{\"objects\": [\n {\"name\": 3}]}", "scenes/Menu.json", "Menu");
+    LoadSceneText(reflect::Registry::Global(), "{\"objects\": [\n {\"name\": 3}]}", "scenes/Menu.json", "Menu");
     FAIL();
   } catch (const SceneError& e) {
     EXPECT_STREQ(e.what(), "scenes/Menu.json:2: /objects/0/name: a name is a non-empty text, got number");
@@ -360,7 +362,7 @@ TEST_F(SceneLoaderTest, HierarchiesDeeperThanAHundredLevelsAreRefused) {
   for (int i = 0; i < 150; ++i) text += "{\"name\": \"n\", \"children\": [";
   for (int i = 0; i < 150; ++i) text += "]}";
   text += "]}";
-  EXPECT_THROW(LoadSceneText(text, "deep.json", "Deep"), SceneError);
+  EXPECT_THROW(LoadSceneText(reflect::Registry::Global(), text, "deep.json", "Deep"), SceneError);
 }
 
 class SceneFilesTest : public SceneLoaderTest {
@@ -383,7 +385,8 @@ class SceneFilesTest : public SceneLoaderTest {
 TEST_F(SceneFilesTest, TheBuildListNamesScenesInBuildOrder) {
   Write("Start.json", "{\"objects\": [{\"name\": \"Boot\"}]}");
   Write("Mainmanu.json", "{\"objects\": [{\"name\": \"Canvas\"}]}");
-  auto scenes = LoadBuildList(Write("build.json", "// build order\n{\"scenes\": [\"Start\", \"Mainmanu\"]}"));
+  auto scenes = LoadBuildList(reflect::Registry::Global(),
+                              Write("build.json", "// build order\n{\"scenes\": [\"Start\", \"Mainmanu\"]}"));
   ASSERT_EQ(scenes.size(), 2u);
   EXPECT_EQ(scenes[0].name, "Start");
   EXPECT_EQ(scenes[1].name, "Mainmanu");
@@ -398,7 +401,7 @@ TEST_F(SceneFilesTest, TheBuildListNamesScenesInBuildOrder) {
 TEST_F(SceneFilesTest, MissingAndBadFilesAreNamed) {
   std::string missing = (folder / "Nowhere.json").string();
   try {
-    LoadSceneFile(missing);
+    LoadSceneFile(reflect::Registry::Global(), missing);
     FAIL();
   } catch (const SceneError& e) {
     EXPECT_EQ(e.file(), missing);
@@ -423,7 +426,7 @@ TEST_F(SceneFilesTest, MissingAndBadFilesAreNamed) {
   for (const Case& c : cases) {
     std::string list = Write("build.json", c.list);
     try {
-      LoadBuildList(list);
+      LoadBuildList(reflect::Registry::Global(), list);
       ADD_FAILURE() << c.list;
     } catch (const SceneError& e) {
       EXPECT_EQ(e.file(), list);
@@ -436,9 +439,62 @@ TEST_F(SceneFilesTest, MissingAndBadFilesAreNamed) {
   std::string broken =
       Write("Broken.json", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
   try {
-    LoadBuildList(Write("build.json", "{\"scenes\": [\"Start\", \"Broken\"]}"));
+    LoadBuildList(reflect::Registry::Global(), Write("build.json", "{\"scenes\": [\"Start\", \"Broken\"]}"));
     FAIL();
   } catch (const SceneError& e) {
     EXPECT_EQ(e.file(), broken);
   }
+}
+
+namespace {
+
+// A type only a registry of the test's own knows.
+class Tool : public Component {
+ public:
+  Ref<Text> label;
+  static std::vector<std::string> uses;
+  void Use(int n) { uses.push_back(fmt::format("{} {}", label ? label->text : "none", n)); }
+  void Start() override { throw std::runtime_error("broken tool"); }
+};
+std::vector<std::string> Tool::uses;
+
+constexpr const char* kToolScene = R"({"objects": [
+  {"name": "Label", "rect": {}, "components": [{"type": "Text", "fields": {"text": "saw"}}]},
+  {"name": "Bench", "components": [{"type": "Tool", "fields": {"label": "Label"}}]},
+  {"name": "Go", "rect": {}, "components": [{"type": "Image"}, {"type": "Button", "fields": {"onClick": [
+    {"object": "Bench", "component": "Tool", "operation": "Use", "argument": 3}]}}]}
+]})";
+
+}  // namespace
+
+// The scene reader, its references and bindings, and the world's error lines all use the
+// registry they are given: one that knows a type reads it, another refuses it.
+TEST(SceneRegistry, ReadersAndTheWorldUseTheRegistryTheyAreGiven) {
+  reflect::Registry own;
+  reflect::RegisterEngineComponents(own);
+  own.Component<Tool>("Tool").Field("label", &Tool::label).Method("Use", &Tool::Use);
+  reflect::Registry other;
+  reflect::RegisterEngineComponents(other);
+  try {
+    LoadSceneText(other, kToolScene, "tools.json", "Tools");
+    FAIL();
+  } catch (const SceneError& e) {
+    EXPECT_EQ(e.problem(), "unknown component type 'Tool'");
+  }
+
+  std::vector<std::string> errors;
+  auto previous = Log::SetSink([&](LogKind kind, std::string_view line) {
+    if (kind == LogKind::Error) errors.emplace_back(line);
+  });
+  World world;
+  world.SetRegistry(own);
+  world.SetBuildList({LoadSceneText(own, kToolScene, "tools.json", "Tools")});
+  world.Launch();
+  world.Tick(1.0 / 60);
+  Tool::uses.clear();
+  world.FindObject("Go")->GetComponent<Button>()->onClick.Invoke();
+  Log::RestoreSinks(std::move(previous));
+  EXPECT_EQ(Tool::uses, (std::vector<std::string>{"saw 3"}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("(Tool.Start on 'Bench')"), std::string::npos) << errors[0];
 }

@@ -25,7 +25,7 @@ class SceneFilesTest : public ShellTest {
     game::RegisterAll(engine::reflect::Registry::Global());
     std::vector<engine::SceneDefinition> scenes;
     for (const char* name : {"Start", "Splash", "Loading", "Mainmanu"})
-      AddScene(name, engine::scene::LoadSceneFile(SceneFile(name)).populate);
+      AddScene(name, engine::scene::LoadSceneFile(world->registry(), SceneFile(name)).populate);
     // A stand-in for the level scene, which the levels bring.
     AddScene("GamePlay", [](engine::World& w) { Make(w, "Level"); });
   }
@@ -64,7 +64,7 @@ class SceneFilesTest : public ShellTest {
 TEST_F(SceneFilesTest, EveryShellSceneIsAValidFile) {
   for (const char* name : {"Start", "Splash", "Loading", "Mainmanu"}) {
     SCOPED_TRACE(name);
-    EXPECT_NO_THROW(engine::scene::LoadSceneFile(SceneFile(name)));
+    EXPECT_NO_THROW(engine::scene::LoadSceneFile(world->registry(), SceneFile(name)));
   }
 }
 

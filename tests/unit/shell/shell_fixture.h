@@ -15,6 +15,7 @@
 #include "game/shell/Mainmanu.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/reflect.h"
 #include "platform/engine/store.h"
 #include "platform/engine/world.h"
 #include "platform/vehicle/vehicle_settings.h"
@@ -41,6 +42,7 @@ class ShellTest : public ::testing::Test {
     errors.clear();
     lines.clear();
     world = std::make_unique<engine::World>();
+    world->SetRegistry(engine::reflect::Registry::Global());
   }
   void TearDown() override {
     world.reset();

@@ -63,6 +63,7 @@ class LoaderTest : public MachinesTest {
   void Make(int level) {
     game::Mainmanu::levelno = level;
     world = std::make_unique<engine::World>();
+    world->SetRegistry(engine::reflect::Registry::Global());
     world->SetPhysics(engine::physics::CreatePhysicsBackend());
     Build([&](engine::World& w) {
       gm = Object(w, "GameManager")->AddComponent<game::Gamemanager>();

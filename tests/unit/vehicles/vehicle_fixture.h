@@ -30,6 +30,7 @@ class WorldTest : public ::testing::Test {
     });
     game::RegisterAll(engine::reflect::Registry::Global());
     world = std::make_unique<engine::World>();
+    world->SetRegistry(engine::reflect::Registry::Global());
     world->SetPhysics(engine::physics::CreatePhysicsBackend());
   }
   void TearDown() override {
