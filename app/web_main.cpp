@@ -18,6 +18,7 @@
 #include "app/runner/front_end.h"
 #include "app/runner/probe.h"
 #include "app/runner/run.h"
+#include "app/web/page_hooks.h"
 #include "app/web/page_storage.h"
 #include "app/web/web_front_end.h"
 #include "game/register.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     session->output.Flush();
     return BadInput(e.what());
   }
+  page::SetLiveRun(session->run.get());  // window.sitework.query reads it from now on
   // One frame per animation frame of the page; main returns and the page keeps running it.
   emscripten_set_main_loop_arg(Frame, session.release(), 0, false);
   return 0;

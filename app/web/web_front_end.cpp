@@ -144,6 +144,7 @@ void WebFrontEnd::Attach(engine::World& world) {
   world_ = &world;
   world.device().screenWidth = width_;
   world.device().screenHeight = height_;
+  world.device().cssPixelRatio = pixelsPerCss_.x;
   world.device().keyboard = page_has_keyboard() != 0;
   // The player's browser opens addresses; a scripted run only records them.
   if (!options_.scripted) world.device().openUrl = [](const std::string& url) { page_open_url(url.c_str()); };
@@ -154,6 +155,7 @@ bool WebFrontEnd::BeginFrame(engine::World& world) {
   FitCanvas();
   world.device().screenWidth = width_;
   world.device().screenHeight = height_;
+  world.device().cssPixelRatio = pixelsPerCss_.x;
   return true;
 }
 
