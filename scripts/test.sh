@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-stages=(deps release-build release-tests wasm-build wasm-tests debug-build asan-build asan-tests fuzz)
+stages=(deps release-build release-tests wasm-build wasm-tests web debug-build asan-build asan-tests fuzz)
 
 # Configures and builds a preset with warnings as errors.
 build_preset() {
@@ -33,7 +33,14 @@ stage_wasm_build() {
   cmake --preset wasm >/dev/null
   cmake --build --preset wasm -j"$jobs"
 }
-stage_wasm_tests() { ctest --preset wasm -j"$jobs"; }
+stage_wasm_tests() { ctest --preset wasm -LE web -j"$jobs"; }
+# The page in Debian's chromium (label web): the tests' driver from the lock file (it downloads
+# no browser), the page built into build/web, then the browser tests, one browser at a time.
+stage_web() {
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
+  scripts/web.sh --build-only
+  ctest --preset wasm -L web
+}
 stage_asan_build() { build_preset asan; }
 stage_asan_tests() { ctest --preset asan -j"$jobs"; }
 stage_fuzz() { scripts/fuzz.sh; }

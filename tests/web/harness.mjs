@@ -146,39 +146,74 @@ export async function touchEnd(cdp, held = []) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: held.map((f) => point(f.id, f)) });
 }
 
-// A finger's tap at the centre of TARGET: down, a short hold, up, as a person taps.
-export async function tap(watch, target) {
-  const at = await centreOf(watch.page, target);
+// A finger's tap at a point in CSS pixels: down, a short hold, up, as a person taps.
+export async function tapAt(watch, at) {
   await touchStart(watch.cdp, [{ id: 1, ...at }]);
   await sleep(60);
   await touchEnd(watch.cdp);
   return at;
 }
 
-// The number of distinct colours in a PNG, counted by the browser's own decoder in a blank tab.
-export async function distinctColours(browser, png) {
-  const scratch = await browser.newPage();
-  try {
-    return await scratch.evaluate(async (b64) => {
-      const image = new Image();
-      image.src = `data:image/png;base64,${b64}`;
-      await image.decode();
-      const canvas = new OffscreenCanvas(image.width, image.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      const pixels = new Uint32Array(context.getImageData(0, 0, image.width, image.height).data.buffer);
-      return new Set(pixels).size;
-    }, Buffer.from(png).toString('base64'));
-  } finally {
-    await scratch.close();
+// A tap at the centre of TARGET.
+export async function tap(watch, target) {
+  return tapAt(watch, await centreOf(watch.page, target));
+}
+
+// The Close button of the simulated network's full-screen ad, where the page draws it: centred,
+// 150 to 250 units below the middle of the screen, a unit being the screen's size over 1920x1080
+// (app/render/ads_view.cpp). The ad is the front end's drawing, not a scene object, so it has
+// no screen-rect; a player finds the button by looking, the test by its place.
+async function adCloseButton(page) {
+  const { w, h } = await page.evaluate(() => {
+    const canvas = document.querySelector('canvas');
+    return { w: canvas.clientWidth, h: canvas.clientHeight };
+  });
+  const unit = Math.min(w / 1920, h / 1080);
+  return { x: w / 2, y: h / 2 + 200 * unit };
+}
+
+// Waits, as a player waits, for what a tap set off to settle: the game's time running again
+// (an ad's countdown holds it) and, when a full-screen ad opens, that ad closed with its Close
+// button (a rewarded one's after its reward). Settled once both hold for half a second.
+export async function settle(watch, within = 30) {
+  const page = watch.page;
+  const deadline = Date.now() + within * 1000;
+  for (let calm = 0; calm < 5; ) {
+    if (Date.now() > deadline) throw new Error(`the game did not settle in ${within} s`);
+    await sleep(100);
+    if ((await query(page, 'sdk open')) !== 'none') {
+      // A rewarded ad shows its button once the reward is earned: tap again until it closes.
+      await tapAt(watch, await adCloseButton(page));
+      await sleep(900);
+      calm = 0;
+    } else if ((await query(page, 'timescale')) !== '1.000') {
+      calm = 0;
+    } else {
+      ++calm;
+    }
   }
+}
+
+// The number of distinct colours in a PNG, counted by the browser's own decoder in the page
+// itself (a tab of its own would come to the front and hide the game).
+export async function distinctColours(page, png) {
+  return page.evaluate(async (b64) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${b64}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const pixels = new Uint32Array(context.getImageData(0, 0, image.width, image.height).data.buffer);
+    return new Set(pixels).size;
+  }, Buffer.from(png).toString('base64'));
 }
 
 // Saves a screenshot of the page to FILE and checks it shows something: more than a few
 // distinct colours (a blank or single-colour canvas has one or two).
-export async function screenshot(browser, page, file, atLeast = 16) {
+export async function screenshot(page, file, atLeast = 16) {
   const png = await page.screenshot({ path: file, type: 'png' });
-  const colours = await distinctColours(browser, png);
+  const colours = await distinctColours(page, png);
   if (colours < atLeast) throw new Error(`${file}: ${colours} distinct colours, a blank page`);
   return colours;
 }
@@ -201,27 +236,34 @@ export async function toMenu(watch, { onPrivacy } = {}) {
 }
 
 // From the main menu into the first level, driving: the profile panel answered (it asks at
-// every launch), the first level's button, its intro skipped, the engine started.
+// every launch), the first level's button, its intro skipped, the engine started, closing the
+// ads that come up on the way.
 export async function toFirstLevel(watch) {
   const page = watch.page;
   if ((await query(page, 'shown @Mainmanu.Profile')) === 'true') {
+    await settle(watch);
     await tap(watch, 'Canvas/ProfilePanel/CountryPanel/Country1');
     await tap(watch, 'Canvas/ProfilePanel/CountryPanel/NextButton');
+    await settle(watch);
     await until(page, 'shown Canvas/ProfilePanel/AvatarPanel/NextButton', (v) => v === 'true', 10);
     await tap(watch, 'Canvas/ProfilePanel/AvatarPanel/Avatar2');
     await tap(watch, 'Canvas/ProfilePanel/AvatarPanel/NextButton');
+    await settle(watch);
     await until(page, 'shown Canvas/ProfilePanel/NamePanel/SaveButton', (v) => v === 'true', 10);
     await tap(watch, 'Canvas/ProfilePanel/NamePanel/NameField');
     await page.keyboard.type('Ann');
     await tap(watch, 'Canvas/ProfilePanel/NamePanel/AgeField');
     await page.keyboard.type('12');
     await tap(watch, 'Canvas/ProfilePanel/NamePanel/SaveButton');
+    await settle(watch);
     await until(page, 'shown @Mainmanu.Profile', (v) => v === 'false', 10);
   }
   await tap(watch, 'Canvas/LevelPanel/Level1');
   await until(page, 'scene', (v) => v === 'GamePlay', 30);
+  await settle(watch);
   await until(page, 'shown @Gamemanager.skipLevel1', (v) => v === 'true', 20);
   await tap(watch, 'Canvas/skipLevel1');
+  await settle(watch);
   await until(page, 'shown Canvas/Start_engine', (v) => v === 'true', 20);
   await tap(watch, 'Canvas/Start_engine');
   await until(page, 'shown Canvas/playerbtns/Pedals/Gas', (v) => v === 'true', 10);

@@ -11,8 +11,8 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
 
 import {
-  centreOf, launch, openPage, options, query, screenshot, serve, tap, toFirstLevel, toMenu, touchEnd, touchMove,
-  touchStart, until,
+  centreOf, launch, openPage, options, query, screenshot, serve, settle, tap, toFirstLevel, toMenu, touchEnd,
+  touchMove, touchStart, until,
 } from './harness.mjs';
 
 const o = options();
@@ -27,7 +27,7 @@ after(async () => {
   server?.close();
 });
 
-const shot = (name) => screenshot(browser, watch.page, join(o.out, `${name}.png`));
+const shot = (name) => screenshot(watch.page, join(o.out, `${name}.png`));
 const vector = async (expression) => (await query(watch.page, expression)).split(' ').map(Number);
 
 test('launch to the menu and into the first level by taps', async () => {
@@ -77,26 +77,37 @@ test('the gas held by one finger while another steers', async () => {
 });
 
 test('a reload finds the progress kept', async () => {
-  // The control style chosen in the level's choice is a stored setting the menu shows.
+  // The player switches to the touch buttons in the level, and reloads the page 200 ms later;
+  // the profile typed in the menu was stored before.
   const page = watch.page;
-  const stored = await query(page, 'pref int ControlStyle');
+  assert.notEqual(await query(page, 'pref int control'), '1');
+  await tap(watch, 'Canvas/ControlChoice/btnon');
+  await until(page, 'pref int control', (v) => v === '1', 5);
+  await sleep(200);
   await page.reload();
   await toMenu(watch);
-  assert.equal(await query(page, 'pref int ControlStyle'), stored);
+  assert.equal(await query(page, 'pref int control'), '1');
+  assert.equal(await query(page, 'shown Canvas/ControlPanel/ButtonsButton/Selected'), 'true');
+  assert.equal(await query(page, 'pref string Name'), 'Ann');
+  assert.equal(await query(page, 'pref string Age'), '12');
   assert.deepEqual(watch.errors, []);
 });
 
 test('the page hidden and shown again shows an app-open ad', async () => {
   const page = watch.page;
   await until(page, 'field AdmobManager._appOpenAd', (v) => v !== 'none', 30);
-  // Another tab in front hides the game's page; bringing the game back shows it again.
+  assert.equal(await query(page, 'sdk open'), 'none');
+  // Another tab in front hides the game's page, as switching apps does on a phone; bringing the
+  // game back shows it again, and the app-open ad it held comes up.
   const other = await browser.newPage();
   await other.bringToFront();
-  await until(page, 'logged "App State changed to : Background"', (v) => v === 'true', 5);
-  await sleep(300);
+  await sleep(500);
   await page.bringToFront();
-  await until(page, 'field AdmobManager.isShowingAppopen', (v) => v === 'true', 5);
+  await until(page, 'sdk open', (v) => v === 'app_open', 5);
+  await until(page, 'field AdmobManager.isShowingAppopen', (v) => v === 'true', 5);  // told a frame later
   await shot('5-app-open-ad');
+  await settle(watch);
+  assert.equal(await query(page, 'sdk open'), 'none');
   await other.close();
   assert.deepEqual(watch.errors, []);
 });
