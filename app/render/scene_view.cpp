@@ -186,9 +186,27 @@ SceneView::SceneView() {
   plane_ = Upload(PlaneVertices(16));
   cone_ = Upload(ConeVertices(16));
   wedge_ = Upload(WedgeVertices());
-  MakeSky();
-  MakeTextures();
+  glGenTextures(1, &surfaces_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_R8, kTextureSize, kTextureSize, kSurfaceKinds, 0, GL_RED, GL_UNSIGNED_BYTE,
+               nullptr);
   MakeShadowMap();
+}
+
+bool SceneView::Prepare() {
+  // The sky first, then the surfaces a layer at a time, then their mipmaps.
+  if (made_ == 0) {
+    MakeSky();
+  } else if (made_ <= kSurfaceKinds) {
+    MakeSurface(made_ - 1);
+  } else if (made_ == kSurfaceKinds + 1) {
+    FinishSurfaces();
+  } else {
+    return true;
+  }
+  ++made_;
+  return made_ > kSurfaceKinds + 1;
 }
 
 SceneView::~SceneView() {
@@ -207,27 +225,25 @@ SceneView::~SceneView() {
   glDeleteProgram(skyProgram_);
 }
 
-void SceneView::MakeTextures() {
-  glGenTextures(1, &surfaces_);
+void SceneView::MakeSurface(int layer) {
+  std::vector<std::uint8_t> grey = SurfaceTexture(static_cast<engine::Surface>(layer), kTextureSize);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_R8, kTextureSize, kTextureSize, kSurfaceKinds, 0, GL_RED, GL_UNSIGNED_BYTE,
-               nullptr);
-  for (int layer = 0; layer < kSurfaceKinds; ++layer) {
-    std::vector<std::uint8_t> grey = SurfaceTexture(static_cast<engine::Surface>(layer), kTextureSize);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, kTextureSize, kTextureSize, 1, GL_RED, GL_UNSIGNED_BYTE,
-                    grey.data());
-  }
+  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, kTextureSize, kTextureSize, 1, GL_RED, GL_UNSIGNED_BYTE,
+                  grey.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void SceneView::FinishSurfaces() {
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_);
   glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
   // Nearest between mipmap levels: a software renderer pays for each extra fetch.
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glActiveTexture(GL_TEXTURE0);
 }
 
 // The sky's colours at each vertex of a dome: the haze at the horizon deepening to blue
@@ -423,6 +439,7 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return false;
   }
+  while (!Prepare()) {}
 
   float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   glm::mat4 projection = glm::perspective(glm::radians(eye->fieldOfView), aspect, 0.1f, 1500.0f);

@@ -34,6 +34,10 @@ class SceneView {
   // Clears the frame and draws the scene; false (with the frame cleared to the backdrop) when
   // there is no camera to draw from.
   bool Draw(engine::World& world, int width, int height);
+  // The sky and the surface textures take a while to make (a quarter of a second in the
+  // browser), so they are made a piece a call, between the first frames (menus, without a
+  // camera), and the first frame that has a camera makes what is left. True once all is made.
+  bool Prepare();
 
  private:
   struct Mesh {
@@ -67,7 +71,8 @@ class SceneView {
   void Upload();
   void DrawRuns(const std::vector<Run>& runs);
   void MakeSky();
-  void MakeTextures();
+  void MakeSurface(int layer);
+  void FinishSurfaces();
   void MakeShadowMap();
   // The sun's view of the ground around what the camera looks at.
   glm::mat4 LightViewProjection(const ViewPoint& eye) const;
@@ -81,6 +86,7 @@ class SceneView {
   std::vector<Instance> batch_;
   std::vector<Run> opaqueRuns_, blendedRuns_;
   std::vector<engine::Particle> particles_;
+  int made_ = 0;  // pieces of Prepare done
 };
 
 }  // namespace render

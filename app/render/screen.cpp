@@ -35,6 +35,7 @@ void Screen::Draw(engine::World& world, int width, int height) {
 void Screen::NextFrame() {
   ++frame_;
   if (frame_ % 60 == 0) text_->Trim(frame_);
+  scene_->Prepare();
 }
 
 std::vector<std::uint8_t> Screen::ReadPixels(int width, int height) const {
