@@ -1,6 +1,7 @@
 // The screenshots the window scenarios left (tests/window/scenarios), read back: every picture
 // shows something, the scene's buttons are where their rectangles say, the driving view changes
-// while the vehicle moves and stays while it stands, and the countdown's digit is drawn.
+// while the vehicle moves and stays while it stands, the countdown's digit is drawn, and the
+// scripted shots show their subjects (the excavator above its controls, the fireworks).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -54,10 +55,11 @@ double Difference(const desktop::Picture& a, const desktop::Picture& b, int top,
 }
 
 TEST(WindowShots, EveryPictureIsAFullFrameWithSomethingOnIt) {
-  for (const char* name : {"startup/splash.png", "startup/logo.png", "startup/privacy.png", "startup/profile.png",
-                           "startup/menu.png", "driving/stand1.png", "driving/drive1.png", "driving/drive2.png",
-                           "excavator/excavator.png", "excavator/countdown.png", "excavator/complete.png",
-                           "machines/arm_up.png", "machines/arm_down.png", "machines/bed_down.png", "machines/bed_up.png"}) {
+  for (const char* name :
+       {"startup/splash.png", "startup/logo.png", "startup/privacy.png", "startup/profile.png", "startup/menu.png",
+        "driving/stand1.png", "driving/drive1.png", "driving/drive2.png", "excavator/excavator.png",
+        "excavator/countdown.png", "excavator/complete.png", "machines/arm_up.png", "machines/arm_down.png",
+        "machines/bed_down.png", "machines/bed_up.png", "shots/finish.png", "shots/fireworks.png"}) {
     SCOPED_TRACE(name);
     desktop::Picture p = Shot(name);
     ASSERT_EQ(p.width, kWidth);
@@ -169,6 +171,43 @@ TEST_F(ButtonPlaces, CompletionPanelButtons) {
   desktop::Picture complete = Shot("excavator/complete.png");
   for (const char* button : {"Home", "Restart", "Next"})
     ExpectButton(complete, std::string("Canvas/complete_pnl/") + button);
+}
+
+// The excavator's body and arm are yellow; its shot shows them above its control panel, where
+// the buttons do not cover them.
+TEST_F(ButtonPlaces, TheExcavatorStandsAboveItsControlsNotUnderThem) {
+  Load("GamePlay");
+  auto panel = At("Canvas/cranecontrol");
+  ASSERT_TRUE(panel);
+  glm::vec4 r = panel->GetComponent<engine::RectTransform>()->canvasRect();
+  float s = kWidth / 1920.0f;
+  int left = static_cast<int>(r.x * s), right = static_cast<int>((r.x + r.z) * s);
+  int top = static_cast<int>(kHeight - (r.y + r.w) * s), bottom = static_cast<int>(kHeight - r.y * s);
+  desktop::Picture shot = Shot("machines/arm_up.png");
+  auto yellowIn = [&](int y0, int y1) {
+    int yellow = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = left; x < right; ++x) {
+        glm::ivec3 c = Pixel(shot, x, y);
+        if (c.r > 120 && c.g * 100 >= c.r * 55 && c.g * 100 <= c.r * 85 && c.b * 10 < c.r * 3) ++yellow;
+      }
+    return yellow;
+  };
+  int above = yellowIn(60, top), under = yellowIn(top, bottom);
+  EXPECT_GT(above, 2000);
+  EXPECT_LT(under * 10, above);
+}
+
+// The third level's finish shot before and after its fireworks go up: the sparks are drawn in
+// the upper half of the frame, which nothing else changes.
+TEST(WindowShots, TheFireworksAreDrawnInTheFinishShot) {
+  desktop::Picture before = Shot("shots/finish.png"), after = Shot("shots/fireworks.png");
+  int changed = 0;
+  for (int y = 0; y < kHeight / 2; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (Distance(Pixel(before, x, y), Pixel(after, x, y)) > 60) ++changed;
+  EXPECT_GT(changed, 1500);
+  EXPECT_LT(Difference(before, after, kHeight * 3 / 4, kHeight - 30), 0.3) << "the road below stays";
 }
 
 TEST(WindowShots, TheViewFollowsTheVehicleOnlyWhenItMoves) {
