@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -60,14 +61,15 @@ BENCHMARK(BM_ChangedFloatWrite)->UseManualTime()->Iterations(200000)->Unit(bench
 
 // As the game writes: a changed value every few frames (frames of 1 ms here, so that many
 // checkpoints fit in the run) while the checkpoints run, over several sessions on the same file.
-// Every write is timed on the frame thread; the first write of each session and each write
-// that starts a fresh log after a checkpoint caught up are counted apart.
+// Every write is timed on the frame thread; the first write of each session (into the log the
+// open truncated) and each first write after a checkpoint has copied the log into the main file
+// are counted apart.
 void BM_GameLikeWrites(benchmark::State& state) {
   constexpr int kSessions = 6;
   constexpr int kWritesPerSession = 400;
   constexpr int kFramesPerWrite = 3;
   StoreDir dir;
-  std::vector<double> all, first, afterRestart;
+  std::vector<double> all, first, afterCheckpoint;
   int blocked = 0;
   double blockedMax = 0;
   for (auto _ : state) {
@@ -75,13 +77,18 @@ void BM_GameLikeWrites(benchmark::State& state) {
     float value = 0.0f;
     for (int session = 0; session < kSessions; ++session) {
       auto store = engine::OpenSqliteStore(dir.File());
+      timespec lastCopy{};
       for (int write = 0; write < kWritesPerSession; ++write) {
         for (int frame = 0; frame < kFramesPerWrite; ++frame) {
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
           store->BetweenFrames();
         }
-        std::error_code error;
-        const bool freshLog = std::filesystem::file_size(dir.File() + "-wal", error) == 0 && !error;
+        // A checkpoint that copied anything wrote the main file since the previous write.
+        struct stat mainFile {};
+        stat(dir.File().c_str(), &mainFile);
+        const bool afterCopy =
+            write > 0 && (mainFile.st_mtim.tv_sec != lastCopy.tv_sec || mainFile.st_mtim.tv_nsec != lastCopy.tv_nsec);
+        lastCopy = mainFile.st_mtim;
         value += 1.0f;
         rusage before{};
         getrusage(RUSAGE_THREAD, &before);
@@ -102,8 +109,8 @@ void BM_GameLikeWrites(benchmark::State& state) {
         all.push_back(micros);
         if (write == 0)
           first.push_back(micros);
-        else if (freshLog)
-          afterRestart.push_back(micros);
+        else if (afterCopy)
+          afterCheckpoint.push_back(micros);
       }
     }
     state.SetIterationTime(total / 1e6);
@@ -114,11 +121,11 @@ void BM_GameLikeWrites(benchmark::State& state) {
   state.counters["p99_us"] = Percentile(all, 0.99);
   state.counters["max_us"] = all.back();
   state.counters["first_of_session_max_us"] = *std::max_element(first.begin(), first.end());
-  state.counters["after_restart_writes"] = static_cast<double>(afterRestart.size());
+  state.counters["after_checkpoint_writes"] = static_cast<double>(afterCheckpoint.size());
   state.counters["blocked_writes"] = blocked;
   state.counters["blocked_max_us"] = blockedMax;
-  state.counters["after_restart_max_us"] =
-      afterRestart.empty() ? 0.0 : *std::max_element(afterRestart.begin(), afterRestart.end());
+  state.counters["after_checkpoint_max_us"] =
+      afterCheckpoint.empty() ? 0.0 : *std::max_element(afterCheckpoint.begin(), afterCheckpoint.end());
 }
 BENCHMARK(BM_GameLikeWrites)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 

@@ -3,8 +3,8 @@
 // nothing. The frame thread's connection never syncs and never checkpoints; a second connection
 // does both, on a thread of its own (or between frames where the build has no threads). It syncs
 // the log before copying it into the main file and the main file after, so a power loss may drop
-// the last writes but leaves a consistent file, and it restarts the log itself, truncated, so
-// that no write of the frame thread ever waits for the disk.
+// the last writes but leaves a consistent file. The log is restarted at open and at close only
+// (see Checkpointer), so that no write of the frame thread ever waits for the disk.
 // The whole table is held in memory: reads never reach SQLite, and a write of the value
 // already stored is dropped before it does.
 
@@ -44,11 +44,12 @@ namespace {
 constexpr int kApplicationId = 0x53575354;
 
 // Writes between checkpoints. A checkpoint costs the writer nothing, so they can come often and
-// keep the log short.
+// keep each copy short.
 constexpr std::uint32_t kCheckpointEvery = 100;
-// A log this long (in pages) means writes arrive too fast for a checkpoint ever to find a quiet
-// moment; the log is then restarted anyway, holding the writer back for a few milliseconds, so
-// that the file stays bounded. The game never writes at such a rate.
+// The log only grows during a session (a page, about 1 KB, a write). At this length (in pages)
+// it is truncated anyway, holding the writer back for a few milliseconds, so that the file stays
+// bounded: a write every few frames gets there after a quarter of an hour; the game writes far
+// less often.
 constexpr int kMaxLogPages = 20000;
 
 constexpr char kUpsert[] =
@@ -144,25 +145,27 @@ int WaitBriefly(void* noWait, int attempt) {
 void LoadOrCreate(sqlite3* db, std::map<std::string, StoredValue, std::less<>>& values, bool canCreate);
 
 // Copies the log into the main file on its own connection when the writer has added enough to
-// it, and once at start for whatever an earlier run that was killed left there. When the whole
-// log has been copied and the writer is between writes, the log is truncated: the writer then
-// starts a fresh log in fresh blocks without a sync of its own. No frame of the old log can be
-// read back over newer pages after a power loss: the file system's journal orders the truncation
-// before the new blocks (freed blocks are not reused before it is committed), and the next
-// checkpoint syncs the new log before it copies any of it. The truncation is not synced here:
-// that sync forced a journal commit that the writer's next append then waited for.
+// it. The log is restarted only where nothing waits for it: at open, before the first frame
+// (whatever an earlier run that was killed left there is copied and the log truncated), and when
+// the store closes. During a session the log only grows, and the writer never restarts it: a
+// third connection holds a read snapshot at the end of the log each checkpoint copies, so the
+// log is never wholly free for the writer to start again at its head. That restart is what
+// stalled a frame (its header sync), and without the sync a power loss could replay part of the
+// old log over newer pages; a truncation instead frees blocks, which on some file systems is
+// disk work the writer would wait for. A log this long (kMaxLogPages) is truncated anyway.
 class Checkpointer {
  public:
   Checkpointer(const std::string& path, std::mutex& writer) : path_(path), writer_(writer) {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    db_.reset(raw);
-    if (rc != SQLITE_OK)
-      throw OpenFailure{false, "cannot open a second connection: " + std::string(sqlite3_errstr(rc))};
-    sqlite3_extended_result_codes(db_.get(), 1);
-    sqlite3_busy_handler(db_.get(), WaitBriefly, &noWait_);
+    db_ = OpenConnection(path, &noWait_);
+    holder_ = OpenConnection(path, nullptr);
     // A connection only finds the log on its first read; until then a checkpoint does nothing.
     Exec(db_.get(), "SELECT count(*) FROM sqlite_master");
+    // Before the first frame nothing waits yet: the log left by an earlier run is copied and
+    // truncated here, syncs and all. Another process reading the store can stand in the way; the
+    // log is then copied by the checkpoints as it grows.
+    noWait_ = true;
+    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    noWait_ = false;
 #ifndef SITEWORK_STORE_SINGLE_THREADED
     thread_ = std::thread([this] { Run(); });
 #endif
@@ -177,6 +180,7 @@ class Checkpointer {
     wake_.notify_one();
     thread_.join();
 #endif
+    Release();
   }
 
   // Called after each write, with the writer's lock held; wakes the checkpointer every so often.
@@ -204,6 +208,17 @@ class Checkpointer {
   }
 
  private:
+  static Db OpenConnection(const std::string& path, std::atomic<bool>* noWait) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK)
+      throw OpenFailure{false, "cannot open a second connection: " + std::string(sqlite3_errstr(rc))};
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_handler(db.get(), WaitBriefly, noWait);
+    return db;
+  }
+
 #ifndef SITEWORK_STORE_SINGLE_THREADED
   void Run() {
     while (true) {
@@ -218,35 +233,65 @@ class Checkpointer {
   }
 #endif
 
+  // Ends the held snapshot, if any.
+  void Release() {
+    if (!holding_) return;
+    sqlite3_exec(holder_.get(), "COMMIT", nullptr, nullptr, nullptr);
+    holding_ = false;
+  }
+
+  // A read snapshot at the log's end as it is now. Taken only when the writer has added to the log
+  // since the last checkpoint: the log then holds frames not yet copied, so the snapshot takes a
+  // place in the log (a snapshot of a wholly copied log would not, and would not keep the writer
+  // from restarting it).
+  bool Hold() {
+    Release();
+    if (sqlite3_exec(holder_.get(), "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_exec(holder_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+    holding_ = true;
+    return true;
+  }
+
   void Checkpoint() {
     std::uint32_t writesBefore;
     {
       std::lock_guard lock(writer_);
       writesBefore = writes_;
     }
+    if (writesBefore == copiedWrites_) return;  // nothing new in the log
+    // The new snapshot comes first: the copy then stops at it, and the frames after it, written
+    // meanwhile, keep the log from being wholly copied.
+    if (!Hold()) return;  // the next checkpoint tries again
     int logPages = 0;
     int copied = 0;
     int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
-    if (rc != SQLITE_OK || logPages <= 0) return;
-    if (copied == logPages) {
-      // Under the writer's lock and only when nothing was written since: the truncation then has
-      // nothing left to copy, so it holds the writer back for a truncate call at most.
-      std::unique_lock lock(writer_);
-      if (writes_ != writesBefore) return;  // the next checkpoint tries again
+    if (rc != SQLITE_OK) return;
+    copiedWrites_ = writesBefore;
+    if (logPages > kMaxLogPages) {
+      // Writes come too fast for the log ever to stop growing: it is truncated anyway, holding the
+      // writer back while what it wrote since the snapshot is copied and the log cut (a few
+      // milliseconds). The snapshot goes under the writer's lock, so that the writer never finds
+      // the log wholly copied and free.
+      std::lock_guard lock(writer_);
+      Release();
       noWait_ = true;
-      rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-      noWait_ = false;
-    } else if (logPages > kMaxLogPages) {
       sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+      noWait_ = false;
     }
   }
 
   std::string path_;
   std::mutex& writer_;
   Db db_;
-  std::uint32_t writes_ = 0;  // guarded by writer_
-  std::atomic<bool> noWait_{false};
-  bool due_ = true;
+  Db holder_;  // the read snapshot that keeps the writer from restarting the log
+  bool holding_ = false;
+  std::atomic<bool> noWait_{false};  // set while the writer's lock is held: no waiting then
+  std::uint32_t writes_ = 0;         // guarded by writer_
+  std::uint32_t copiedWrites_ = 0;   // writes_ as the last checkpoint found it
+  bool due_ = false;
 #ifndef SITEWORK_STORE_SINGLE_THREADED
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -465,28 +465,53 @@ TEST_F(StoreTest, AnUnwritableStoreIsReadAndChangesAreKeptForThisRunOnly) {
   }
 }
 
-// Checkpoints run off the writer (on their thread, or between frames without threads) and leave
-// the log truncated once they have copied it all.
-TEST_F(StoreTest, CheckpointsFoldTheLogIntoTheFileAndRestartIt) {
-  auto store = engine::OpenSqliteStore(File());
+// Checkpoints run off the writer (on their thread, or between frames without threads) and copy
+// the log into the main file, which then holds the writes without its log. During a session
+// the log is never restarted (its header's checkpoint count and salts stay as the first write
+// made them): the restart is what a write would otherwise wait for. At open the log starts empty.
+TEST_F(StoreTest, CheckpointsCopyTheLogWithoutRestartingItDuringASession) {
+  auto logHeader = [this] { return ReadFile(File() + "-wal").substr(12, 12); };
+  for (int session = 0; session < 2; ++session) {
+    SCOPED_TRACE("session " + std::to_string(session));
+    auto store = engine::OpenSqliteStore(File());
 #ifdef SITEWORK_STORE_SINGLE_THREADED
-  // The build without threads starts none, and still keeps the store on disk.
-  EXPECT_EQ(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()), 1);
-  EXPECT_TRUE(store->openNotices().empty());
+    // The build without threads starts none, and still keeps the store on disk.
+    EXPECT_EQ(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()), 1);
 #endif
-  for (int i = 0; i < 450; ++i) store->Set("coinss", std::int32_t{i});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (fs::file_size(File() + "-wal") != 0 && std::chrono::steady_clock::now() < deadline) {
-    store->BetweenFrames();
-    store->Set("coinss", std::int32_t{1000});  // a last write, then quiet
-    for (int i = 0; i < 100; ++i) store->Set("Music", static_cast<float>(i));
-    store->BetweenFrames();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(store->openNotices().empty());
+    store->Set("coinss", std::int32_t{-1});
+    const std::string header = logHeader();
+    ASSERT_EQ(header.size(), 12u);
+    // The main file alone, as a copy without its log would read it.
+    auto inMainFile = [this] {
+      const fs::path copy = dir_ / "main-file-alone.db";
+      fs::copy_file(File(), copy, fs::copy_options::overwrite_existing);
+      auto stored = engine::OpenSqliteStore(copy.string())->Get("coinss");
+      std::int32_t value = stored ? std::get<std::int32_t>(*stored) : -2;  // -2: not there yet
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(copy.string() + suffix);
+      return value;
+    };
+    for (std::int32_t round = 0; round < 3; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      for (int i = 0; i < 100; ++i) {
+        store->Set("coinss", std::int32_t{round * 100 + i});
+        store->BetweenFrames();
+      }
+      // A checkpoint is due every 100 writes: one of this round's writes reaches the main file.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      std::int32_t found = inMainFile();
+      while (found < round * 100 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        found = inMainFile();
+      }
+      EXPECT_GE(found, round * 100);
+      EXPECT_EQ(logHeader(), header) << "the log was restarted";
+    }
+    store.reset();
+    EXPECT_EQ(IntegrityCheck(File()), "ok");
+    EXPECT_TRUE(!fs::exists(File() + "-wal") || fs::file_size(File() + "-wal") == 0) << "a closed store leaves no log";
   }
-  EXPECT_EQ(fs::file_size(File() + "-wal"), 0u);
-  EXPECT_EQ(IntegrityCheck(File()), "ok");
-  store.reset();
-  EXPECT_EQ(std::get<std::int32_t>(*engine::OpenSqliteStore(File())->Get("coinss")), 1000);
+  EXPECT_TRUE(lines_.empty());
 }
 
 // One session per data folder: a second lock on the folder is refused while the first is held,
