@@ -100,13 +100,13 @@ bool WebFrontEnd::Open(std::string* error) {
   attributes.antialias = false;  // as the desktop window: no multisampling
   attributes.premultipliedAlpha = false;
   attributes.preserveDrawingBuffer = false;
+  FitCanvas();  // before the context: its drawing buffer is made once, at the page's size
   context_ = emscripten_webgl_create_context(kCanvas, &attributes);
   if (context_ <= 0) {
     *error = "this browser cannot draw the game (WebGL 2 is not available)";
     return false;
   }
   emscripten_webgl_make_context_current(context_);
-  FitCanvas();
   try {
     screen_ = std::make_unique<render::Screen>(!options_.scripted);
   } catch (const std::exception& e) {
