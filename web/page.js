@@ -316,10 +316,16 @@
     ccall('sw_key', 'number', ['number', 'string'], [0, event.code]);
     if (gameKeys.delete(event.code)) event.preventDefault();
   });
-  // Keys let go while the page had no focus would stay down.
-  window.addEventListener('blur', () => {
+  // Keys and fingers let go while the page had no focus, or was hidden, would stay down: they
+  // are let go of as the page loses it (a finger without a click, as a cancelled touch).
+  function letGo() {
     for (const code of gameKeys) ccall('sw_key', 'number', ['number', 'string'], [0, code]);
     gameKeys.clear();
+    for (const pointer of pressed) _sw_pointer_cancel(pointer);
+    pressed.clear();
+  }
+  window.addEventListener('blur', () => {
+    if (started()) letGo();
   });
 
   textEntry.addEventListener('input', () => {
@@ -340,6 +346,7 @@
   // ---- the page hidden and shown: the app in the background and back ---------------------------
   function visible(shown) {
     if (!started()) return;
+    if (!shown) letGo();
     _sw_page_visible(shown ? 1 : 0);
     if (!shown) {
       storage.copy();
