@@ -19,6 +19,7 @@
   var api = (globalThis.sitework = globalThis.sitework || {});
 
   api.query = function (expression) {
+    if (!runtimeInitialized) throw new Error(String(expression) + ': the game is not running yet');
     var answer = Module.ccall('sitework_query', 'string', ['string'], [String(expression)]);
     if (answer.charAt(0) !== '=') throw new Error(String(expression) + ': ' + answer.slice(1));
     return answer.slice(1);

@@ -4,8 +4,9 @@
 //   - first frame: from navigation to the first frame in which the game drew on its canvas (the
 //     next animation frame after its first WebGL draw call), fresh tab, cache off; goal < 1 s;
 //   - frames in a level: the first level reached by taps, the gas held, at 844x390 CSS pixels and
-//     pixel ratio 1 on the software renderer with the frame-rate cap lifted, the time between
-//     animation frames over 600 frames; goal median < 16.7 ms;
+//     pixel ratio 1 on the software renderer, 600 frames: what each frame costs (the page's
+//     animation-frame callback, the game's frame, and then its drawing finished with glFinish),
+//     goal median < 16.7 ms; and the time between frames the page shows (the display's 60 Hz);
 //   - memory at the end of that: the page's renderer process (resident), with the JavaScript heap
 //     and the WebAssembly memory inside it, and the GPU process beside it; goal under 300 MB.
 //   node bench/web/web_bench.mjs [--page-dir DIR] [--runs N]
@@ -13,7 +14,9 @@ import { readFileSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
 
-import { launch, openPage, options, phone, serve, touchEnd, touchStart, centreOf, toFirstLevel } from '../../tests/web/harness.mjs';
+import {
+  centreOf, launch, openPage, options, phone, serve, toFirstLevel, toMenu, touchEnd, touchStart,
+} from '../../tests/web/harness.mjs';
 
 const argv = process.argv.slice(2);
 let runs = 5;
@@ -42,6 +45,41 @@ function markFirstFrame() {
       return original.apply(this, args);
     };
   }
+}
+
+// Times the game's frames: each animation-frame callback that drew, with its GPU work finished
+// (glFinish on the canvas's context), so that a frame's cost includes the software renderer's.
+function timeFrames() {
+  let gl = null;
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (...args) {
+    const context = getContext.apply(this, args);
+    if (args[0] === 'webgl2' && context) gl = context;
+    return context;
+  };
+  // Only the callbacks that drew are the game's frames (the page's script has others).
+  let drew = false;
+  for (const name of ['drawArrays', 'drawElements']) {
+    const draw = WebGL2RenderingContext.prototype[name];
+    WebGL2RenderingContext.prototype[name] = function (...args) {
+      drew = true;
+      return draw.apply(this, args);
+    };
+  }
+  globalThis.__frameCosts = [];
+  globalThis.__frameStarts = [];
+  const request = globalThis.requestAnimationFrame;
+  globalThis.requestAnimationFrame = (callback) =>
+    request((time) => {
+      const start = performance.now();
+      drew = false;
+      callback(time);
+      if (gl) gl.finish();
+      if (globalThis.__timing && drew) {
+        globalThis.__frameCosts.push(performance.now() - start);
+        globalThis.__frameStarts.push(start);
+      }
+    });
 }
 
 const median = (values) => {
@@ -97,38 +135,35 @@ function resident(pid) {
 }
 
 async function levelFramesAndMemory() {
-  // No frame-rate cap and no vsync: the time between frames is what a frame costs.
-  const browser = await launch(o, ['--disable-frame-rate-limit', '--disable-gpu-vsync']);
+  const browser = await launch(o);
   try {
     const watch = await openPage(browser, { ...phone, deviceScaleFactor: 1 });
+    await watch.page.evaluateOnNewDocument(timeFrames);
     await watch.page.goto(server.url);
+    await toMenu(watch);
     await toFirstLevel(watch);
     // Gas held through the measurement: the vehicle and its physics at work.
-    const gas = await centreOf(watch.page, 'Canvas/Pedals/Gas');
+    const gas = await centreOf(watch.page, 'Canvas/playerbtns/Pedals/Gas');
     await touchStart(watch.cdp, [{ id: 1, ...gas }]);
     await sleep(2000);
-    const frames = await watch.page.evaluate(
-      (n) =>
-        new Promise((done) => {
-          const times = [];
-          const step = (t) => {
-            times.push(t);
-            if (times.length > n) done(times.slice(1).map((x, i) => x - times[i]));
-            else requestAnimationFrame(step);
-          };
-          requestAnimationFrame(step);
-        }),
-      600,
-    );
+    await watch.page.evaluate(() => (globalThis.__timing = true));
+    await watch.page.waitForFunction(() => globalThis.__frameCosts.length >= 600, { timeout: 120000, polling: 100 });
+    const { costs, starts } = await watch.page.evaluate(() => {
+      globalThis.__timing = false;
+      return { costs: globalThis.__frameCosts.slice(0, 600), starts: globalThis.__frameStarts.slice(0, 600) };
+    });
     await touchEnd(watch.cdp);
+    const intervals = starts.slice(1).map((t, i) => t - starts[i]);
     const { width, height } = await watch.page.evaluate(() => {
       const c = document.querySelector('canvas');
       return { width: c.width, height: c.height };
     });
-    console.log(
-      `level frames at ${width}x${height} canvas pixels: median ${median(frames).toFixed(2)} ms, p90 ${quantile(frames, 0.9).toFixed(2)} ms, ` +
-        `p99 ${quantile(frames, 0.99).toFixed(2)} ms, max ${Math.max(...frames).toFixed(2)} ms over ${frames.length} frames (goal median < 16.7 ms)`,
-    );
+    const describe = (values) =>
+      `median ${median(values).toFixed(2)} ms, p90 ${quantile(values, 0.9).toFixed(2)} ms, ` +
+      `p99 ${quantile(values, 0.99).toFixed(2)} ms, max ${Math.max(...values).toFixed(2)} ms`;
+    console.log(`level frames at ${width}x${height} canvas pixels, ${costs.length} frames (goal median < 16.7 ms):`);
+    console.log(`  cost of a frame, drawing finished: ${describe(costs)}`);
+    console.log(`  between frames shown: ${describe(intervals)}`);
 
     const heap = await watch.page.evaluate(() => ({
       js: performance.memory.usedJSHeapSize,
