@@ -108,15 +108,8 @@ int main(int argc, char** argv) {
   } catch (const runner::UsageError& e) {
     return BadInput(e.what());
   }
+  if (auto answered = runner::AnswerWithoutRunning(options, SITEWORK_VERSION)) return *answered;
   using Mode = runner::CommandLine::Mode;
-  if (options.mode == Mode::Help) {
-    std::fputs(runner::UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (options.mode == Mode::Version) {
-    std::printf("sitework %s\n", SITEWORK_VERSION);
-    return 0;
-  }
 
   const bool windowed = options.mode == Mode::Desktop || options.mode == Mode::Window;
 #ifndef SITEWORK_WINDOW
@@ -201,12 +194,8 @@ int main(int argc, char** argv) {
   runner::Output output(stdout);
   engine::RealClock realClock;
   if (frontEnd) frontEnd->Attach(world);
-  runner::RunOptions runOptions;
-  runOptions.fps = options.fps;
-  runOptions.seed = options.seed;
+  runner::RunOptions runOptions = runner::RunOptionsFor(options, dataDir);
   runOptions.frontEnd = frontEnd.get();
-  runOptions.adsFile = options.adsFile.value_or("");
-  runOptions.dataDir = dataDir;
   if (options.mode == Mode::Desktop) runOptions.realClock = &realClock;
   runner::Run run(world, output, extensions, std::move(runOptions));
   int status = 0;

@@ -62,7 +62,8 @@ void Frame(void* data) {
   emscripten_cancel_main_loop();
   int code = session->run->failed() ? 1 : 0;
   session->output.Flush();
-  delete session;  // closes the store
+  page::SetLiveRun(nullptr);  // a query from now on finds no game rather than a deleted one
+  delete session;             // closes the store
   web::RequestStorageSync();
   page_game_ended(code, "");
 }
@@ -77,15 +78,8 @@ int main(int argc, char** argv) {
   } catch (const runner::UsageError& e) {
     return BadInput(e.what());
   }
+  if (auto answered = runner::AnswerWithoutRunning(options, SITEWORK_VERSION)) return *answered;
   using Mode = runner::CommandLine::Mode;
-  if (options.mode == Mode::Help) {
-    std::fputs(runner::UsageText().c_str(), stdout);
-    return 0;
-  }
-  if (options.mode == Mode::Version) {
-    std::printf("sitework %s\n", SITEWORK_VERSION);
-    return 0;
-  }
   // A scenario in the page plays as it does headless (the test driver watches the page itself).
   if (options.mode == Mode::Window) return BadInput("in the page a scenario plays headless; leave out --window");
   const bool live = options.mode == Mode::Desktop;
@@ -122,12 +116,7 @@ int main(int argc, char** argv) {
     world.SetStore(std::move(store));
     world.device().screenWidth = options.screenWidth;
     world.device().screenHeight = options.screenHeight;
-    runner::RunOptions runOptions;
-    runOptions.fps = options.fps;
-    runOptions.seed = options.seed;
-    runOptions.adsFile = options.adsFile.value_or("");
-    runOptions.dataDir = dataDir;
-    runner::Run run(world, session->output, session->extensions, std::move(runOptions));
+    runner::Run run(world, session->output, session->extensions, runner::RunOptionsFor(options, dataDir));
     int status = 0;
     try {
       status = run.Play(scenario);
@@ -152,12 +141,8 @@ int main(int argc, char** argv) {
   world.SetStore(web::SyncedStore(std::move(store)));
 
   session->frontEnd->Attach(world);
-  runner::RunOptions runOptions;
-  runOptions.fps = options.fps;
-  runOptions.seed = options.seed;
+  runner::RunOptions runOptions = runner::RunOptionsFor(options, dataDir);
   runOptions.frontEnd = session->frontEnd.get();
-  runOptions.adsFile = options.adsFile.value_or("");
-  runOptions.dataDir = dataDir;
   runOptions.realClock = &session->clock;
   session->run = std::make_unique<runner::Run>(world, session->output, session->extensions, std::move(runOptions));
   try {

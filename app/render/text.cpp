@@ -9,27 +9,17 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/engine/utf8.h"
+
 namespace render {
 namespace {
 
 constexpr int kMargin = 2;  // columns either side of the line for glyphs that reach past their advance
 
-// The characters of a UTF-8 line; a stray byte is the replacement character, as the measure has it.
+// The characters of a UTF-8 line, walked as the measure walks them.
 std::vector<char32_t> Characters(const std::string& text) {
   std::vector<char32_t> out;
-  for (std::size_t i = 0; i < text.size();) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-    char32_t c = 0xFFFD;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-      length = 1;
-    } else {
-      c = length == 1 ? byte : byte & (0xFF >> (length + 1));
-      for (int k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    i += static_cast<std::size_t>(length);
-    out.push_back(c);
-  }
+  engine::ForEachCharacter(text, [&](char32_t c) { out.push_back(c); });
   return out;
 }
 

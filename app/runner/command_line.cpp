@@ -112,6 +112,18 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   return line;
 }
 
+std::optional<int> AnswerWithoutRunning(const CommandLine& options, std::string_view version) {
+  if (options.mode == CommandLine::Mode::Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.mode == CommandLine::Mode::Version) {
+    std::printf("sitework %.*s\n", static_cast<int>(version.size()), version.data());
+    return 0;
+  }
+  return std::nullopt;
+}
+
 std::string UsageText() {
   return R"(usage: sitework [OPTIONS]
   sitework                            the game in a desktop window (real clock)

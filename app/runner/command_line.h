@@ -34,6 +34,9 @@ class UsageError : public std::runtime_error {
 // args excludes the program name. Options take their value as the next argument or after "=".
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 std::string UsageText();
+// --help and --version are answered here, on stdout: the exit status, or nothing when the
+// command line asks for a run.
+std::optional<int> AnswerWithoutRunning(const CommandLine& options, std::string_view version);
 
 // $XDG_DATA_HOME/sitework when XDG_DATA_HOME is an absolute path, else ~/.local/share/sitework;
 // throws UsageError when neither can be found.

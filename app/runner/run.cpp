@@ -12,6 +12,15 @@
 #include "platform/engine/log.h"
 
 namespace runner {
+
+RunOptions RunOptionsFor(const CommandLine& options, std::string dataDir) {
+  RunOptions run;
+  run.fps = options.fps;
+  run.seed = options.seed;
+  run.adsFile = options.adsFile.value_or("");
+  run.dataDir = std::move(dataDir);
+  return run;
+}
 namespace {
 
 // References in override values name objects by path, as scene files do.

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/runner/command_line.h"
 #include "app/runner/extensions.h"
 #include "app/runner/front_end.h"
 #include "app/runner/output.h"
@@ -34,6 +35,10 @@ struct RunOptions {
   // The desktop game's real clock; nullptr for the virtual clock of 1/fps a frame.
   engine::Clock* realClock = nullptr;
 };
+
+// The options a run takes from the command line (--fps, --seed, --ads) and the data folder in use;
+// the front end and the real clock are the program's to add.
+RunOptions RunOptionsFor(const CommandLine& options, std::string dataDir);
 
 // The --ads file cannot be used: what() names the file, the line when known, and the fault.
 class RunConfigError : public std::runtime_error {

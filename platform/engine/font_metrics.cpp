@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "utf8.h"
+
 namespace engine {
 
 #ifndef SITEWORK_FONT_FILE
@@ -56,20 +58,7 @@ FreeTypeTextMetrics::~FreeTypeTextMetrics() {
 float FreeTypeTextMetrics::LineWidth(const std::string& text, float fontSize) const {
   std::lock_guard lock(face_->mutex);
   long units = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    // One UTF-8 character; a stray byte counts as the replacement character.
-    auto byte = static_cast<unsigned char>(text[i]);
-    int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
-    char32_t c = 0xFFFD;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-      length = 1;
-    } else {
-      c = length == 1 ? byte : byte & (0xFF >> (length + 1));
-      for (int k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    i += static_cast<std::size_t>(length);
-    units += face_->Glyph(c).second;
-  }
+  engine::ForEachCharacter(text, [&](char32_t c) { units += face_->Glyph(c).second; });
   return static_cast<float>(units) * fontSize / face_->unitsPerEm;
 }
 
