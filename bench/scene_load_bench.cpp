@@ -7,6 +7,9 @@
 #include <fstream>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
+#include "game/register.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
 
@@ -95,6 +98,34 @@ void BM_LoadSceneFileOf2000Objects(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(objects);
 }
 BENCHMARK(BM_LoadSceneFileOf2000Objects)->Unit(benchmark::kMillisecond);
+
+// The shipped level scene, the largest file the program checks before its first frame: the JSON
+// parse alone, and the whole check.
+std::string ShippedScene(const char* name) {
+  std::ifstream in(std::string(SITEWORK_SOURCE_DIR) + "/scenes/" + name + ".json", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_ParseGamePlayJson(benchmark::State& state) {
+  const std::string text = ShippedScene("GamePlay");
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ParseGamePlayJson)->Unit(benchmark::kMillisecond);
+
+void BM_CheckGamePlay(benchmark::State& state) {
+  static bool registered = [] {
+    game::RegisterAll(engine::reflect::Registry::Global());
+    return true;
+  }();
+  (void)registered;
+  const std::string text = ShippedScene("GamePlay");
+  for (auto _ : state) {
+    auto scene = engine::scene::LoadSceneText(engine::reflect::Registry::Global(), text, "GamePlay.json", "GamePlay");
+    benchmark::DoNotOptimize(scene);
+  }
+}
+BENCHMARK(BM_CheckGamePlay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
