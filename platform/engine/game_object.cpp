@@ -10,7 +10,7 @@ namespace engine {
 bool IsAlive(const GameObject* object) { return object && !object->destroyed(); }
 
 GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {
-  auto transform = std::make_shared<Transform>();
+  auto transform = std::allocate_shared<Transform>(arena::Allocator<Transform, arena::Kind::Components>{});
   transform->object_ = this;
   transform->transform_ = transform.get();
   transform->awoken_ = true;

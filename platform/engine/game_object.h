@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "arena.h"
 #include "ref.h"
 
 namespace engine {
@@ -66,7 +67,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Ref<T> GetComponentInChildren(bool includeInactive = false) const;
   template <class T, class... Args>
   Ref<T> AddComponent(Args&&... args) {
-    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    auto component =
+        std::allocate_shared<T>(arena::Allocator<T, arena::Kind::Components>{}, std::forward<Args>(args)...);
     T* raw = component.get();
     SetCallbacks(*raw, CallbacksOf<T>());
     Attach(std::move(component));

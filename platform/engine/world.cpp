@@ -294,7 +294,8 @@ void World::ResumeDueRoutines() {
 // ---- objects and lifecycle ---------------------------------------------------------------------
 
 Ref<GameObject> World::CreateObject(std::string name, GameObject* parent) {
-  auto object = std::make_shared<GameObject>(*this, std::move(name));
+  auto object =
+      std::allocate_shared<GameObject>(arena::Allocator<GameObject, arena::Kind::Objects>{}, *this, std::move(name));
   GameObject* raw = object.get();
   AttachTo(std::move(object), parent);
   raw->activeInHierarchy_ = !populating_ && raw->activeSelf_ && (parent ? parent->activeInHierarchy_ : true);
