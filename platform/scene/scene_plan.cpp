@@ -11,6 +11,7 @@
 #include "platform/engine/json_lines.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/widgets.h"
+#include "platform/scene/scene_json.h"
 #include "platform/scene/scene_loader.h"
 
 namespace engine::scene {
@@ -307,6 +308,7 @@ class Builder final : public reflect::Resolver {
 }  // namespace
 
 Json ParseJson(std::string_view text, const std::string& file) {
+  if (auto quick = QuickParseJson(text)) return std::move(*quick);
   try {
     return Json::parse(text.begin(), text.end(), nullptr, true, true);
   } catch (const Json::parse_error& e) {

@@ -1,0 +1,18 @@
+// A quick reader for the scene files' JSON: well-formed text (comments allowed) read in one
+// pass into the same value the general JSON library gives. It gives up at the first byte it is
+// not sure of, and the caller then reads the text with the library, whose message names the
+// fault; so a bad file is reported exactly as before, and only a good one is read faster.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/engine/reflect.h"
+
+namespace engine::scene {
+
+// The value of `text`, equal to the library's (the same types, integers as signed or unsigned
+// as it reads them, the last of repeated keys); nothing when the text is not plainly valid.
+std::optional<reflect::Json> QuickParseJson(std::string_view text);
+
+}  // namespace engine::scene
