@@ -232,7 +232,9 @@ void WebFrontEnd::PageVisible(bool visible) {
   if (hidden_ == !visible) return;
   hidden_ = !visible;
   if (options_.scripted) return;
-  ads_sdk::AppStateNotifier::Notify(visible ? ads_sdk::AppState::Foreground : ads_sdk::AppState::Background);
+  // At once: a hidden page runs no frames, and the app must hear that it went away before it
+  // stops, as a phone's app does, not together with its return.
+  ads_sdk::AppStateNotifier::NotifyNow(visible ? ads_sdk::AppState::Foreground : ads_sdk::AppState::Background);
 }
 
 void WebFrontEnd::AudioStart(int rate, int channels) {

@@ -1,5 +1,6 @@
 // The SDK's app-state notifier: tells subscribers when the application moves between the
-// background and the foreground, at the next frame boundary.
+// background and the foreground, at the next frame boundary (or at once, for a platform that
+// runs no frame before the application stops).
 #pragma once
 
 #include <functional>
@@ -19,6 +20,11 @@ class AppStateNotifier {
   static void Unsubscribe(int token);
   // The platform's side: the application changed state (the scenario command `app`).
   static void Notify(AppState state);
+  // The same told at once, between frames: for a platform that runs no frame while the
+  // application is away (a browser page hidden), so that it hears of it before it stops rather
+  // than together with its return. Changes still waiting for their frame are dropped: this one
+  // is newer.
+  static void NotifyNow(AppState state);
 };
 
 }  // namespace ads_sdk

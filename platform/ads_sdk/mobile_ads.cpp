@@ -246,5 +246,6 @@ const char* AppStateName(AppState state) { return state == AppState::Foreground 
 int AppStateNotifier::Subscribe(Handler handler) { return Network::Instance().SubscribeAppState(std::move(handler)); }
 void AppStateNotifier::Unsubscribe(int token) { Network::Instance().UnsubscribeAppState(token); }
 void AppStateNotifier::Notify(AppState state) { Network::Instance().NotifyAppState(state); }
+void AppStateNotifier::NotifyNow(AppState state) { Network::Instance().NotifyAppStateNow(state); }
 
 }  // namespace ads_sdk

@@ -376,17 +376,27 @@ int Network::SubscribeAppState(AppStateNotifier::Handler handler) {
 void Network::UnsubscribeAppState(int token) { appStateHandlers_.erase(token); }
 
 void Network::NotifyAppState(AppState state) {
-  Deliver(0, "app state", [this, state] {
-    foreground_ = state == AppState::Foreground;
-    std::vector<int> tokens;
-    for (auto& [token, handler] : appStateHandlers_) tokens.push_back(token);
-    for (int token : tokens) {
-      auto it = appStateHandlers_.find(token);  // an earlier handler may have unsubscribed it
-      if (it == appStateHandlers_.end()) continue;
-      auto handler = it->second;
-      if (handler) handler(state);
-    }
+  unsigned long long change = ++appStateChanges_;
+  Deliver(0, "app state", [this, state, change] {
+    if (change > toldNowAt_) TellAppState(state);
   });
+}
+
+void Network::NotifyAppStateNow(AppState state) {
+  toldNowAt_ = ++appStateChanges_;
+  TellAppState(state);
+}
+
+void Network::TellAppState(AppState state) {
+  foreground_ = state == AppState::Foreground;
+  std::vector<int> tokens;
+  for (auto& [token, handler] : appStateHandlers_) tokens.push_back(token);
+  for (int token : tokens) {
+    auto it = appStateHandlers_.find(token);  // an earlier handler may have unsubscribed it
+    if (it == appStateHandlers_.end()) continue;
+    auto handler = it->second;
+    if (handler) handler(state);
+  }
 }
 
 // ---- initialisation and consent ------------------------------------------------------------------

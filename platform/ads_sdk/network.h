@@ -190,6 +190,7 @@ class Network {
   int SubscribeAppState(AppStateNotifier::Handler handler);
   void UnsubscribeAppState(int token);
   void NotifyAppState(AppState state);
+  void NotifyAppStateNow(AppState state);
   int appStateSubscribers() const { return static_cast<int>(appStateHandlers_.size()); }
 
   // The front end that shows ads and forms (nullptr: none); kept across Reset.
@@ -201,6 +202,7 @@ class Network {
   void Close(const std::shared_ptr<FullScreenAd>& ad, bool earned);
   void CloseWhenBack(const std::shared_ptr<FullScreenAd>& ad, bool earned);
   void LeaveForAdvertiser(const std::string& url);
+  void TellAppState(AppState state);
   void BannerImpression(const std::shared_ptr<BannerView>& view, const FormatBehaviour& behaviour);
   // How a load is answered: after how long, with which error (none: filled) and by which adapter.
   struct Outcome {
@@ -229,6 +231,8 @@ class Network {
   unsigned long long fillCounter_ = 0;
   int nextToken_ = 1;
   std::map<int, AppStateNotifier::Handler> appStateHandlers_;
+  unsigned long long appStateChanges_ = 0;  // told so far, in order
+  unsigned long long toldNowAt_ = 0;        // the last change told at once: earlier ones are stale
 };
 
 }  // namespace ads_sdk

@@ -99,10 +99,14 @@ test('the page hidden and shown again shows an app-open ad', async () => {
   assert.equal(await query(page, 'sdk open'), 'none');
   // Another tab in front hides the game's page, as switching apps does on a phone; bringing the
   // game back shows it again, and the app-open ad it held comes up.
+  // The app hears that it went away while the page is hidden (which runs no frames), not only
+  // when it comes back.
   const other = await browser.newPage();
   await other.bringToFront();
-  await sleep(500);
+  await until(page, 'sdk foreground', (v) => v === 'false', 5);
+  assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
   await page.bringToFront();
+  await until(page, 'sdk foreground', (v) => v === 'true', 5);
   await until(page, 'sdk open', (v) => v === 'app_open', 5);
   await until(page, 'field AdmobManager.isShowingAppopen', (v) => v === 'true', 5);  // told a frame later
   await shot('5-app-open-ad');

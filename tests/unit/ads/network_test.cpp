@@ -88,6 +88,26 @@ TEST_F(NetworkTest, AppStateReachesSubscribersAtTheNextFrame) {
   EXPECT_EQ(seen.size(), 1u);
 }
 
+// Told at once (a page hidden runs no frame): inside the call, and a change still waiting for
+// its frame is older, so it does not undo it there.
+TEST_F(NetworkTest, AppStateToldNowReachesSubscribersInsideTheCall) {
+  std::vector<ads_sdk::AppState> seen;
+  int token = ads_sdk::AppStateNotifier::Subscribe([&](ads_sdk::AppState s) { seen.push_back(s); });
+  ads_sdk::AppStateNotifier::Notify(ads_sdk::AppState::Background);
+  ads_sdk::AppStateNotifier::NotifyNow(ads_sdk::AppState::Background);
+  EXPECT_EQ(seen, std::vector<ads_sdk::AppState>{ads_sdk::AppState::Background});
+  EXPECT_FALSE(net().foreground());
+  ads_sdk::AppStateNotifier::NotifyNow(ads_sdk::AppState::Foreground);
+  EXPECT_TRUE(net().foreground());
+  world->Tick(1.0 / 60);  // the Background waiting for this frame is stale
+  EXPECT_EQ(seen, (std::vector<ads_sdk::AppState>{ads_sdk::AppState::Background, ads_sdk::AppState::Foreground}));
+  EXPECT_TRUE(net().foreground());
+  ads_sdk::AppStateNotifier::Notify(ads_sdk::AppState::Background);  // a later one still comes
+  world->Tick(1.0 / 60);
+  EXPECT_EQ(seen.back(), ads_sdk::AppState::Background);
+  ads_sdk::AppStateNotifier::Unsubscribe(token);
+}
+
 // Every other answer too: none inside its call, each one at a later frame, even with no delay.
 TEST_F(NetworkTest, NoAnswerComesInsideItsCall) {
   SetLoad(net().config, std::nullopt, ads_sdk::LoadAnswer::Fill, 0);
