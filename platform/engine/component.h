@@ -61,8 +61,6 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
-  // Which per-frame callbacks a type overrides, known when it is added: the frame loop calls
-  // only those, so an object without an Update costs nothing per frame.
   enum Callback : unsigned { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
 
   bool awoken() const { return awoken_; }
@@ -73,11 +71,41 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class GameObject;
   friend class World;
   friend bool IsAlive(const Component*);
+  template <class T>
+  friend constexpr FrameRuns FrameRunsOf();
 
-  GameObject* object_ = nullptr;
-  // The object's transform, kept beside the object pointer: a per-frame callback that moves its
-  // object reaches the transform without loading the object.
+  // The loop over a stretch of a per-frame list whose components are all of type T (as created:
+  // the call is not virtual). Index-based: a callback may add components, which are appended
+  // and not started yet.
+  template <class T, unsigned Callback>
+  static std::size_t RunFrame(std::vector<FrameEntry>& list, std::size_t i) {
+    // Components sit in creation order, but a few ahead are fetched while this one runs.
+    constexpr std::size_t kAhead = 12;
+    for (; i < list.size() && list[i].run == &RunFrame<T, Callback>; ++i) {
+      if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].component);
+      Component* c = list[i].component;
+      if (!c->live_) continue;
+      try {
+        T& typed = static_cast<T&>(*c);
+        if constexpr (Callback == kUpdate)
+          typed.T::Update();
+        else if constexpr (Callback == kLateUpdate)
+          typed.T::LateUpdate();
+        else
+          typed.T::FixedUpdate();
+      } catch (...) {
+        ReportFrameError(*c, Callback);
+      }
+    }
+    return i;
+  }
+  // Inside a handler: writes the error line for the exception being handled.
+  static void ReportFrameError(Component& component, unsigned callback) noexcept;
+
+  // The object's transform first, beside the flags: a per-frame callback that moves its object
+  // reaches the transform without loading the object.
   Transform* transform_ = nullptr;
+  GameObject* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
@@ -86,17 +114,20 @@ class Component : public std::enable_shared_from_this<Component> {
   bool destroyRequested_ = false;
   bool destroyed_ = false;
   bool live_ = false;  // started, enabled, not destroyed, object active: gets per-frame calls
-  unsigned callbacks_ = 0;
   std::vector<std::shared_ptr<RoutineState>> routines_;
 };
 
+// Which per-frame callbacks a type overrides, known when it is added, and the loops that call them.
 template <class T>
-constexpr unsigned CallbacksOf() {
-  unsigned mask = 0;
-  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= Component::kUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= Component::kLateUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= Component::kFixedUpdate;
-  return mask;
+constexpr FrameRuns FrameRunsOf() {
+  FrameRuns runs;
+  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+    runs.update = &Component::RunFrame<T, Component::kUpdate>;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+    runs.lateUpdate = &Component::RunFrame<T, Component::kLateUpdate>;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+    runs.fixedUpdate = &Component::RunFrame<T, Component::kFixedUpdate>;
+  return runs;
 }
 
 }  // namespace engine

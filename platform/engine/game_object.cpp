@@ -56,13 +56,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   world_.OnActiveChanged(*this);
 }
 
-void GameObject::SetCallbacks(Component& component, unsigned callbacks) { component.callbacks_ = callbacks; }
-
-void GameObject::Attach(std::shared_ptr<Component> component) {
+void GameObject::Attach(std::shared_ptr<Component> component, const FrameRuns& runs) {
   component->object_ = this;
   component->transform_ = transform_;
   components_.push_back(component);
-  world_.OnComponentAttached(*component);
+  world_.OnComponentAttached(*component, runs);
 }
 
 bool GameObject::kept() const {

@@ -1,6 +1,7 @@
 // Scene objects: a name, a tag, an own active switch, a transform, components and children.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,8 +16,23 @@ namespace engine {
 class Component;
 class Transform;
 class World;
+// One entry of a per-frame list: a component and the loop made for its type. The loop calls
+// the callback directly (no virtual call, inlined where the type's code is) on this entry and on
+// the entries after it of the same type, and returns the index where it stopped.
+struct FrameEntry;
+using FrameRun = std::size_t (*)(std::vector<FrameEntry>& list, std::size_t at);
+struct FrameEntry {
+  Component* component;
+  FrameRun run;
+};
+// The loops of a type's per-frame callbacks; null where the type does not override one, so an
+// object without an Update costs nothing per frame.
+struct FrameRuns {
+  FrameRun update = nullptr, lateUpdate = nullptr, fixedUpdate = nullptr;
+};
+
 template <class T>
-constexpr unsigned CallbacksOf();  // in component.h
+constexpr FrameRuns FrameRunsOf();  // in component.h
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
  public:
@@ -70,8 +86,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     auto component =
         std::allocate_shared<T>(arena::Allocator<T, arena::Kind::Components>{}, std::forward<Args>(args)...);
     T* raw = component.get();
-    SetCallbacks(*raw, CallbacksOf<T>());
-    Attach(std::move(component));
+    static constexpr FrameRuns kRuns = FrameRunsOf<T>();
+    Attach(std::move(component), kRuns);
     return Ref<T>(raw);
   }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
@@ -96,8 +112,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class World;
   friend class Component;
   friend class Transform;
-  void Attach(std::shared_ptr<Component> component);
-  static void SetCallbacks(Component& component, unsigned callbacks);
+  void Attach(std::shared_ptr<Component> component, const FrameRuns& runs);
   void RefreshActive(bool parentActive);
 
   World& world_;

@@ -105,9 +105,9 @@ void World::Tick(double dt) {
   RunPendingStarts();
   RunPhysicsSteps();
   RunPendingStarts();
-  ForEachLive(updaters_, [this](Component& c) { Guard(&c, "Update", [&] { c.Update(); }); });
+  RunFrameList(updaters_);
   ResumeDueRoutines();
-  ForEachLive(lateUpdaters_, [this](Component& c) { Guard(&c, "LateUpdate", [&] { c.LateUpdate(); }); });
+  RunFrameList(lateUpdaters_);
   SweepDestroyed();
   if (pendingScene_) {
     int index = *pendingScene_;
@@ -116,17 +116,21 @@ void World::Tick(double dt) {
   }
 }
 
-template <class Callback>
-void World::ForEachLive(std::vector<Component*>& list, Callback&& callback) {
-  // Index-based: callbacks may add components (appended, not yet started) while this runs.
-  // Components live wherever they were allocated: fetching each a few callbacks ahead hides the
-  // memory wait that dominates a frame of many small per-frame callbacks. (Fetching their objects
-  // and transforms too needs loads that stall when the component is not there yet: measured slower.)
-  constexpr std::size_t kAhead = 12;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
-    Component* c = list[i];
-    if (c->live_) callback(*c);
+void World::RunFrameList(std::vector<FrameEntry>& list) {
+  // Each entry's loop runs the stretch of same-typed entries from it, so the order stays the
+  // order the components were created in.
+  for (std::size_t i = 0; i < list.size();) i = list[i].run(list, i);
+}
+
+void Component::ReportFrameError(Component& component, unsigned callback) noexcept {
+  std::string_view name = callback == kUpdate ? "Update" : callback == kLateUpdate ? "LateUpdate" : "FixedUpdate";
+  World& world = component.object_->world();
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    world.ReportError(&component, name, e);
+  } catch (...) {
+    world.ReportUnknownError(&component, name);
   }
 }
 
@@ -173,7 +177,7 @@ void World::RunPhysicsSteps() {
       break;
     }
     inFixedStep_ = true;
-    ForEachLive(fixedUpdaters_, [this](Component& c) { Guard(&c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+    RunFrameList(fixedUpdaters_);
     if (physics_) Guard(nullptr, "PhysicsStep", [&] { physics_->Step(*this, fixedDeltaTime_); });
     inFixedStep_ = false;
     physicsAccumulator_ -= fixedDeltaTime_;
@@ -340,12 +344,12 @@ void World::ForEachObject(const std::function<bool(GameObject&)>& visit) const {
       if (!walk(*(*roots)[i])) return;
 }
 
-void World::OnComponentAttached(Component& component) {
+void World::OnComponentAttached(Component& component, const FrameRuns& runs) {
   // A scene's components get the hooks once the whole scene is built (CarryOutSceneLoad).
   if (!populating_) RunCreationHooks(component);
-  if (component.callbacks_ & Component::kUpdate) updaters_.push_back(&component);
-  if (component.callbacks_ & Component::kLateUpdate) lateUpdaters_.push_back(&component);
-  if (component.callbacks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(&component);
+  if (runs.update) updaters_.push_back({&component, runs.update});
+  if (runs.lateUpdate) lateUpdaters_.push_back({&component, runs.lateUpdate});
+  if (runs.fixedUpdate) fixedUpdaters_.push_back({&component, runs.fixedUpdate});
   GameObject& object = component.gameObject();
   if (!populating_ && object.activeInHierarchy_) {
     Awaken(component);
@@ -513,8 +517,9 @@ void World::SweepDestroyed() {
   // Also catches components destroyed by a scene unload or the world's end.
   if (componentsDestroyed_) {
     componentsDestroyed_ = false;
-    for (auto* list : {&updaters_, &lateUpdaters_, &fixedUpdaters_, &startQueue_})
-      std::erase_if(*list, [](Component* c) { return c->destroyed_; });
+    for (auto* list : {&updaters_, &lateUpdaters_, &fixedUpdaters_})
+      std::erase_if(*list, [](const FrameEntry& e) { return e.component->destroyed_; });
+    std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
   }
 }
 

@@ -176,7 +176,7 @@ class World {
   void ReportUnknownError(const Component* component, std::string_view callback) noexcept;
 
   // --- used by objects, components and routines ----------------------------------------------
-  void OnComponentAttached(Component& component);
+  void OnComponentAttached(Component& component, const FrameRuns& runs);
   void OnActiveChanged(GameObject& object);
   void OnEnabledChanged(Component& component);
   void StartRoutine(Component& owner, std::string name, Routine routine);
@@ -210,8 +210,7 @@ class World {
   void SweepDestroyed();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
-  template <class Callback>
-  void ForEachLive(std::vector<Component*>& list, Callback&& callback);
+  static void RunFrameList(std::vector<FrameEntry>& list);
   static void RefreshLive(Component& component);
 
   std::vector<SceneDefinition> buildList_;
@@ -230,7 +229,7 @@ class World {
   std::vector<std::shared_ptr<GameObject>>* populateTarget_ = nullptr;
   bool populating_ = false;
   // Components that override a per-frame callback, in creation order.
-  std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
+  std::vector<FrameEntry> updaters_, lateUpdaters_, fixedUpdaters_;
   bool componentsDestroyed_ = false;  // the lists above hold destroyed components to drop
   std::vector<Component*> startQueue_;
   std::vector<GameObject*> destroyQueue_;

@@ -19,7 +19,54 @@ class Faulty : public Component {
   }
 };
 
+// Two types whose per-frame calls are logged in one list; an object named "Throws" fails in each.
+std::vector<std::string>& FrameLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+template <char Kind>
+class Logged : public Component {
+ public:
+  void Call(const char* callback) {
+    FrameLog().push_back(std::string(1, Kind) + gameObject().name() + "." + callback);
+    if (gameObject().name() == "Throws") throw std::runtime_error("bad");
+  }
+  void FixedUpdate() override { Call("FixedUpdate"); }
+  void Update() override { Call("Update"); }
+  void LateUpdate() override { Call("LateUpdate"); }
+};
+
 }  // namespace
+
+TEST(ErrorBoundary, PerFrameCallsKeepCreationOrderAcrossTypesAndFaultsStayWithTheirComponent) {
+  enginetest::LogCapture log;
+  World world;
+  // Types interleaved, and runs of one type around the faulty one: the frame calls each list in
+  // the order the components were created, and a fault stops only its own call.
+  world.SetBuildList({{"Test", [&](World& w) {
+                         w.CreateObject("1")->AddComponent<Logged<'a'>>();
+                         w.CreateObject("2")->AddComponent<Logged<'b'>>();
+                         w.CreateObject("Throws")->AddComponent<Logged<'b'>>();
+                         w.CreateObject("4")->AddComponent<Logged<'b'>>();
+                         auto both = w.CreateObject("5");
+                         both->AddComponent<Logged<'a'>>();
+                         both->AddComponent<Logged<'b'>>();
+                       }}});
+  world.Launch();
+  world.Tick(0);
+  FrameLog().clear();
+  log.errors.clear();
+  world.Tick(0.02);
+  std::vector<std::string> expected;
+  for (const char* callback : {"FixedUpdate", "Update", "LateUpdate"})
+    for (const char* who : {"a1", "b2", "bThrows", "b4", "a5", "b5"})
+      expected.push_back(std::string(who) + "." + callback);
+  EXPECT_EQ(FrameLog(), expected);
+  ASSERT_EQ(log.errors.size(), 3u);
+  EXPECT_NE(log.errors[0].find(".FixedUpdate on 'Throws'"), std::string::npos) << log.errors[0];
+  EXPECT_NE(log.errors[1].find(".Update on 'Throws'"), std::string::npos) << log.errors[1];
+  EXPECT_NE(log.errors[2].find(".LateUpdate on 'Throws'"), std::string::npos) << log.errors[2];
+}
 
 TEST(ErrorBoundary, FaultsInCallbacksAreLoggedAndTheFrameGoesOn) {
   enginetest::LogCapture log;
