@@ -1,9 +1,11 @@
 #include "platform/scene/scene_json.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/engine/std_compat.h"
 
@@ -16,6 +18,39 @@ using reflect::Json;
 // Nesting deeper than this is left to the library, which keeps no call stack per level (the
 // WebAssembly build's stack is small).
 constexpr int kMaxNesting = 200;
+
+// Blanks and comments; false at a stray '/' or an unclosed comment (and at a NUL byte, which
+// the library takes for the end of the text).
+bool SkipBlanks(const char*& p, const char* end) {
+  while (p != end) {
+    char c = *p;
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      ++p;
+    } else if (c == '/') {
+      if (end - p < 2) return false;
+      if (p[1] == '/') {
+        p += 2;
+        while (p != end && *p != '\n' && *p != '\r') {
+          if (*p == '\0') return false;
+          ++p;
+        }
+      } else if (p[1] == '*') {
+        p += 2;
+        while (true) {
+          if (p == end || *p == '\0') return false;
+          if (*p == '*' && p + 1 != end && p[1] == '/') break;
+          ++p;
+        }
+        p += 2;
+      } else {
+        return false;
+      }
+    } else {
+      break;
+    }
+  }
+  return true;
+}
 
 class QuickReader {
  public:
@@ -31,38 +66,7 @@ class QuickReader {
  private:
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-  // Blanks and comments; false at a stray '/' or an unclosed comment (and at a NUL byte, which
-  // the library takes for the end of the text).
-  bool Skip() {
-    while (p_ != end_) {
-      char c = *p_;
-      if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-        ++p_;
-      } else if (c == '/') {
-        if (end_ - p_ < 2) return false;
-        if (p_[1] == '/') {
-          p_ += 2;
-          while (p_ != end_ && *p_ != '\n' && *p_ != '\r') {
-            if (*p_ == '\0') return false;
-            ++p_;
-          }
-        } else if (p_[1] == '*') {
-          p_ += 2;
-          while (true) {
-            if (p_ == end_ || *p_ == '\0') return false;
-            if (*p_ == '*' && p_ + 1 != end_ && p_[1] == '/') break;
-            ++p_;
-          }
-          p_ += 2;
-        } else {
-          return false;
-        }
-      } else {
-        break;
-      }
-    }
-    return true;
-  }
+  bool Skip() { return SkipBlanks(p_, end_); }
 
   bool Value(Json& out, int depth) {
     if (p_ == end_) return false;
@@ -343,6 +347,71 @@ std::optional<reflect::Json> QuickParseJson(std::string_view text) {
   Json value;
   if (!QuickReader(text).Read(value)) return std::nullopt;
   return value;
+}
+
+// The bytes that can end an element or hide one of its ends: everything else is skipped whole.
+constexpr auto kListMark = [] {
+  std::array<bool, 256> marks{};
+  for (char c : std::string_view("\"{}[],/")) marks[static_cast<unsigned char>(c)] = true;
+  return marks;
+}();
+
+std::optional<std::vector<std::string_view>> ListElements(std::string_view text, std::string_view key) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  auto expect = [&](char c) {
+    if (!SkipBlanks(p, end) || p == end || *p != c) return false;
+    ++p;
+    return true;
+  };
+  if (p != end && static_cast<unsigned char>(*p) == 0xEF) return std::nullopt;
+  if (!expect('{') || !SkipBlanks(p, end)) return std::nullopt;
+  if (static_cast<std::size_t>(end - p) < key.size() + 2 || *p != '"' || std::string_view(p + 1, key.size()) != key ||
+      p[key.size() + 1] != '"')
+    return std::nullopt;
+  p += key.size() + 2;
+  if (!expect(':') || !expect('[') || !SkipBlanks(p, end) || p == end) return std::nullopt;
+  std::vector<std::string_view> elements;
+  if (*p == ']') {
+    ++p;
+  } else {
+    // Each element runs to the ',' or ']' outside any string, comment or bracket.
+    while (true) {
+      const char* start = p;
+      int depth = 0;
+      while (true) {
+        while (p != end && !kListMark[static_cast<unsigned char>(*p)]) ++p;
+        if (p == end) return std::nullopt;
+        char c = *p;
+        if (c == '"') {
+          for (++p; p != end && *p != '"'; ++p)
+            if (*p == '\\' && ++p == end) return std::nullopt;
+          if (p == end) return std::nullopt;
+          ++p;
+        } else if (c == '/') {
+          if (!SkipBlanks(p, end)) return std::nullopt;
+        } else if (c == '{' || c == '[') {
+          ++depth;
+          ++p;
+        } else if (c == '}' || c == ']') {
+          if (depth == 0) {
+            if (c == '}') return std::nullopt;
+            break;
+          }
+          --depth;
+          ++p;
+        } else if (c == ',' && depth == 0) {
+          break;
+        } else {
+          ++p;
+        }
+      }
+      elements.emplace_back(start, static_cast<std::size_t>(p - start));
+      if (*p++ == ']') break;
+    }
+  }
+  if (!expect('}') || !SkipBlanks(p, end) || p != end) return std::nullopt;
+  return elements;
 }
 
 }  // namespace engine::scene

@@ -57,18 +57,26 @@ SceneError::SceneError(std::string file, int line, std::string jsonPath, std::st
       jsonPath_(std::move(jsonPath)),
       problem_(std::move(problem)) {}
 
-SceneDefinition LoadSceneText(const reflect::Registry& registry, std::string_view text, const std::string& file,
-                              std::string sceneName) {
-  auto plan = std::make_shared<const ScenePlan>(CheckScene(registry, text, file));
+namespace {
+
+SceneDefinition Define(const reflect::Registry& registry, std::string text, const std::string& file,
+                       std::string sceneName) {
+  auto plan = std::make_shared<const ScenePlan>(CheckScene(registry, std::move(text), file));
   SceneDefinition definition;
   definition.name = std::move(sceneName);
   definition.populate = [plan](World& world) { BuildScene(*plan, world); };
   return definition;
 }
 
+}  // namespace
+
+SceneDefinition LoadSceneText(const reflect::Registry& registry, std::string_view text, const std::string& file,
+                              std::string sceneName) {
+  return Define(registry, std::string(text), file, std::move(sceneName));
+}
+
 SceneDefinition LoadSceneFile(const reflect::Registry& registry, const std::string& path) {
-  std::string text = ReadFile(path);
-  return LoadSceneText(registry, text, path, std::filesystem::path(path).stem().string());
+  return Define(registry, ReadFile(path), path, std::filesystem::path(path).stem().string());
 }
 
 // {"scenes": ["Start", "Splash", "Loading", "Mainmanu", "GamePlay"]}: scene N is the file

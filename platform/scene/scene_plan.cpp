@@ -3,12 +3,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
+#include <future>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 
 #include "platform/engine/input_file.h"
 #include "platform/engine/json_lines.h"
+#include "platform/engine/std_compat.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/widgets.h"
 #include "platform/scene/scene_json.h"
@@ -23,6 +28,59 @@ using reflect::TypeInfo;
 
 // Deeper hierarchies are taken for a mistake (or hostile input) rather than a scene.
 constexpr int kMaxDepth = 100;
+
+// A file this large has its root objects read and checked several at a time, where there are
+// threads: the level scene is the longest part of a program's start.
+constexpr bool kThreads = compat::launch_aside == std::launch::async;
+constexpr std::size_t kSplitBytes = 32u << 10;
+constexpr std::size_t kMaxParts = 8;
+
+// A run of root objects, [first, last), read and checked together.
+struct Part {
+  std::size_t first = 0, last = 0;
+};
+
+// Runs of about equal text in the file's order, about as many as there are cores (and at most
+// about kMaxParts): an element that would take a run more than half its size past its share
+// starts the next.
+std::vector<Part> PartsOf(const std::vector<std::string_view>& elements) {
+  std::size_t total = 0;
+  for (std::string_view e : elements) total += e.size();
+  std::size_t count = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxParts);
+  std::size_t share = total / count, filled = 0;
+  std::vector<Part> parts;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (parts.empty() || (filled > 0 && filled + elements[i].size() / 2 > share)) {
+      parts.push_back({i, i});
+      filled = 0;
+    }
+    parts.back().last = i + 1;
+    filled += elements[i].size();
+  }
+  return parts;
+}
+
+// Runs work(i) for each part i, the first here and the others aside, and then rethrows the
+// first failure in the parts' order.
+template <class Work>
+void ForEachPart(std::size_t count, Work&& work) {
+  std::vector<std::future<void>> aside;
+  for (std::size_t i = 1; i < count; ++i) aside.push_back(std::async(compat::launch_aside, [&work, i] { work(i); }));
+  std::exception_ptr first;
+  try {
+    if (count > 0) work(std::size_t{0});
+  } catch (...) {
+    first = std::current_exception();
+  }
+  for (auto& f : aside) {
+    try {
+      f.get();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
 
 std::string Key(const std::string& pointer, std::string_view key) {
   std::string out = pointer + "/";
@@ -63,7 +121,7 @@ class Checker final : public reflect::Resolver {
     return SceneError(file_, LineOfPointer(text_, pointer), pointer, problem);
   }
 
-  std::vector<ObjectPlan> ReadScene(Json& doc) {
+  std::vector<ObjectPlan> ReadScene(Json& doc) const {
     if (!doc.is_object()) throw Fail("", "a scene is an object {\"objects\": [...]}, " + Got(doc));
     std::vector<ObjectPlan> roots;
     for (auto& [key, value] : doc.items()) {
@@ -73,13 +131,55 @@ class Checker final : public reflect::Resolver {
     return roots;
   }
 
-  // Every value, once all objects and their components are known.
-  void CheckValues(const std::vector<ObjectPlan>& roots) {
-    Index(roots);
-    Visit(roots, [&](const ObjectPlan& object) {
-      CheckComponent(object.transform);
-      for (const ComponentPlan& c : object.components) CheckComponent(c);
+  // The roots from the texts of the scene's objects, read part by part side by side: the same
+  // roots, or the same first error, as reading the whole document. Nothing when an element is
+  // not plainly good JSON: the whole text is then read as one, for the JSON library's message.
+  std::optional<std::vector<ObjectPlan>> ReadRoots(const std::vector<std::string_view>& elements,
+                                                   const std::vector<Part>& parts) const {
+    std::vector<std::vector<ObjectPlan>> read(parts.size());
+    std::vector<char> unread(parts.size(), 0);
+    std::vector<std::exception_ptr> failed(parts.size());
+    ForEachPart(parts.size(), [&](std::size_t at) {
+      for (std::size_t i = parts[at].first; i < parts[at].last; ++i) {
+        auto json = QuickParseJson(elements[i]);
+        if (!json) {
+          unread[at] = 1;
+          return;
+        }
+        if (failed[at]) continue;  // a later element may still be bad JSON, which comes first
+        try {
+          read[at].push_back(ReadObject(*json, Key("/objects", i), "", 1));
+        } catch (...) {
+          failed[at] = std::current_exception();
+        }
+      }
     });
+    if (std::find(unread.begin(), unread.end(), 1) != unread.end()) return std::nullopt;
+    for (const std::exception_ptr& e : failed)
+      if (e) std::rethrow_exception(e);
+    std::vector<ObjectPlan> roots;
+    roots.reserve(elements.size());
+    for (auto& some : read)
+      for (ObjectPlan& root : some) roots.push_back(std::move(root));
+    return roots;
+  }
+
+  // Every value, once all objects and their components are known; the roots in `parts` side by
+  // side (all at once when there are none), the first error in the file's order.
+  void CheckValues(const std::vector<ObjectPlan>& roots, const std::vector<Part>& parts) {
+    Index(roots);
+    auto check = [&](const Part& part) {
+      for (std::size_t i = part.first; i < part.last; ++i) {
+        Visit(roots[i], [&](const ObjectPlan& object) {
+          CheckComponent(object.transform);
+          for (const ComponentPlan& c : object.components) CheckComponent(c);
+        });
+      }
+    };
+    if (parts.empty())
+      check({0, roots.size()});
+    else
+      ForEachPart(parts.size(), [&](std::size_t at) { check(parts[at]); });
   }
 
   // ---- Resolver, answering from the file ----
@@ -100,11 +200,13 @@ class Checker final : public reflect::Resolver {
 
  private:
   template <class Fn>
+  static void Visit(const ObjectPlan& object, Fn&& fn) {
+    fn(object);
+    for (const ObjectPlan& child : object.children) Visit(child, fn);
+  }
+  template <class Fn>
   static void Visit(const std::vector<ObjectPlan>& objects, Fn&& fn) {
-    for (const ObjectPlan& o : objects) {
-      fn(o);
-      Visit(o.children, fn);
-    }
+    for (const ObjectPlan& o : objects) Visit(o, fn);
   }
 
   void Index(const std::vector<ObjectPlan>& roots) {
@@ -112,7 +214,7 @@ class Checker final : public reflect::Resolver {
   }
 
   std::vector<ObjectPlan> ReadObjects(Json& list, const std::string& pointer, const std::string& parentPath,
-                                      int depth) {
+                                      int depth) const {
     if (!list.is_array()) throw Fail(pointer, "expected a list of objects, " + Got(list));
     if (depth > kMaxDepth) throw Fail(pointer, fmt::format("objects nested deeper than {} levels", kMaxDepth));
     std::vector<ObjectPlan> objects;
@@ -122,7 +224,7 @@ class Checker final : public reflect::Resolver {
     return objects;
   }
 
-  ObjectPlan ReadObject(Json& json, const std::string& pointer, const std::string& parentPath, int depth) {
+  ObjectPlan ReadObject(Json& json, const std::string& pointer, const std::string& parentPath, int depth) const {
     if (!json.is_object()) throw Fail(pointer, "expected an object {\"name\": ...}, " + Got(json));
     ObjectPlan object;
     object.transform.info = &transform_;
@@ -165,7 +267,7 @@ class Checker final : public reflect::Resolver {
     return object;
   }
 
-  ComponentPlan ReadComponent(Json& json, const std::string& pointer) {
+  ComponentPlan ReadComponent(Json& json, const std::string& pointer) const {
     if (!json.is_object()) throw Fail(pointer, "expected a component {\"type\": ...}, " + Got(json));
     auto type = json.find("type");
     if (type == json.end()) throw Fail(pointer, "a component needs a type");
@@ -196,7 +298,7 @@ class Checker final : public reflect::Resolver {
     return plan;
   }
 
-  ComponentPlan ReadComponentFields(const TypeInfo& info, Json& json, const std::string& pointer) {
+  ComponentPlan ReadComponentFields(const TypeInfo& info, Json& json, const std::string& pointer) const {
     if (!json.is_object())
       throw Fail(pointer, fmt::format("expected the fields of {} {{...}}, {}", info.name, Got(json)));
     ComponentPlan plan;
@@ -338,15 +440,28 @@ Json ParseJson(std::string_view text, const std::string& file) {
   }
 }
 
-ScenePlan CheckScene(const reflect::Registry& registry, std::string_view text, const std::string& file) {
-  Json doc = ParseJson(text, file);
-  Checker checker(registry, text, file);
+ScenePlan CheckScene(const reflect::Registry& registry, std::string text, const std::string& file) {
   ScenePlan plan;
   plan.registry = &registry;
   plan.file = file;
-  plan.roots = checker.ReadScene(doc);
-  checker.CheckValues(plan.roots);
-  plan.text = std::string(text);
+  plan.text = std::move(text);
+  Checker checker(registry, plan.text, file);
+  std::vector<Part> parts;
+  std::optional<std::vector<ObjectPlan>> roots;
+  if (kThreads && plan.text.size() >= kSplitBytes) {
+    if (auto elements = ListElements(plan.text, "objects")) {
+      parts = PartsOf(*elements);
+      roots = checker.ReadRoots(*elements, parts);
+    }
+  }
+  if (roots) {
+    plan.roots = std::move(*roots);
+  } else {
+    Json doc = ParseJson(plan.text, file);
+    plan.roots = checker.ReadScene(doc);
+    parts.clear();
+  }
+  checker.CheckValues(plan.roots, parts);
   return plan;
 }
 

@@ -43,8 +43,8 @@ struct ScenePlan {
 // Parses JSON with comments; invalid text is a SceneError at the line where it goes wrong.
 reflect::Json ParseJson(std::string_view text, const std::string& file);
 // Checks scene text whole against the component types of `registry`, which must outlive the
-// plan; throws SceneError naming the first problem.
-ScenePlan CheckScene(const reflect::Registry& registry, std::string_view text, const std::string& file);
+// plan (and keeps the text); throws SceneError naming the first problem.
+ScenePlan CheckScene(const reflect::Registry& registry, std::string text, const std::string& file);
 // Creates the plan's objects in the world (during a scene load), then sets their values.
 void BuildScene(const ScenePlan& plan, World& world);
 

@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
@@ -228,101 +230,104 @@ TEST_F(SceneLoaderTest, AGoodSceneBuildsItsObjectsAndValues) {
             reflect::Json::parse(R"([{"object": "Director", "component": "AudioSource", "operation": "Play"}])"));
 }
 
+struct BadScene {
+  const char* what;
+  const char* text;
+  int line;
+  const char* path;
+  const char* problem;
+};
+
+const BadScene kBadScenes[] = {
+    {"invalid JSON", "{\n \"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}\n ]\n}", 4, "",
+     "invalid JSON: syntax error"},
+    {"number too large", "{\"objects\": [{\"name\": \"A\",\n \"position\": [1e999, 0, 0]}]}", 2, "",
+     "invalid JSON: number overflow parsing '1e999'"},
+    {"not an object", "[1]", 1, "", "a scene is an object"},
+    {"unknown scene key", "{\"objects\": [], \"objets\": []}", 1, "/objets", "unknown key 'objets'"},
+    {"object without a name", "{\"objects\": [\n {\"tag\": \"x\"}\n]}", 2, "/objects/0", "an object needs a name"},
+    {"name with a slash", "{\"objects\": [{\"name\": \"a/b\"}]}", 1, "/objects/0/name", "holds a '/'"},
+    {"unknown object key", "{\"objects\": [{\"name\": \"A\",\n \"postion\": [0,0,0]}]}", 2, "/objects/0/postion",
+     "unknown key 'postion'"},
+    {"wrong pose", "{\"objects\": [{\"name\": \"A\", \"euler\": [0, 90]}]}", 1, "/objects/0/euler",
+     "Transform.localEulerAngles: expected a list of 3 numbers, got 2 elements"},
+    {"unknown component type", "{\"objects\": [{\"name\": \"A\",\n \"components\": [{\"type\": \"Dirctor\"}]}]}", 2,
+     "/objects/0/components/0/type", "unknown component type 'Dirctor'"},
+    {"component without type", "{\"objects\": [{\"name\": \"A\", \"components\": [{}]}]}", 1, "/objects/0/components/0",
+     "a component needs a type"},
+    {"a second transform", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Transform\"}]}]}", 1,
+     "/objects/0/components/0/type", "every object has its Transform"},
+    {"abstract type", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Collider\"}]}]}", 1,
+     "/objects/0/components/0/type", "Collider cannot be added"},
+    {"unknown field",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\n\n \"levels\": "
+     "5}}]}]}",
+     3, "/objects/0/components/0/fields/levels", "Director has no field 'levels'"},
+    {"static field",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"levelno\": 1}}]}]}", 1,
+     "/objects/0/components/0/fields/levelno", "Director.levelno is static"},
+    {"wrong value type",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"hard\": "
+     "\"yes\"}}]}]}",
+     1, "/objects/0/components/0/fields/hard", "Director.hard: expected true or false, got string"},
+    {"wrong list element",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"stages\": [\n{},\n "
+     "{\"steps\": [1,\n \"two\"]}]}}]}]}",
+     4, "/objects/0/components/0/fields/stages/1/steps/1", "Director.stages: expected an integer, got string"},
+    {"bad enum member",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"phase\": "
+     "\"Outro\"}}]}]}",
+     1, "/objects/0/components/0/fields/phase", "'Outro' is not one of Phase (Intro, Play)"},
+    {"unknown record field",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"_LoadingAdStuff\": "
+     "{\"time\": 1}}}]}]}",
+     1, "/objects/0/components/0/fields/_LoadingAdStuff/time", "Countdown has no field 'time'"},
+    {"reference to a missing object",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"scene_lvl_1\": "
+     "[\"A\", \"B\"]}}]}]}",
+     1, "/objects/0/components/0/fields/scene_lvl_1/1", "no object at 'B'"},
+    {"reference by a child's bare name",
+     "{\"objects\": [{\"name\": \"A\", \"children\": [{\"name\": \"B\"}], \"components\": [{\"type\": \"Director\", "
+     "\"fields\": {\"scene_lvl_1\": [\"B\"]}}]}]}",
+     1, "/objects/0/components/0/fields/scene_lvl_1/0", "no object at 'B'"},
+    {"ambiguous reference",
+     "{\"objects\": [{\"name\": \"B\"}, {\"name\": \"B\"}, {\"name\": \"A\", \"components\": [{\"type\": "
+     "\"Director\", \"fields\": {\"scene_lvl_1\": [\"B\"]}}]}]}",
+     1, "/objects/2/components/0/fields/scene_lvl_1/0", "'B' names 2 objects"},
+    {"component reference to an object without it",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"caption\": "
+     "\"A\"}}]}]}",
+     1, "/objects/0/components/0/fields/caption", "'A' has no Text component"},
+    {"binding to an unknown operation",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+     "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"Levels\"}]}}, {\"type\": \"Director\"}]}]}",
+     1, "/objects/0/components/0/fields/onClick/0/operation", "Director has no operation 'Levels'"},
+    {"binding with the wrong argument count",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+     "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"LevelFnction\"}]}}, {\"type\": "
+     "\"Director\"}]}]}",
+     1, "/objects/0/components/0/fields/onClick/0/operation", "Director.LevelFnction does not take zero arguments"},
+    {"binding with an argument of the wrong type",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+     "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"LevelFnction\", \"argument\": \"two\"}]}}, "
+     "{\"type\": \"Director\"}]}]}",
+     1, "/objects/0/components/0/fields/onClick/0/argument", "'two' is not an integer"},
+    {"binding to a missing object",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+     "[{\"object\": \"Menu\", \"component\": \"Director\", \"operation\": \"Home\"}]}}]}]}",
+     1, "/objects/0/components/0/fields/onClick/0/object", "no object at 'Menu'"},
+    {"binding to an object without the component",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+     "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"Home\"}]}}]}]}",
+     1, "/objects/0/components/0/fields/onClick/0/object", "'A' has no Director component"},
+    {"binding without an operation",
+     "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
+     "[{\"object\": \"A\", \"component\": \"Director\"}]}}]}]}",
+     1, "/objects/0/components/0/fields/onClick/0", "a binding needs 'operation'"},
+};
+
 TEST_F(SceneLoaderTest, EveryKindOfBadSceneGetsItsClearError) {
-  struct Case {
-    const char* what;
-    const char* text;
-    int line;
-    const char* path;
-    const char* problem;
-  } cases[] = {
-      {"invalid JSON", "{\n \"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}\n ]\n}", 4, "",
-       "invalid JSON: syntax error"},
-      {"number too large", "{\"objects\": [{\"name\": \"A\",\n \"position\": [1e999, 0, 0]}]}", 2, "",
-       "invalid JSON: number overflow parsing '1e999'"},
-      {"not an object", "[1]", 1, "", "a scene is an object"},
-      {"unknown scene key", "{\"objects\": [], \"objets\": []}", 1, "/objets", "unknown key 'objets'"},
-      {"object without a name", "{\"objects\": [\n {\"tag\": \"x\"}\n]}", 2, "/objects/0", "an object needs a name"},
-      {"name with a slash", "{\"objects\": [{\"name\": \"a/b\"}]}", 1, "/objects/0/name", "holds a '/'"},
-      {"unknown object key", "{\"objects\": [{\"name\": \"A\",\n \"postion\": [0,0,0]}]}", 2, "/objects/0/postion",
-       "unknown key 'postion'"},
-      {"wrong pose", "{\"objects\": [{\"name\": \"A\", \"euler\": [0, 90]}]}", 1, "/objects/0/euler",
-       "Transform.localEulerAngles: expected a list of 3 numbers, got 2 elements"},
-      {"unknown component type", "{\"objects\": [{\"name\": \"A\",\n \"components\": [{\"type\": \"Dirctor\"}]}]}", 2,
-       "/objects/0/components/0/type", "unknown component type 'Dirctor'"},
-      {"component without type", "{\"objects\": [{\"name\": \"A\", \"components\": [{}]}]}", 1,
-       "/objects/0/components/0", "a component needs a type"},
-      {"a second transform", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Transform\"}]}]}", 1,
-       "/objects/0/components/0/type", "every object has its Transform"},
-      {"abstract type", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Collider\"}]}]}", 1,
-       "/objects/0/components/0/type", "Collider cannot be added"},
-      {"unknown field",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\n\n \"levels\": "
-       "5}}]}]}",
-       3, "/objects/0/components/0/fields/levels", "Director has no field 'levels'"},
-      {"static field",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"levelno\": 1}}]}]}",
-       1, "/objects/0/components/0/fields/levelno", "Director.levelno is static"},
-      {"wrong value type",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"hard\": "
-       "\"yes\"}}]}]}",
-       1, "/objects/0/components/0/fields/hard", "Director.hard: expected true or false, got string"},
-      {"wrong list element",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"stages\": [\n{},\n "
-       "{\"steps\": [1,\n \"two\"]}]}}]}]}",
-       4, "/objects/0/components/0/fields/stages/1/steps/1", "Director.stages: expected an integer, got string"},
-      {"bad enum member",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"phase\": "
-       "\"Outro\"}}]}]}",
-       1, "/objects/0/components/0/fields/phase", "'Outro' is not one of Phase (Intro, Play)"},
-      {"unknown record field",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"_LoadingAdStuff\": "
-       "{\"time\": 1}}}]}]}",
-       1, "/objects/0/components/0/fields/_LoadingAdStuff/time", "Countdown has no field 'time'"},
-      {"reference to a missing object",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"scene_lvl_1\": "
-       "[\"A\", \"B\"]}}]}]}",
-       1, "/objects/0/components/0/fields/scene_lvl_1/1", "no object at 'B'"},
-      {"reference by a child's bare name",
-       "{\"objects\": [{\"name\": \"A\", \"children\": [{\"name\": \"B\"}], \"components\": [{\"type\": \"Director\", "
-       "\"fields\": {\"scene_lvl_1\": [\"B\"]}}]}]}",
-       1, "/objects/0/components/0/fields/scene_lvl_1/0", "no object at 'B'"},
-      {"ambiguous reference",
-       "{\"objects\": [{\"name\": \"B\"}, {\"name\": \"B\"}, {\"name\": \"A\", \"components\": [{\"type\": "
-       "\"Director\", \"fields\": {\"scene_lvl_1\": [\"B\"]}}]}]}",
-       1, "/objects/2/components/0/fields/scene_lvl_1/0", "'B' names 2 objects"},
-      {"component reference to an object without it",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Director\", \"fields\": {\"caption\": "
-       "\"A\"}}]}]}",
-       1, "/objects/0/components/0/fields/caption", "'A' has no Text component"},
-      {"binding to an unknown operation",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
-       "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"Levels\"}]}}, {\"type\": \"Director\"}]}]}",
-       1, "/objects/0/components/0/fields/onClick/0/operation", "Director has no operation 'Levels'"},
-      {"binding with the wrong argument count",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
-       "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"LevelFnction\"}]}}, {\"type\": "
-       "\"Director\"}]}]}",
-       1, "/objects/0/components/0/fields/onClick/0/operation", "Director.LevelFnction does not take zero arguments"},
-      {"binding with an argument of the wrong type",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
-       "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"LevelFnction\", \"argument\": \"two\"}]}}, "
-       "{\"type\": \"Director\"}]}]}",
-       1, "/objects/0/components/0/fields/onClick/0/argument", "'two' is not an integer"},
-      {"binding to a missing object",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
-       "[{\"object\": \"Menu\", \"component\": \"Director\", \"operation\": \"Home\"}]}}]}]}",
-       1, "/objects/0/components/0/fields/onClick/0/object", "no object at 'Menu'"},
-      {"binding to an object without the component",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
-       "[{\"object\": \"A\", \"component\": \"Director\", \"operation\": \"Home\"}]}}]}]}",
-       1, "/objects/0/components/0/fields/onClick/0/object", "'A' has no Director component"},
-      {"binding without an operation",
-       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": "
-       "[{\"object\": \"A\", \"component\": \"Director\"}]}}]}]}",
-       1, "/objects/0/components/0/fields/onClick/0", "a binding needs 'operation'"},
-  };
-  for (const Case& c : cases) {
+  for (const BadScene& c : kBadScenes) {
     try {
       LoadSceneText(reflect::Registry::Global(), c.text, "bad.json", "Bad");
       ADD_FAILURE() << c.what << ": accepted";
@@ -333,6 +338,78 @@ TEST_F(SceneLoaderTest, EveryKindOfBadSceneGetsItsClearError) {
       EXPECT_NE(e.problem().find(c.problem), std::string::npos) << c.what << ": " << e.what();
     }
   }
+}
+
+// A large file has its root objects read and checked side by side. Blanks after the list's
+// opening make a small scene large and leave every line and path as they were.
+std::string Large(std::string text) {
+  std::string blanks(40000, ' ');
+  auto list = text.find("\"objects\": [");
+  if (list == std::string::npos) return blanks + text;
+  return text.insert(list + 12, blanks);
+}
+
+// 24 root objects of about 2 KB each, some of them replaced: text enough for several parts.
+std::string ManyRoots(const std::map<int, std::string>& replaced = {}) {
+  std::string text = "{\"objects\": [\n";
+  for (int i = 0; i < 24; ++i) {
+    auto it = replaced.find(i);
+    text += it != replaced.end() ? it->second
+                                 : fmt::format(R"({{"name": "R{}", "components": [{{"type": "Director", "fields": )"
+                                               R"({{"title": "{}", "scene_lvl_1": ["R0", "R23"]}}}}]}})",
+                                               i, std::string(2000, 'x'));
+    text += i < 23 ? ",\n" : "\n";
+  }
+  return text + "]}";
+}
+
+std::string ErrorOf(const std::string& text) {
+  try {
+    LoadSceneText(reflect::Registry::Global(), text, "bad.json", "Bad");
+  } catch (const SceneError& e) {
+    return e.what();
+  }
+  return "accepted";
+}
+
+TEST_F(SceneLoaderTest, ALargeSceneReadInPartsHasTheValuesAndErrorsOfOneReadWhole) {
+  Launch(LoadSceneText(reflect::Registry::Global(), Large(kGoodScene), "menu.json", "Mainmanu"));
+  ASSERT_EQ(world.sceneRoots().size(), 3u);
+  auto canvas = Root(world, "Canvas");
+  auto marker = Child(*Root(world, "Hidden"), "Marker");
+  auto d = Root(world, "Director")->GetComponent<Director>();
+  ASSERT_TRUE(canvas && marker && d);
+  ASSERT_EQ(d->scene_lvl_1.size(), 3u);
+  EXPECT_EQ(d->scene_lvl_1[0].get(), Child(*canvas, "Play").get());
+  EXPECT_EQ(d->scene_lvl_1[2].get(), marker.get());
+  EXPECT_EQ(d->caption.get(), Child(*canvas, "Title")->GetComponent<Text>().get());
+
+  for (const BadScene& c : kBadScenes) EXPECT_EQ(ErrorOf(Large(c.text)), ErrorOf(c.text)) << c.what;
+
+  EXPECT_NO_THROW(LoadSceneText(reflect::Registry::Global(), ManyRoots(), "many.json", "Many"));
+  const std::string unknownKey = R"({"name": "R", "postion": 1})";
+  const std::string missingRef =
+      R"({"name": "R", "components": [{"type": "Director", "fields": {"scene_lvl_1": ["Nowhere"]}}]})";
+  struct Case {
+    const char* what;
+    std::map<int, std::string> replaced;
+    const char* error;
+  } cases[] = {
+      {"the first of two unknown keys",
+       {{5, unknownKey}, {20, unknownKey}},
+       "bad.json:7: /objects/5/postion: unknown key 'postion'"},
+      {"the first of two bad references",
+       {{3, missingRef}, {21, missingRef}},
+       "bad.json:5: /objects/3/components/0/fields/scene_lvl_1/0: Director.scene_lvl_1: no object at 'Nowhere'"},
+      {"any bad key before any bad value",
+       {{0, missingRef}, {22, unknownKey}},
+       "bad.json:24: /objects/22/postion: unknown key 'postion'"},
+      {"bad JSON anywhere before any bad key",
+       {{2, unknownKey}, {22, R"({"name": tru})"}},
+       "bad.json:24: invalid JSON: syntax error while parsing value - invalid literal"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ErrorOf(ManyRoots(c.replaced)).substr(0, std::strlen(c.error)), c.error) << c.what;
 }
 
 // The JSON library quotes all it read of a bad token; a long string is cut to a short excerpt.
