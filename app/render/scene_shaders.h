@@ -19,7 +19,7 @@ layout(location = 6) in mat3 normalMatrix;
 layout(location = 9) in vec4 color;
 layout(location = 10) in vec4 extra;  // x: surface layer, y: glow, z: road markings (0 or 1)
 uniform mat4 viewProjection;
-uniform mat4 lightViewProjection;
+uniform mat4 lightViewProjection;  // to the shadow map's texture coordinates and depth
 uniform vec3 eye;
 uniform vec3 sun;
 uniform vec3 haze;
@@ -28,7 +28,7 @@ out vec4 vColor;
 out vec3 vLight;  // x: sky and bounce light, y: sunlight before the shadow, z: haze
 out vec2 vUv;
 out vec3 vRoad;   // along the road, across it, its half width (metres)
-out vec4 vShadow;
+out vec3 vShadow;  // the sun's view is orthographic: no division
 flat out vec3 vSurface;  // layer, glow, markings
 float Hash(vec2 c) { return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453); }
 // Value noise over the ground: patches some metres across.
@@ -60,7 +60,7 @@ void main() {
   vUv = uv / tileSize[layer];
   vRoad = scale.z >= scale.x ? vec3(local.z, local.x, scale.x * 0.5) : vec3(local.x, local.z, scale.z * 0.5);
   vSurface = extra.xyz;
-  vShadow = lightViewProjection * world;
+  vShadow = (lightViewProjection * world).xyz;
   gl_Position = viewProjection * world;
 }
 )";
@@ -70,7 +70,7 @@ in vec4 vColor;
 in vec3 vLight;
 in vec2 vUv;
 in vec3 vRoad;
-in vec4 vShadow;
+in vec3 vShadow;
 flat in vec3 vSurface;
 uniform sampler2DArray surfaces;
 uniform sampler2DShadow shadowMap;
@@ -87,10 +87,9 @@ void main() {
   float edge = step(abs(across - (vRoad.z - 0.35)), 0.08);
   albedo = mix(albedo, vec3(0.92, 0.9, 0.82), vSurface.z * clamp(dash + edge, 0.0, 1.0));
 
-  // The sun's shadow, filtered over the four nearest texels; outside the map, no shadow.
-  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
-  float lit = mix(1.0, texture(shadowMap, vec3(p.xy, p.z - 0.0015)), inside * shadowOn);
+  // The sun's shadow, filtered over the four nearest texels. The map's outermost texels hold the
+  // far depth and the edges clamp, so beside the map and beyond its depth is lit.
+  float lit = mix(1.0, texture(shadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0) - 0.0015)), shadowOn);
 
   vec3 color = albedo * (vLight.x + vLight.y * lit);
   outColor = vec4(mix(color, haze, vLight.z), vColor.a);

@@ -320,6 +320,7 @@ void SceneView::MakeShadowMap() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  shadowDirty_ = {0, 0, kShadowSize, kShadowSize};  // what the first frame clears: all of it
   glGenFramebuffers(1, &shadowFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
@@ -412,6 +413,42 @@ void SceneView::DrawRuns(const std::vector<Run>& runs) {
                           reinterpret_cast<void*>(base + offsetof(Instance, extra)));
     glDrawArraysInstanced(GL_TRIANGLES, 0, run.mesh->count, static_cast<GLsizei>(run.count));
   }
+}
+
+void SceneView::DrawShadowMap(const glm::mat4& light, TexelRect cover) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowSize, kShadowSize);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  // Clearing the whole map is a software renderer's biggest single cost: only what last frame's
+  // casters or this frame's cover is cleared; the rest still holds the far depth.
+  glEnable(GL_SCISSOR_TEST);
+  TexelRect clear = shadowDirty_;
+  if (clear.empty()) {
+    clear = cover;
+  } else if (!cover.empty()) {
+    clear = {std::min(clear.x0, cover.x0), std::min(clear.y0, cover.y0), std::max(clear.x1, cover.x1),
+             std::max(clear.y1, cover.y1)};
+  }
+  if (!clear.empty()) {
+    glScissor(clear.x0, clear.y0, clear.x1 - clear.x0, clear.y1 - clear.y0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  if (!cover.empty()) {
+    glScissor(cover.x0, cover.y0, cover.x1 - cover.x0, cover.y1 - cover.y0);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(shadowLightLoc_, 1, GL_FALSE, glm::value_ptr(light));
+    DrawRuns(casterRuns_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  shadowDirty_ = cover;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 glm::mat4 SceneView::LightViewProjection(const ViewPoint& eye) const {
@@ -517,31 +554,36 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
   // Faint markers, glass and fading particles last, farthest first.
   std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
+  // The sun's depth: the solids only, and of those only what can cast a shadow inside the map.
+  glm::mat4 light = LightViewProjection(*eye);
+  casters_.clear();
+  TexelRect cover{kShadowSize, kShadowSize, 0, 0};
+  for (const Item& item : opaque_) {
+    if (item.mesh == &plane_) continue;
+    // A thin slab lying on the ground (a road, a mat) would only shade a sliver beside itself.
+    float thickness = std::fabs(item.model[0].y) + std::fabs(item.model[1].y) + std::fabs(item.model[2].y);
+    if (thickness <= 0.3f && item.model[3].y + thickness * 0.5f <= 0.15f) continue;
+    // The primitives fit in the unit cube: its bounds as the sun sees them (an orthographic view).
+    glm::vec3 centre(light * item.model[3]), half(0.0f);
+    for (int i = 0; i < 3; ++i) half += glm::abs(glm::vec3(light * item.model[i])) * 0.5f;
+    glm::vec3 lo = centre - half, hi = centre + half;
+    if (hi.x < -1.0f || lo.x > 1.0f || hi.y < -1.0f || lo.y > 1.0f || hi.z < -1.0f || lo.z > 1.0f) continue;
+    casters_.push_back(item);
+    // In texels, with a margin for the filter; the outermost texels stay clear, so that what
+    // lies beyond the map reads as lit.
+    auto texel = [](float ndc) { return (ndc * 0.5f + 0.5f) * static_cast<float>(kShadowSize); };
+    cover.x0 = std::min(cover.x0, std::max(1, static_cast<int>(std::floor(texel(lo.x))) - 2));
+    cover.y0 = std::min(cover.y0, std::max(1, static_cast<int>(std::floor(texel(lo.y))) - 2));
+    cover.x1 = std::max(cover.x1, std::min(kShadowSize - 1, static_cast<int>(std::ceil(texel(hi.x))) + 2));
+    cover.y1 = std::max(cover.y1, std::min(kShadowSize - 1, static_cast<int>(std::ceil(texel(hi.y))) + 2));
+  }
+
   batch_.clear();
   Collect(opaque_, opaqueRuns_);
   Collect(blended_, blendedRuns_);
+  Collect(casters_, casterRuns_);
   Upload();
-
-  // The sun's depth: the solids only.
-  glm::mat4 light = LightViewProjection(*eye);
-  std::vector<Run> casters;
-  for (const Run& run : opaqueRuns_)
-    if (run.mesh != &plane_) casters.push_back(run);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(2.0f, 4.0f);
-  glUseProgram(shadowProgram_);
-  glUniformMatrix4fv(shadowLightLoc_, 1, GL_FALSE, glm::value_ptr(light));
-  DrawRuns(casters);
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  DrawShadowMap(light, cover);
   glViewport(0, 0, width, height);
 
   glClearColor(kHaze.r, kHaze.g, kHaze.b, 1.0f);
@@ -554,7 +596,10 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
 
   glUseProgram(program_);
   glUniformMatrix4fv(viewProjectionLoc_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniformMatrix4fv(lightLoc_, 1, GL_FALSE, glm::value_ptr(light));
+  // The scene reads the map in texture coordinates: [-1, 1] mapped to [0, 1].
+  glm::mat4 toTexture = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f));
+  glm::mat4 lightTexture = toTexture * light;
+  glUniformMatrix4fv(lightLoc_, 1, GL_FALSE, glm::value_ptr(lightTexture));
   glUniform3fv(eyeLoc_, 1, glm::value_ptr(eye->position));
   glUniform3fv(sunLoc_, 1, glm::value_ptr(kSun));
   glUniform3fv(hazeLoc_, 1, glm::value_ptr(kHaze));

@@ -76,6 +76,13 @@ class SceneView {
   void MakeShadowMap();
   // The sun's view of the ground around what the camera looks at.
   glm::mat4 LightViewProjection(const ViewPoint& eye) const;
+  // Texels of the shadow map: x0, y0 to x1, y1 (exclusive).
+  struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+  };
+  // Draws the casters' depth into the shadow map within `cover`, the texels they cover.
+  void DrawShadowMap(const glm::mat4& light, TexelRect cover);
 
   GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, instances_ = 0;
   GLint viewProjectionLoc_ = -1, eyeLoc_ = -1, lightLoc_ = -1, sunLoc_ = -1, hazeLoc_ = -1, shadowOnLoc_ = -1;
@@ -84,7 +91,10 @@ class SceneView {
   Mesh box_, cylinder_, sphere_, plane_, cone_, wedge_, sky_;
   std::vector<Item> opaque_, blended_;
   std::vector<Instance> batch_;
-  std::vector<Run> opaqueRuns_, blendedRuns_;
+  std::vector<Run> opaqueRuns_, blendedRuns_, casterRuns_;
+  std::vector<Item> casters_;
+  // The texels of the shadow map that may hold a caster's depth; the rest hold the far depth.
+  TexelRect shadowDirty_;
   std::vector<engine::Particle> particles_;
   int made_ = 0;  // pieces of Prepare done
 };
