@@ -5,10 +5,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -95,34 +98,62 @@ std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, co
   if (!scenes->is_array() || scenes->empty()) throw fail("/scenes", "scenes is a list of at least one scene name");
 
   std::filesystem::path folder = std::filesystem::path(buildListPath).parent_path();
-  // The scene files are read and checked side by side (most of a program's start); the error
-  // reported is still the first in the list's order, whether in an entry or in its file.
-  std::vector<std::future<SceneDefinition>> loading;
-  std::vector<SceneDefinition> definitions;
-  auto collect = [&] {
-    for (auto& scene : loading) definitions.push_back(scene.get());
-    loading.clear();
-  };
+  // The entries are checked in the list's order, up to the first bad one; the scene files they
+  // name are read and checked side by side (most of a program's start), the largest first as it
+  // takes longest. The error reported is still the first in the list's order, whether in an
+  // entry or in its file.
+  std::vector<std::string> files;
+  std::exception_ptr badEntry;
   std::set<std::string> seen;
-  for (std::size_t i = 0; i < scenes->size(); ++i) {
+  for (std::size_t i = 0; i < scenes->size() && !badEntry; ++i) {
     std::string pointer = "/scenes/" + std::to_string(i);
     const auto& entry = (*scenes)[i];
-    std::string file;
     try {
       if (!entry.is_string()) throw fail(pointer, std::string("a scene name is a text, got ") + entry.type_name());
       std::string name = entry.get<std::string>();
       if (auto problem = CheckSceneName(name); !problem.empty()) throw fail(pointer, problem);
       if (!seen.insert(name).second) throw fail(pointer, fmt::format("the scene '{}' is listed twice", name));
-      file = (folder / (name + ".json")).string();
+      std::string file = (folder / (name + ".json")).string();
       std::error_code ec;
       if (!std::filesystem::is_regular_file(file, ec)) throw fail(pointer, fmt::format("no scene file {}", file));
-    } catch (...) {
-      collect();  // an earlier file's error comes first
-      throw;
+      files.push_back(std::move(file));
+    } catch (const SceneError&) {
+      badEntry = std::current_exception();
     }
-    loading.push_back(std::async(compat::launch_aside, [&registry, file] { return LoadSceneFile(registry, file); }));
   }
-  collect();
+  std::vector<std::uintmax_t> sizes;
+  for (const std::string& file : files) {
+    std::error_code ec;
+    sizes.push_back(std::filesystem::file_size(file, ec));
+  }
+  std::vector<std::size_t> order(files.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+  // The largest is read on this thread, which would otherwise only wait.
+  std::vector<std::future<SceneDefinition>> loading(files.size());
+  for (std::size_t k = 1; k < order.size(); ++k)
+    loading[order[k]] = std::async(compat::launch_aside,
+                                   [&registry, &files, i = order[k]] { return LoadSceneFile(registry, files[i]); });
+  std::optional<SceneDefinition> largest;
+  std::exception_ptr largestError;
+  if (!order.empty()) {
+    try {
+      largest = LoadSceneFile(registry, files[order[0]]);
+    } catch (...) {
+      largestError = std::current_exception();
+    }
+  }
+  std::vector<SceneDefinition> definitions;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i != order[0]) {
+      definitions.push_back(loading[i].get());
+    } else if (largestError) {
+      std::rethrow_exception(largestError);
+    } else {
+      definitions.push_back(std::move(*largest));
+    }
+  }
+  if (badEntry) std::rethrow_exception(badEntry);
   return definitions;
 }
 

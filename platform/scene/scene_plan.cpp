@@ -3,10 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <typeindex>
 #include <unordered_map>
@@ -60,28 +64,6 @@ std::vector<Part> PartsOf(const std::vector<std::string_view>& elements) {
   return parts;
 }
 
-// Runs work(i) for each part i, the first here and the others aside, and then rethrows the
-// first failure in the parts' order.
-template <class Work>
-void ForEachPart(std::size_t count, Work&& work) {
-  std::vector<std::future<void>> aside;
-  for (std::size_t i = 1; i < count; ++i) aside.push_back(std::async(compat::launch_aside, [&work, i] { work(i); }));
-  std::exception_ptr first;
-  try {
-    if (count > 0) work(std::size_t{0});
-  } catch (...) {
-    first = std::current_exception();
-  }
-  for (auto& f : aside) {
-    try {
-      f.get();
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
-  }
-  if (first) std::rethrow_exception(first);
-}
-
 std::string Key(const std::string& pointer, std::string_view key) {
   std::string out = pointer + "/";
   for (char c : key) {
@@ -131,67 +113,121 @@ class Checker final : public reflect::Resolver {
     return roots;
   }
 
-  // The roots from the texts of the scene's objects, read part by part side by side: the same
-  // roots, or the same first error, as reading the whole document. Nothing when an element is
-  // not plainly good JSON: the whole text is then read as one, for the JSON library's message.
-  std::optional<std::vector<ObjectPlan>> ReadRoots(const std::vector<std::string_view>& elements,
-                                                   const std::vector<Part>& parts) const {
-    std::vector<std::vector<ObjectPlan>> read(parts.size());
-    std::vector<char> unread(parts.size(), 0);
-    std::vector<std::exception_ptr> failed(parts.size());
-    ForEachPart(parts.size(), [&](std::size_t at) {
-      for (std::size_t i = parts[at].first; i < parts[at].last; ++i) {
-        auto json = QuickParseJson(elements[i]);
-        if (!json) {
-          unread[at] = 1;
-          return;
+  // The roots from the texts of the scene's objects, read part by part side by side and, once
+  // all are read and indexed, checked on the same threads: the same roots, or the same first
+  // error, as with the whole document read as one. Nothing when an element is not plainly good
+  // JSON (the whole text is then read as one, for the JSON library's message), or when a thread
+  // cannot be had.
+  std::optional<std::vector<ObjectPlan>> ReadAndCheck(const std::vector<std::string_view>& elements,
+                                                      const std::vector<Part>& parts) {
+    const std::size_t count = parts.size();
+    std::vector<std::vector<ObjectPlan>> read(count);
+    std::vector<char> unread(count, 0);
+    std::vector<std::exception_ptr> readFailed(count), checkFailed(count);
+    std::vector<ObjectPlan> roots;
+    enum class Stage { Reading, Checking, Abandoned };
+    std::mutex mutex;
+    std::condition_variable changed;
+    Stage stage = Stage::Reading;
+    std::size_t started = 1, reported = 0;
+
+    // Nothing may leave a part's thread but its report: the others wait for it.
+    auto readPart = [&](std::size_t at) {
+      try {
+        for (std::size_t i = parts[at].first; i < parts[at].last; ++i) {
+          auto json = QuickParseJson(elements[i]);
+          if (!json) {
+            unread[at] = 1;
+            return;
+          }
+          if (readFailed[at]) continue;  // a later element may still be bad JSON, which comes first
+          try {
+            read[at].push_back(ReadObject(*json, Key("/objects", i), "", 1));
+          } catch (const SceneError&) {
+            readFailed[at] = std::current_exception();
+          }
         }
-        if (failed[at]) continue;  // a later element may still be bad JSON, which comes first
+      } catch (...) {
+        unread[at] = 1;  // out of memory, say: the whole text is read as one, and fails as it does
+      }
+    };
+    auto checkPart = [&](std::size_t at) {
+      try {
+        CheckValuesOf(roots, parts[at]);
+      } catch (...) {
+        checkFailed[at] = std::current_exception();  // SceneError, or what the one-piece check would meet too
+      }
+    };
+    // The parts after the first: read, wait for the index, check.
+    auto aside = [&](std::size_t at) {
+      readPart(at);
+      std::unique_lock lock(mutex);
+      ++reported;
+      changed.notify_all();
+      changed.wait(lock, [&] { return stage != Stage::Reading; });
+      if (stage == Stage::Abandoned) return;
+      lock.unlock();
+      checkPart(at);
+    };
+
+    std::vector<std::future<void>> others;
+    bool allStarted = true;
+    for (std::size_t at = 1; at < count && allStarted; ++at) {
+      try {
+        others.push_back(std::async(compat::launch_aside, aside, at));
+        ++started;
+      } catch (const std::system_error&) {
+        allStarted = false;
+      }
+    }
+    readPart(0);
+    bool good;
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return reported == started - 1; });
+      good =
+          allStarted && std::find(unread.begin(), unread.end(), 1) == unread.end() &&
+          std::find_if(readFailed.begin(), readFailed.end(), [](auto& e) { return e != nullptr; }) == readFailed.end();
+      if (good) {
         try {
-          read[at].push_back(ReadObject(*json, Key("/objects", i), "", 1));
+          roots.reserve(elements.size());
+          for (auto& some : read)
+            for (ObjectPlan& root : some) roots.push_back(std::move(root));
+          Index(roots);
         } catch (...) {
-          failed[at] = std::current_exception();
+          good = false;
+          unread[0] = 1;
         }
       }
-    });
-    if (std::find(unread.begin(), unread.end(), 1) != unread.end()) return std::nullopt;
-    for (const std::exception_ptr& e : failed)
-      if (e) std::rethrow_exception(e);
-    std::vector<ObjectPlan> roots;
-    roots.reserve(elements.size());
-    for (auto& some : read)
-      for (ObjectPlan& root : some) roots.push_back(std::move(root));
+      stage = good ? Stage::Checking : Stage::Abandoned;
+    }
+    changed.notify_all();
+    if (good) checkPart(0);
+    for (auto& other : others) other.get();
+
+    if (!allStarted || std::find(unread.begin(), unread.end(), 1) != unread.end()) return std::nullopt;
+    for (const auto& failures : {std::cref(readFailed), std::cref(checkFailed)})
+      for (const std::exception_ptr& e : failures.get())
+        if (e) std::rethrow_exception(e);
     return roots;
   }
 
-  // Every value, once all objects and their components are known; the roots in `parts` side by
-  // side (all at once when there are none), the first error in the file's order.
-  void CheckValues(const std::vector<ObjectPlan>& roots, const std::vector<Part>& parts) {
+  // Every value, once all objects and their components are known.
+  void CheckValues(const std::vector<ObjectPlan>& roots) {
     Index(roots);
-    auto check = [&](const Part& part) {
-      for (std::size_t i = part.first; i < part.last; ++i) {
-        Visit(roots[i], [&](const ObjectPlan& object) {
-          CheckComponent(object.transform);
-          for (const ComponentPlan& c : object.components) CheckComponent(c);
-        });
-      }
-    };
-    if (parts.empty())
-      check({0, roots.size()});
-    else
-      ForEachPart(parts.size(), [&](std::size_t at) { check(parts[at]); });
+    CheckValuesOf(roots, {0, roots.size()});
   }
 
   // ---- Resolver, answering from the file ----
   Ref<GameObject> ResolveObject(std::string_view) const override { return {}; }
   bool checking() const override { return true; }
   std::string Check(std::string_view path, const TypeInfo* component) const override {
-    auto it = byPath_.find(std::string(path));
+    auto it = byPath_.find(path);
     if (it == byPath_.end())
       return fmt::format("no object at '{}' (a path starts at a root object of this scene)", path);
-    if (it->second.size() > 1)
-      return fmt::format("'{}' names {} objects; give them different names", path, it->second.size());
-    const ObjectPlan& object = *it->second.front();
+    if (it->second.second > 1)
+      return fmt::format("'{}' names {} objects; give them different names", path, it->second.second);
+    const ObjectPlan& object = *it->second.first;
     if (!component || object.transform.info->IsA(*component)) return {};
     for (const ComponentPlan& c : object.components)
       if (c.info->IsA(*component)) return {};
@@ -209,8 +245,25 @@ class Checker final : public reflect::Resolver {
     for (const ObjectPlan& o : objects) Visit(o, fn);
   }
 
+  // By path, the first object and how many share it; the paths are the plans' own, which stay
+  // where they are while the file is checked.
   void Index(const std::vector<ObjectPlan>& roots) {
-    Visit(roots, [&](const ObjectPlan& o) { byPath_[o.path].push_back(&o); });
+    std::size_t objects = 0;
+    Visit(roots, [&](const ObjectPlan&) { ++objects; });
+    byPath_.reserve(objects);
+    Visit(roots, [&](const ObjectPlan& o) {
+      auto [it, added] = byPath_.try_emplace(o.path, &o, 0);
+      ++it->second.second;
+    });
+  }
+
+  void CheckValuesOf(const std::vector<ObjectPlan>& roots, const Part& part) const {
+    for (std::size_t i = part.first; i < part.last; ++i) {
+      Visit(roots[i], [&](const ObjectPlan& object) {
+        CheckComponent(object.transform);
+        for (const ComponentPlan& c : object.components) CheckComponent(c);
+      });
+    }
   }
 
   std::vector<ObjectPlan> ReadObjects(Json& list, const std::string& pointer, const std::string& parentPath,
@@ -351,7 +404,7 @@ class Checker final : public reflect::Resolver {
   const std::string& file_;
   const TypeInfo& transform_;
   const TypeInfo& rect_;
-  std::unordered_map<std::string, std::vector<const ObjectPlan*>> byPath_;
+  std::unordered_map<std::string_view, std::pair<const ObjectPlan*, std::size_t>> byPath_;
 };
 
 // Resolves paths among the objects just created for the scene.
@@ -446,22 +499,17 @@ ScenePlan CheckScene(const reflect::Registry& registry, std::string text, const 
   plan.file = file;
   plan.text = std::move(text);
   Checker checker(registry, plan.text, file);
-  std::vector<Part> parts;
-  std::optional<std::vector<ObjectPlan>> roots;
   if (kThreads && plan.text.size() >= kSplitBytes) {
     if (auto elements = ListElements(plan.text, "objects")) {
-      parts = PartsOf(*elements);
-      roots = checker.ReadRoots(*elements, parts);
+      if (auto roots = checker.ReadAndCheck(*elements, PartsOf(*elements))) {
+        plan.roots = std::move(*roots);
+        return plan;
+      }
     }
   }
-  if (roots) {
-    plan.roots = std::move(*roots);
-  } else {
-    Json doc = ParseJson(plan.text, file);
-    plan.roots = checker.ReadScene(doc);
-    parts.clear();
-  }
-  checker.CheckValues(plan.roots, parts);
+  Json doc = ParseJson(plan.text, file);
+  plan.roots = checker.ReadScene(doc);
+  checker.CheckValues(plan.roots);
   return plan;
 }
 
