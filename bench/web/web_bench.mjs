@@ -7,6 +7,8 @@
 //     pixel ratio 1 on the software renderer, 600 frames: what each frame costs (the page's
 //     animation-frame callback, the game's frame, and then its drawing finished with glFinish),
 //     goal median < 16.7 ms; and the time between frames the page shows (the display's 60 Hz);
+//     the car, driving circles, must still be moving at the end, or the bench fails (so does a
+//     missing target);
 //   - memory at the end of that: the page's renderer process (resident), with the JavaScript heap
 //     and the WebAssembly memory inside it, and the GPU process beside it; goal under 300 MB.
 //   node bench/web/web_bench.mjs [--page-dir DIR] [--runs N]
@@ -15,7 +17,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
 
 import {
-  centreOf, launch, openPage, options, phone, serve, toFirstLevel, toMenu, touchEnd, touchStart,
+  centreOf, launch, openPage, options, phone, query, serve, toFirstLevel, toMenu, touchEnd, touchStart,
 } from '../../tests/web/harness.mjs';
 
 const argv = process.argv.slice(2);
@@ -142,17 +144,35 @@ async function levelFramesAndMemory() {
     await watch.page.goto(server.url);
     await toMenu(watch);
     await toFirstLevel(watch);
-    // Gas held through the measurement: the vehicle and its physics at work.
-    const gas = await centreOf(watch.page, 'Canvas/playerbtns/Pedals/Gas');
+    // Gas held by a finger through the measurement, the steering held right (the arrow key) so
+    // that the car drives circles rather than reach the end of the level's first stretch, where
+    // the level takes the controls and the car stands after 6 s: the vehicle, its physics and
+    // the moving view at work. A car standing still measures nothing worth having, so the bench
+    // stops rather than report it.
+    const gasPedal = 'Canvas/playerbtns/Pedals/Gas';
+    const car = '@Gamemanager.car';
+    if ((await query(watch.page, `shown ${gasPedal}`)) !== 'true') throw new Error(`${gasPedal} is not on the screen`);
+    const gas = await centreOf(watch.page, gasPedal);
     await touchStart(watch.cdp, [{ id: 1, ...gas }]);
+    await watch.page.keyboard.down('ArrowRight');
     await sleep(2000);
+    const position = async () => (await query(watch.page, `position ${car}`)).split(' ').map(Number);
+    const from = await position();
+    const timed = Date.now();
     await watch.page.evaluate(() => (globalThis.__timing = true));
     await watch.page.waitForFunction(() => globalThis.__frameCosts.length >= 600, { timeout: 120000, polling: 100 });
     const { costs, starts } = await watch.page.evaluate(() => {
       globalThis.__timing = false;
       return { costs: globalThis.__frameCosts.slice(0, 600), starts: globalThis.__frameStarts.slice(0, 600) };
     });
+    const to = await position();
+    const seconds = (Date.now() - timed) / 1000;
+    const speed = Number(await query(watch.page, 'field VehicleController.speedKmh'));
+    await watch.page.keyboard.up('ArrowRight');
     await touchEnd(watch.cdp);
+    const moved = Math.hypot(to[0] - from[0], to[2] - from[2]);
+    console.log(`the car with the gas held: ${speed.toFixed(0)} km/h at the end of ${seconds.toFixed(1)} s, ${moved.toFixed(1)} m from where it was`);
+    if (speed < 10 || moved < 1) throw new Error(`the car stands (${speed} km/h, ${moved.toFixed(2)} m) with the gas held`);
     const intervals = starts.slice(1).map((t, i) => t - starts[i]);
     const { width, height } = await watch.page.evaluate(() => {
       const c = document.querySelector('canvas');
@@ -186,6 +206,9 @@ async function levelFramesAndMemory() {
 try {
   await downloadAndFirstFrame();
   await levelFramesAndMemory();
+} catch (e) {
+  console.error(`web_bench: ${e.message}`);
+  process.exitCode = 1;
 } finally {
   server.close();
 }
