@@ -36,6 +36,18 @@ test('launch to the menu and into the first level by taps', async () => {
   // A first launch: no coins, only the first level open.
   assert.equal(await query(watch.page, 'text Canvas/TopBar/CoinsText'), '0');
   assert.equal(await query(watch.page, 'interactable Canvas/LevelPanel/Level2'), 'false');
+  // A path that names nothing is an Error in the runner's own words for it, as `print` fails.
+  const missing = await watch.page.evaluate(() => {
+    try {
+      return { value: globalThis.sitework.query('screen-rect Canvas/LevelPanel/NoSuchLevel') };
+    } catch (e) {
+      return { name: e.name, message: e.message };
+    }
+  });
+  assert.deepEqual(missing, {
+    name: 'Error',
+    message: 'screen-rect Canvas/LevelPanel/NoSuchLevel: Canvas/LevelPanel/NoSuchLevel: no such object',
+  });
   await shot('2-menu');
   await toFirstLevel(watch);
   await shot('3-level');
