@@ -10,6 +10,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kWheelTurn = 120.0f;  // degrees of pointer turn for a full lock
+// The nearest to the hub, as a share of the wheel's radius, that a pointer's angle is followed.
+constexpr float kWheelLever = 0.6f;
 constexpr double kEntrance = 0.2;     // seconds a panel takes to come up
 constexpr float kRise = 40.0f;        // pixels a panel rises by as it comes up (at 1080 high)
 constexpr float kPressInset = 0.04f;  // share of its size a pressed button sinks by on each side
@@ -122,6 +124,18 @@ bool IsSteeringWheel(const engine::Slider& slider) {
     if (auto input = object->GetComponent<engine::vehicle::MobileDriveInput>())
       return input->style == engine::vehicle::MobileControlStyle::SteeringWheel;
   return false;
+}
+
+float WheelTurn(glm::vec2 from, glm::vec2 to, glm::vec2 centre, float radius, bool hubGrip) {
+  float lever = std::max(radius * kWheelLever, 1.0f);
+  glm::vec2 a = from - centre, b = to - centre;
+  if (!hubGrip && glm::length(a) >= lever && glm::length(b) >= lever)
+    return glm::degrees(std::atan2(a.x * b.y - a.y * b.x, glm::dot(a, b)));
+  return glm::degrees((to.x - from.x) / lever);
+}
+
+bool WheelHubGrip(glm::vec2 p, glm::vec2 centre, float radius) {
+  return glm::distance(p, centre) < radius * kWheelLever;
 }
 
 void DrawString(Draw2D& draw, TextCache& cache, const std::string& text, float pixels, glm::vec2 center,
@@ -359,9 +373,10 @@ bool CanvasView::PointerDown(glm::vec2 p, int pointer) {
     for (const auto& [object, rect] : drawn_)
       if (object == target) held.dragRect = rect;
     held.dragWheel = IsSteeringWheel(*slider);
-    glm::vec2 d = p - held.dragRect.center();
-    held.dragStartAngle = std::atan2(d.y, d.x);
-    held.dragStartValue = slider->value();
+    held.dragLast = p;
+    held.dragValue = slider->value();
+    const PixelRect& r = held.dragRect;
+    held.hubGrip = WheelHubGrip(p, r.center(), std::max(r.w, r.h) * 0.5f);
     if (!held.dragWheel) Drag(held, p);
   }
   return true;
@@ -371,13 +386,13 @@ void CanvasView::Drag(Held& held, glm::vec2 p) {
   engine::Slider* slider = held.dragging.get();
   if (!slider) return;
   if (held.dragWheel) {
-    glm::vec2 d = p - held.dragRect.center();
-    float turned = std::atan2(d.y, d.x) - held.dragStartAngle;
-    while (turned > kPi) turned -= 2 * kPi;
-    while (turned < -kPi) turned += 2 * kPi;
-    float value =
-        held.dragStartValue + glm::degrees(turned) / kWheelTurn * (slider->maxValue - slider->minValue) * 0.5f;
-    slider->SetValue(value);
+    // Move by move, held at the lock: turning back from past it turns the wheel back at once.
+    const PixelRect& r = held.dragRect;
+    float turned = WheelTurn(held.dragLast, p, r.center(), std::max(r.w, r.h) * 0.5f, held.hubGrip);
+    held.dragLast = p;
+    held.dragValue = std::clamp(held.dragValue + turned / kWheelTurn * (slider->maxValue - slider->minValue) * 0.5f,
+                                slider->minValue, slider->maxValue);
+    slider->SetValue(held.dragValue);
     return;
   }
   const PixelRect& r = held.dragRect;

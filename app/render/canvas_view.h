@@ -91,7 +91,9 @@ class CanvasView {
     engine::Ref<engine::Slider> dragging;
     PixelRect dragRect;
     bool dragWheel = false;
-    float dragStartAngle = 0, dragStartValue = 0;
+    glm::vec2 dragLast{0.0f};  // a wheel's: where the pointer was at its last move
+    float dragValue = 0;       // the value it has turned the wheel to
+    bool hubGrip = false;      // gripped near the hub
   };
   PixelRect ToPixels(glm::vec4 canvas) const;
   engine::GameObject* HandlerAt(glm::vec2 p) const;
@@ -125,5 +127,15 @@ class CanvasView {
 // A slider the player steers with: bound to the vehicle package's steering-wheel input, or on
 // a panel of the steering-wheel control style.
 bool IsSteeringWheel(const engine::Slider& slider);
+
+// Degrees a steering wheel of this radius turns (clockwise positive, y down) for a pointer
+// moved from `from` to `to` about its centre. Gripped towards the rim it follows the pointer's
+// angle, as a real wheel does. Near the hub, where a finger's few pixels would swing that angle
+// through half a turn, a move counts as made at the lever's distance above the hub: sideways
+// turns it. A drag that started near the hub (hubGrip) stays sideways to its end, so that a
+// thumb pushed out sideways keeps turning the wheel up to the lock.
+float WheelTurn(glm::vec2 from, glm::vec2 to, glm::vec2 centre, float radius, bool hubGrip);
+// Whether a press at p grips the wheel near its hub.
+bool WheelHubGrip(glm::vec2 p, glm::vec2 centre, float radius);
 
 }  // namespace render

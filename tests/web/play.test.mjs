@@ -68,6 +68,11 @@ test('the gas held by one finger while another steers', async () => {
   await touchStart(watch.cdp, [{ id: 1, ...gas }]);
   await sleep(1000);
   await touchStart(watch.cdp, [{ id: 1, ...gas }, { id: 2, ...grip }]);
+  // Gripped at the hub, a finger's couple of pixels turn the wheel a little, not half-way.
+  await touchMove(watch.cdp, [{ id: 1, ...gas }, { id: 2, x: grip.x + 2, y: grip.y }]);
+  await sleep(50);
+  const nudged = Number(await query(page, `value ${wheel}`));
+  assert.ok(nudged > 0 && nudged < 0.1, `2 px at the hub turned the wheel to ${nudged}`);
   for (let step = 1; step <= 8; ++step) {
     await touchMove(watch.cdp, [{ id: 1, ...gas }, { id: 2, x: grip.x + (step * wheelWidth) / 16, y: grip.y }]);
     await sleep(50);
