@@ -32,8 +32,9 @@ void Drop(Header* chunk) {
   }
 }
 
-// The chunk a thread is filling, one per kind: objects apart from components, so the frame's
-// walk over components and transforms does not drag in the objects' names and lists.
+// The chunk a thread is filling, one per kind: a frame's walk over components reads each one's
+// transform, and two dense streams (transforms, components) cost less than one that also drags
+// in the transforms' world matrices and the objects' names and lists between them.
 struct Filling {
   Header* chunk = nullptr;
   std::size_t used = 0;
@@ -42,7 +43,7 @@ struct Filling {
   }
 };
 
-thread_local Filling filling[2];
+thread_local Filling filling[3];
 
 Header* NewChunk() {
   void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);

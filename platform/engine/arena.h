@@ -1,7 +1,7 @@
 // Memory for scene objects and components, handed out in creation order from large chunks.
 // A frame walks its objects in creation order; from general-purpose memory (holed by a scene
 // file's parse) they land anywhere, and each one the frame visits is a wait on main memory.
-// From a chunk they sit side by side: a transform beside the components created after it.
+// From chunks they sit side by side: objects, transforms and other components each in their own.
 //
 // Addresses are stable (nothing moves). A chunk is released when everything carved from it is:
 // a control block that a weak reference keeps after the world has gone keeps its chunk, and a
@@ -13,7 +13,7 @@
 
 namespace engine::arena {
 
-enum class Kind { Objects, Components };
+enum class Kind { Objects, Transforms, Components };
 
 // The largest piece a chunk hands out; bigger ones come from operator new.
 constexpr std::size_t kLargest = 2048;

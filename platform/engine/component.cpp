@@ -26,32 +26,35 @@ void Component::StartCoroutine(std::string name, Routine routine) {
 }
 
 void Component::StopCoroutine(std::string_view name) {
-  auto routines = routines_;
+  if (!routines_) return;
+  auto routines = *routines_;
   for (auto& state : routines) {
     if (state->name != name) continue;
     if (state->running) {
       state->stopRequested = true;
     } else {
-      std::erase(routines_, state);
+      std::erase(*routines_, state);
     }
   }
 }
 
 void Component::StopAllCoroutines() {
-  auto routines = std::move(routines_);
-  routines_.clear();
+  if (!routines_) return;
+  auto routines = std::move(*routines_);
+  routines_->clear();
   for (auto& state : routines) {
     // A routine that stops its own component ends when its current step suspends.
     if (state->running) {
       state->stopRequested = true;
-      routines_.push_back(state);
+      routines_->push_back(state);
     }
   }
 }
 
 std::size_t Component::RunningRoutines(std::string_view name) const {
+  if (!routines_) return 0;
   std::size_t count = 0;
-  for (auto& state : routines_)
+  for (auto& state : *routines_)
     if (!state->finished && !state->stopRequested && (name.empty() || state->name == name)) ++count;
   return count;
 }

@@ -106,15 +106,22 @@ class Component : public std::enable_shared_from_this<Component> {
   // reaches the transform without loading the object.
   Transform* transform_ = nullptr;
   GameObject* object_ = nullptr;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
-  bool started_ = false;
-  bool startQueued_ = false;
-  bool destroyRequested_ = false;
-  bool destroyed_ = false;
-  bool live_ = false;  // started, enabled, not destroyed, object active: gets per-frame calls
-  std::vector<std::shared_ptr<RoutineState>> routines_;
+  // Bits: a frame streams through thousands of components, and every byte of them is memory
+  // it waits for.
+  bool enabled_ : 1 = true;
+  bool awoken_ : 1 = false;
+  bool enabledCalled_ : 1 = false;  // OnEnable ran and OnDisable has not yet
+  bool started_ : 1 = false;
+  bool startQueued_ : 1 = false;
+  bool destroyRequested_ : 1 = false;
+  bool destroyed_ : 1 = false;
+  bool live_ : 1 = false;  // started, enabled, not destroyed, object active: gets per-frame calls
+  // Made with the first routine: most components never run one.
+  using RoutineList = std::vector<std::shared_ptr<RoutineState>>;
+  std::unique_ptr<RoutineList> routines_;
+  void ForgetRoutine(const std::shared_ptr<RoutineState>& state) {
+    if (routines_) std::erase(*routines_, state);
+  }
 };
 
 // Which per-frame callbacks a type overrides, known when it is added, and the loops that call them.

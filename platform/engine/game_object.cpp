@@ -10,7 +10,7 @@ namespace engine {
 bool IsAlive(const GameObject* object) { return object && !object->destroyed(); }
 
 GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {
-  auto transform = std::allocate_shared<Transform>(arena::Allocator<Transform, arena::Kind::Components>{});
+  auto transform = std::allocate_shared<Transform>(arena::Allocator<Transform, arena::Kind::Transforms>{});
   transform->object_ = this;
   transform->transform_ = transform.get();
   transform->awoken_ = true;

@@ -37,15 +37,15 @@ glm::vec3 Transform::ToEuler(glm::quat q) {
 glm::vec3 Transform::localEulerAngles() const {
   // Angles set as Euler angles read back as they were set (an angle past 90 degrees about x
   // has a second decomposition that would surprise whoever set it).
-  if (eulerHintValid_ && eulerHintRotation_ == localRotation_) return Wrap(eulerHint_);
+  if (eulerHint_ && eulerHint_->rotation == localRotation_) return Wrap(eulerHint_->degrees);
   return ToEuler(localRotation_);
 }
 
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
   localRotation_ = FromEuler(degrees);
-  eulerHint_ = degrees;
-  eulerHintRotation_ = localRotation_;
-  eulerHintValid_ = true;
+  if (!eulerHint_) eulerHint_ = std::make_unique<EulerHint>();
+  eulerHint_->degrees = degrees;
+  eulerHint_->rotation = localRotation_;
   Changed();
 }
 

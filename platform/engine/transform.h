@@ -8,6 +8,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <memory>
+
 #include "component.h"
 
 namespace engine {
@@ -90,10 +92,13 @@ class Transform : public Component {
   glm::vec3 localScale_{1.0f};
   // A clean transform has clean ancestors, so marking stops at the first stale one.
   mutable bool stale_ = true;
-  bool eulerHintValid_ = false;
   unsigned long long poseVersion_ = 0;
-  glm::vec3 eulerHint_{0.0f};
-  glm::quat eulerHintRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // The angles last set as Euler angles and the rotation they gave; made when first set.
+  struct EulerHint {
+    glm::vec3 degrees;
+    glm::quat rotation;
+  };
+  std::unique_ptr<EulerHint> eulerHint_;
   mutable glm::mat4 localToWorld_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -202,7 +202,8 @@ void World::StartRoutine(Component& owner, std::string name, Routine routine) {
   state->owner = &owner;
   state->world = this;
   state->handle.promise().state = state.get();
-  owner.routines_.push_back(state);
+  if (!owner.routines_) owner.routines_ = std::make_unique<Component::RoutineList>();
+  owner.routines_->push_back(state);
   Resume(state);
 }
 
@@ -225,7 +226,7 @@ void World::Resume(const std::shared_ptr<RoutineState>& state) {
   } else if (state->handle.done() || state->stopRequested) {
     state->finished = true;
   }
-  if (state->finished) std::erase(owner->routines_, state);
+  if (state->finished) owner->ForgetRoutine(state);
 }
 
 void World::ScheduleScaled(RoutineState& state, double seconds) {
@@ -279,7 +280,7 @@ void World::ResumeDueRoutines() {
         holds = true;
       } else if (!Guard(state->owner, state->name, [&] { holds = wake.condition(); })) {
         state->stopRequested = true;  // a failing condition ends its routine, like a failing step
-        std::erase(state->owner->routines_, state);
+        state->owner->ForgetRoutine(state);
         continue;
       }
     }
