@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,8 +22,21 @@ constexpr int kMaxNesting = 200;
 
 // Blanks and comments; false at a stray '/' or an unclosed comment (and at a NUL byte, which
 // the library takes for the end of the text).
+// Eight blanks, as a word: indentation is most of a scene file's bytes.
+bool EightBlanks(const char* p, const char* end) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+  std::uint64_t word;
+  if (end - p < 8) return false;
+  std::memcpy(&word, p, 8);
+  return word == kBlanks;
+}
+
 bool SkipBlanks(const char*& p, const char* end) {
   while (p != end) {
+    if (EightBlanks(p, end)) {
+      p += 8;
+      continue;
+    }
     char c = *p;
     if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
       ++p;
@@ -380,7 +394,7 @@ std::optional<std::vector<std::string_view>> ListElements(std::string_view text,
       const char* start = p;
       int depth = 0;
       while (true) {
-        while (p != end && !kListMark[static_cast<unsigned char>(*p)]) ++p;
+        while (p != end && !kListMark[static_cast<unsigned char>(*p)]) p += EightBlanks(p, end) ? 8 : 1;
         if (p == end) return std::nullopt;
         char c = *p;
         if (c == '"') {

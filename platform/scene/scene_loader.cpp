@@ -24,6 +24,9 @@ namespace engine::scene {
 
 namespace {
 
+// Scene files smaller than this are read one after another on one thread.
+constexpr std::uintmax_t kSmallSceneBytes = 32u << 10;
+
 std::string Describe(const std::string& file, int line, const std::string& jsonPath, const std::string& problem) {
   std::string out = file;
   if (line > 0) out += fmt::format(":{}", line);
@@ -99,9 +102,8 @@ std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, co
 
   std::filesystem::path folder = std::filesystem::path(buildListPath).parent_path();
   // The entries are checked in the list's order, up to the first bad one; the scene files they
-  // name are read and checked side by side (most of a program's start), the largest first as it
-  // takes longest. The error reported is still the first in the list's order, whether in an
-  // entry or in its file.
+  // name are read and checked side by side (most of a program's start). The error reported is
+  // still the first in the list's order, whether in an entry or in its file.
   std::vector<std::string> files;
   std::exception_ptr badEntry;
   std::set<std::string> seen;
@@ -121,6 +123,9 @@ std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, co
       badEntry = std::current_exception();
     }
   }
+  // The largest, which takes longest, on this thread, which would otherwise only wait; each other
+  // large one on a thread of its own, and the small ones together on one more, as starting a
+  // thread costs about as much as reading a small file.
   std::vector<std::uintmax_t> sizes;
   for (const std::string& file : files) {
     std::error_code ec;
@@ -129,29 +134,34 @@ std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, co
   std::vector<std::size_t> order(files.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
-  // The largest is read on this thread, which would otherwise only wait.
-  std::vector<std::future<SceneDefinition>> loading(files.size());
-  for (std::size_t k = 1; k < order.size(); ++k)
-    loading[order[k]] = std::async(compat::launch_aside,
-                                   [&registry, &files, i = order[k]] { return LoadSceneFile(registry, files[i]); });
-  std::optional<SceneDefinition> largest;
-  std::exception_ptr largestError;
-  if (!order.empty()) {
-    try {
-      largest = LoadSceneFile(registry, files[order[0]]);
-    } catch (...) {
-      largestError = std::current_exception();
-    }
+  std::vector<std::vector<std::size_t>> groups;
+  for (std::size_t i : order) {
+    bool small = sizes[i] < kSmallSceneBytes;
+    if (groups.size() > 1 && small && sizes[groups.back().front()] < kSmallSceneBytes)
+      groups.back().push_back(i);
+    else
+      groups.push_back({i});
   }
+  std::vector<std::optional<SceneDefinition>> loaded(files.size());
+  std::vector<std::exception_ptr> failed(files.size());
+  auto load = [&](const std::vector<std::size_t>& group) {
+    for (std::size_t i : group) {
+      try {
+        loaded[i] = LoadSceneFile(registry, files[i]);
+      } catch (...) {
+        failed[i] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::future<void>> aside;
+  for (std::size_t g = 1; g < groups.size(); ++g)
+    aside.push_back(std::async(compat::launch_aside, [&load, &group = groups[g]] { load(group); }));
+  if (!groups.empty()) load(groups[0]);
+  for (auto& done : aside) done.get();
   std::vector<SceneDefinition> definitions;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (i != order[0]) {
-      definitions.push_back(loading[i].get());
-    } else if (largestError) {
-      std::rethrow_exception(largestError);
-    } else {
-      definitions.push_back(std::move(*largest));
-    }
+    if (failed[i]) std::rethrow_exception(failed[i]);
+    definitions.push_back(std::move(*loaded[i]));
   }
   if (badEntry) std::rethrow_exception(badEntry);
   return definitions;
