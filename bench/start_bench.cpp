@@ -1,7 +1,9 @@
 // A headless start: wall time from starting `sitework` to the record it prints after its first
 // frame, with a data folder that exists (every start after the first) and with a fresh one (the
 // store created then), and the shared libraries the program binds. The goal: under 15 ms with an existing data folder.
-// Usage: start_bench [RUNS] [path/to/sitework]
+// Usage: start_bench [RUNS] [path/to/sitework] [path/to/another/sitework]
+// With a second program the two are started in turn, run by run, so that both meet the same
+// load on a shared machine (an A/B comparison).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,36 +85,54 @@ int SharedLibraries(const std::string& program) {
 
 }  // namespace
 
+// The figures for one program, its starts taken in turn with the other's (when there is one).
+struct Result {
+  std::string program;
+  std::vector<double> existing, fresh;
+};
+
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 40;
-  std::string program = argc > 2 ? argv[2] : SITEWORK_BINARY;
   if (runs < 1) runs = 1;
+  std::vector<Result> results;
+  results.push_back({argc > 2 ? argv[2] : SITEWORK_BINARY, {}, {}});
+  if (argc > 3) results.push_back({argv[3], {}, {}});
   fs::path work = fs::temp_directory_path() / ("sitework-start-bench-" + std::to_string(getpid()));
   fs::create_directories(work);
   fs::path scenario = work / "first_frame.scn";
   std::ofstream(scenario) << "frames 1\nprint scene\nwait 600\n";
-  std::string data = (work / "data").string();
 
-  std::vector<std::string> args = {"--scenario", scenario.string(), "--data-dir", data};
-  if (StartToFirstFrame(program, args) < 0) {  // the first start creates the folder and the store
-    std::fprintf(stderr, "start_bench: %s did not run\n", program.c_str());
-    return 1;
+  for (std::size_t p = 0; p < results.size(); ++p) {
+    // The first start creates the folder and the store.
+    std::string data = (work / ("data-" + std::to_string(p))).string();
+    if (StartToFirstFrame(results[p].program, {"--scenario", scenario.string(), "--data-dir", data}) < 0) {
+      std::fprintf(stderr, "start_bench: %s did not run\n", results[p].program.c_str());
+      return 1;
+    }
   }
-  std::vector<double> existing, fresh;
   for (int i = 0; i < runs; ++i) {
-    existing.push_back(StartToFirstFrame(program, args));
-    std::string freshData = (work / ("fresh-" + std::to_string(i))).string();
-    fresh.push_back(StartToFirstFrame(program, {"--scenario", scenario.string(), "--data-dir", freshData}));
+    for (std::size_t p = 0; p < results.size(); ++p) {
+      Result& r = results[p];
+      std::string data = (work / ("data-" + std::to_string(p))).string();
+      r.existing.push_back(StartToFirstFrame(r.program, {"--scenario", scenario.string(), "--data-dir", data}));
+      std::string freshData = (work / ("fresh-" + std::to_string(p) + "-" + std::to_string(i))).string();
+      r.fresh.push_back(StartToFirstFrame(r.program, {"--scenario", scenario.string(), "--data-dir", freshData}));
+    }
   }
   fs::remove_all(work);
-  if (std::count(existing.begin(), existing.end(), -1.0) || std::count(fresh.begin(), fresh.end(), -1.0)) {
-    std::fprintf(stderr, "start_bench: a run failed\n");
-    return 1;
+  for (const Result& r : results) {
+    if (std::count(r.existing.begin(), r.existing.end(), -1.0) || std::count(r.fresh.begin(), r.fresh.end(), -1.0)) {
+      std::fprintf(stderr, "start_bench: a run of %s failed\n", r.program.c_str());
+      return 1;
+    }
   }
-  Figures e = Summarise(existing), f = Summarise(fresh);
   std::printf("headless start to the first frame, %d runs each (goal: under 15 ms, existing folder)\n", runs);
-  std::printf("  existing data folder: median %.2f ms, p90 %.2f ms, min %.2f ms\n", e.median, e.p90, e.min);
-  std::printf("  fresh data folder:    median %.2f ms, p90 %.2f ms, min %.2f ms\n", f.median, f.p90, f.min);
-  std::printf("  %s binds %d shared libraries\n", program.c_str(), SharedLibraries(program));
+  for (const Result& r : results) {
+    Figures e = Summarise(r.existing), f = Summarise(r.fresh);
+    if (results.size() > 1) std::printf("%s\n", r.program.c_str());
+    std::printf("  existing data folder: median %.2f ms, p90 %.2f ms, min %.2f ms\n", e.median, e.p90, e.min);
+    std::printf("  fresh data folder:    median %.2f ms, p90 %.2f ms, min %.2f ms\n", f.median, f.p90, f.min);
+    std::printf("  %s binds %d shared libraries\n", r.program.c_str(), SharedLibraries(r.program));
+  }
   return 0;
 }
