@@ -9,7 +9,8 @@ namespace render::shaders {
 // ---- the scene -----------------------------------------------------------------------------
 // Lighting is worked out per vertex (the primitives are flat-faced, so this looks as lighting
 // per pixel does and costs a software renderer far less), and so is the broad patchiness of a
-// textured surface; per pixel come the surface's texture, the road's markings and the sun's
+// textured surface; per pixel come the surface's texture, the road's markings (in a program of
+// their own, built with ROAD_MARKINGS, so that the rest does not pay for them) and the sun's
 // shadow: two texture reads a pixel.
 constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 position;
@@ -81,11 +82,13 @@ void main() {
   // The texture is grey around one half: twice it keeps the colour's mean.
   vec3 albedo = vColor.rgb * (2.0 * texture(surfaces, vec3(vUv, vSurface.x)).r);
 
+#ifdef ROAD_MARKINGS
   // Lane markings: a dashed centre line and a line along each edge.
   float across = abs(vRoad.y);
   float dash = step(fract(vRoad.x / 6.0), 0.5) * step(across, 0.09);
   float edge = step(abs(across - (vRoad.z - 0.35)), 0.08);
-  albedo = mix(albedo, vec3(0.92, 0.9, 0.82), vSurface.z * clamp(dash + edge, 0.0, 1.0));
+  albedo = mix(albedo, vec3(0.92, 0.9, 0.82), clamp(dash + edge, 0.0, 1.0));
+#endif
 
   // The sun's shadow, filtered over the four nearest texels. The map's outermost texels hold the
   // far depth and the edges clamp, so beside the map and beyond its depth is lit.

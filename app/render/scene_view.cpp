@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -158,19 +159,23 @@ std::optional<ViewPoint> ChooseViewPoint(engine::World& world) {
 }
 
 SceneView::SceneView() {
-  program_ = BuildProgram(sh::kShaderHeader, sh::kSceneVertex, sh::kSceneFragment, "scene");
-  viewProjectionLoc_ = glGetUniformLocation(program_, "viewProjection");
-  eyeLoc_ = glGetUniformLocation(program_, "eye");
-  lightLoc_ = glGetUniformLocation(program_, "lightViewProjection");
-  sunLoc_ = glGetUniformLocation(program_, "sun");
-  hazeLoc_ = glGetUniformLocation(program_, "haze");
-  shadowOnLoc_ = glGetUniformLocation(program_, "shadowOn");
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "surfaces"), 0);
-  glUniform1i(glGetUniformLocation(program_, "shadowMap"), 1);
   float tiles[kSurfaceKinds];
   for (int i = 0; i < kSurfaceKinds; ++i) tiles[i] = SurfaceTile(static_cast<engine::Surface>(i));
-  glUniform1fv(glGetUniformLocation(program_, "tileSize"), kSurfaceKinds, tiles);
+  for (int road = 0; road < 2; ++road) {
+    std::string header = std::string(sh::kShaderHeader) + (road ? "#define ROAD_MARKINGS\n" : "");
+    SceneProgram& p = scene_[road];
+    p.id = BuildProgram(header.c_str(), sh::kSceneVertex, sh::kSceneFragment, road ? "road" : "scene");
+    p.viewProjection = glGetUniformLocation(p.id, "viewProjection");
+    p.eye = glGetUniformLocation(p.id, "eye");
+    p.light = glGetUniformLocation(p.id, "lightViewProjection");
+    p.sun = glGetUniformLocation(p.id, "sun");
+    p.haze = glGetUniformLocation(p.id, "haze");
+    p.shadowOn = glGetUniformLocation(p.id, "shadowOn");
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "surfaces"), 0);
+    glUniform1i(glGetUniformLocation(p.id, "shadowMap"), 1);
+    glUniform1fv(glGetUniformLocation(p.id, "tileSize"), kSurfaceKinds, tiles);
+  }
 
   shadowProgram_ = BuildProgram(sh::kShaderHeader, sh::kShadowVertex, sh::kShadowFragment, "shadow");
   shadowLightLoc_ = glGetUniformLocation(shadowProgram_, "lightViewProjection");
@@ -220,7 +225,7 @@ SceneView::~SceneView() {
   glDeleteTextures(1, &surfaces_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteFramebuffers(1, &shadowFbo_);
-  glDeleteProgram(program_);
+  for (const SceneProgram& p : scene_) glDeleteProgram(p.id);
   glDeleteProgram(shadowProgram_);
   glDeleteProgram(skyProgram_);
 }
@@ -382,8 +387,9 @@ void SceneView::Collect(const std::vector<Item>& items, std::vector<Run>& runs) 
   std::size_t first = 0;
   while (first < items.size()) {
     std::size_t last = first;
-    while (last < items.size() && items[last].mesh == items[first].mesh) ++last;
-    runs.push_back({items[first].mesh, batch_.size(), last - first});
+    while (last < items.size() && items[last].mesh == items[first].mesh && items[last].road == items[first].road)
+      ++last;
+    runs.push_back({items[first].mesh, batch_.size(), last - first, items[first].road > 0.5f});
     for (std::size_t i = first; i < last; ++i) batch_.push_back(InstanceOf(items[i]));
     first = last;
   }
@@ -396,9 +402,14 @@ void SceneView::Upload() {
 }
 
 // Each run is one instanced draw; its instance attributes start at its first instance.
-void SceneView::DrawRuns(const std::vector<Run>& runs) {
+void SceneView::DrawRuns(const std::vector<Run>& runs, bool scene) {
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  int program = -1;
   for (const Run& run : runs) {
+    if (scene && program != static_cast<int>(run.road)) {
+      program = static_cast<int>(run.road);
+      glUseProgram(scene_[program].id);
+    }
     glBindVertexArray(run.mesh->vao);
     std::size_t base = run.first * sizeof(Instance);
     for (GLuint column = 0; column < 4; ++column)
@@ -536,11 +547,11 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
     return true;
   });
 
-  // Solids before planes (grounds, roads), which do not cast shadows; within each, near things
-  // first, so that the depth test spares the shading of what they hide.
-  auto rank = [this](const Mesh* mesh) { return mesh == &plane_ ? 1 : 0; };
+  // Solids, then roads, then planes (grounds), which do not cast shadows; within each, near
+  // things first, so that the depth test spares the shading of what they hide.
+  auto rank = [this](const Item& item) { return item.mesh == &plane_ ? 2 : (item.road > 0.5f ? 1 : 0); };
   std::sort(opaque_.begin(), opaque_.end(), [&](const Item& a, const Item& b) {
-    if (rank(a.mesh) != rank(b.mesh)) return rank(a.mesh) < rank(b.mesh);
+    if (rank(a) != rank(b)) return rank(a) < rank(b);
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.distance < b.distance;
   });
   if (!sceneHasGround) {
@@ -594,18 +605,20 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE0);
 
-  glUseProgram(program_);
-  glUniformMatrix4fv(viewProjectionLoc_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   // The scene reads the map in texture coordinates: [-1, 1] mapped to [0, 1].
   glm::mat4 toTexture = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)), glm::vec3(0.5f));
   glm::mat4 lightTexture = toTexture * light;
-  glUniformMatrix4fv(lightLoc_, 1, GL_FALSE, glm::value_ptr(lightTexture));
-  glUniform3fv(eyeLoc_, 1, glm::value_ptr(eye->position));
-  glUniform3fv(sunLoc_, 1, glm::value_ptr(kSun));
-  glUniform3fv(hazeLoc_, 1, glm::value_ptr(kHaze));
-  glUniform1f(shadowOnLoc_, 1.0f);
+  for (const SceneProgram& p : scene_) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(p.light, 1, GL_FALSE, glm::value_ptr(lightTexture));
+    glUniform3fv(p.eye, 1, glm::value_ptr(eye->position));
+    glUniform3fv(p.sun, 1, glm::value_ptr(kSun));
+    glUniform3fv(p.haze, 1, glm::value_ptr(kHaze));
+    glUniform1f(p.shadowOn, 1.0f);
+  }
   glDisable(GL_CULL_FACE);  // flat planes and mirrored frames: both faces show
-  DrawRuns(opaqueRuns_);
+  DrawRuns(opaqueRuns_, true);
 
   // The sky where nothing was drawn: at the far plane, behind everything.
   glDepthMask(GL_FALSE);
@@ -614,10 +627,9 @@ bool SceneView::Draw(engine::World& world, int width, int height) {
   glBindVertexArray(sky_.vao);
   glDrawArrays(GL_TRIANGLES, 0, sky_.count);
 
-  glUseProgram(program_);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  DrawRuns(blendedRuns_);
+  DrawRuns(blendedRuns_, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);

@@ -63,13 +63,15 @@ class SceneView {
   struct Run {
     const Mesh* mesh;
     std::size_t first, count;
+    bool road;
   };
   Mesh Upload(const std::vector<float>& vertices);
   static Instance InstanceOf(const Item& item);
-  // Uploads the items as one batch; the runs of the same mesh are appended to `runs`.
+  // Uploads the items as one batch; the runs of the same mesh and kind are appended to `runs`.
   void Collect(const std::vector<Item>& items, std::vector<Run>& runs);
   void Upload();
-  void DrawRuns(const std::vector<Run>& runs);
+  // With `scene`, each run is drawn with the scene program for its kind (road or not).
+  void DrawRuns(const std::vector<Run>& runs, bool scene = false);
   void MakeSky();
   void MakeSurface(int layer);
   void FinishSurfaces();
@@ -84,8 +86,14 @@ class SceneView {
   // Draws the casters' depth into the shadow map within `cover`, the texels they cover.
   void DrawShadowMap(const glm::mat4& light, TexelRect cover);
 
-  GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, instances_ = 0;
-  GLint viewProjectionLoc_ = -1, eyeLoc_ = -1, lightLoc_ = -1, sunLoc_ = -1, hazeLoc_ = -1, shadowOnLoc_ = -1;
+  // The scene's program for what is not a road, and the one that also paints road markings: a
+  // software renderer shades most of the screen without paying for the markings.
+  struct SceneProgram {
+    GLuint id = 0;
+    GLint viewProjection = -1, eye = -1, light = -1, sun = -1, haze = -1, shadowOn = -1;
+  };
+  SceneProgram scene_[2];
+  GLuint shadowProgram_ = 0, skyProgram_ = 0, instances_ = 0;
   GLint shadowLightLoc_ = -1, skyViewProjectionLoc_ = -1;
   GLuint surfaces_ = 0, shadowMap_ = 0, shadowFbo_ = 0;
   Mesh box_, cylinder_, sphere_, plane_, cone_, wedge_, sky_;
