@@ -17,7 +17,9 @@ namespace engine::arena {
 namespace {
 
 // Chunks are aligned to their size, so a piece finds its chunk's header by masking its address.
-constexpr std::size_t kChunkBytes = 64 * 1024;
+// Small enough that the few pieces a weak reference outlives its scene with (a static instance
+// reference) pin little memory: 64 KB chunks raised the playthrough's peak by a fifth.
+constexpr std::size_t kChunkBytes = 16 * 1024;
 
 struct alignas(std::max_align_t) Header {
   // One count per piece handed out, and one while the chunk is still being filled. Atomic: a
