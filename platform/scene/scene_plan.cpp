@@ -20,7 +20,7 @@
 #include "platform/engine/std_compat.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/widgets.h"
-#include "platform/scene/scene_json.h"
+#include "platform/scene/object_list.h"
 #include "platform/scene/scene_loader.h"
 
 namespace engine::scene {
@@ -135,14 +135,14 @@ class Checker final : public reflect::Resolver {
     auto readPart = [&](std::size_t at) {
       try {
         for (std::size_t i = parts[at].first; i < parts[at].last; ++i) {
-          auto json = QuickParseJson(elements[i]);
-          if (!json) {
+          Json json = Json::parse(elements[i].begin(), elements[i].end(), nullptr, false, true);
+          if (json.is_discarded()) {
             unread[at] = 1;
             return;
           }
           if (readFailed[at]) continue;  // a later element may still be bad JSON, which comes first
           try {
-            read[at].push_back(ReadObject(*json, Key("/objects", i), "", 1));
+            read[at].push_back(ReadObject(json, Key("/objects", i), "", 1));
           } catch (const SceneError&) {
             readFailed[at] = std::current_exception();
           }
@@ -463,7 +463,6 @@ class Builder final : public reflect::Resolver {
 }  // namespace
 
 Json ParseJson(std::string_view text, const std::string& file) {
-  if (auto quick = QuickParseJson(text)) return std::move(*quick);
   try {
     return Json::parse(text.begin(), text.end(), nullptr, true, true);
   } catch (const Json::parse_error& e) {
