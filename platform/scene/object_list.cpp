@@ -76,6 +76,9 @@ std::optional<std::vector<std::string_view>> ListElements(std::string_view text,
     return true;
   };
   if (p != end && static_cast<unsigned char>(*p) == 0xEF) return std::nullopt;
+  // The library takes a NUL for the end of its text: an element ending in one would read where
+  // the whole text does not.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   if (!expect('{') || !SkipBlanks(p, end)) return std::nullopt;
   if (static_cast<std::size_t>(end - p) < key.size() + 2 || *p != '"' || std::string_view(p + 1, key.size()) != key ||
       p[key.size() + 1] != '"')

@@ -66,6 +66,7 @@ TEST(ObjectList, OtherShapesAreLeftWhole) {
       "{\"objects\": [1 /* unclosed ]}",
       "{\"objects\": [1 / 2]}",
       "\xef\xbb\xbf{\"objects\": [1]}",
+      std::string("{\"objects\": [1\0, 2]}", 20),  // the library would read "1" and stop there
   };
   for (const std::string& text : cases) EXPECT_FALSE(ListElements(text, "objects")) << text;
 }
