@@ -124,14 +124,8 @@ void World::RunFrameList(std::vector<FrameEntry>& list) {
 
 void Component::ReportFrameError(Component& component, unsigned callback) noexcept {
   std::string_view name = callback == kUpdate ? "Update" : callback == kLateUpdate ? "LateUpdate" : "FixedUpdate";
-  World& world = component.object_->world();
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    world.ReportError(&component, name, e);
-  } catch (...) {
-    world.ReportUnknownError(&component, name);
-  }
+  // The error in hand, rethrown into the world's one error boundary.
+  component.object_->world().Guard(&component, name, [] { throw; });
 }
 
 void World::RefreshLive(Component& c) {
