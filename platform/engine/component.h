@@ -79,10 +79,23 @@ class Component : public std::enable_shared_from_this<Component> {
   // and not started yet.
   template <class T, unsigned Callback>
   static std::size_t RunFrame(std::vector<FrameEntry>& list, std::size_t i) {
-    // Components sit in creation order, but a few ahead are fetched while this one runs.
-    constexpr std::size_t kAhead = 12;
+    // Components and transforms sit in creation order, yet a list longer than the caches hold
+    // waits on memory for each one unless it asks early; a shorter one is in cache already and
+    // the asking would only cost.
+    constexpr std::size_t kLongList = 32768;
+    if (list.size() - i > kLongList) return RunStretch<T, Callback, true>(list, i);
+    return RunStretch<T, Callback, false>(list, i);
+  }
+  template <class T, unsigned Callback, bool kFetchAhead>
+  static std::size_t RunStretch(std::vector<FrameEntry>& list, std::size_t i) {
+    // The components two strides ahead, and the transforms of those one stride ahead (their
+    // components have arrived by then).
+    constexpr std::size_t kAhead = 16;
     for (; i < list.size() && list[i].run == &RunFrame<T, Callback>; ++i) {
-      if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].component);
+      if constexpr (kFetchAhead) {
+        if (i + 2 * kAhead < list.size()) __builtin_prefetch(list[i + 2 * kAhead].component);
+        if (i + kAhead < list.size()) PrefetchPose(list[i + kAhead].component->transform_);
+      }
       Component* c = list[i].component;
       if (!c->live_) continue;
       try {
@@ -98,6 +111,14 @@ class Component : public std::enable_shared_from_this<Component> {
       }
     }
     return i;
+  }
+  // A transform's pose (position, rotation, scale, stale flag) comes first after its Component
+  // base: the bytes a component moving its object touches.
+  static void PrefetchPose(const Transform* transform) {
+    if (!transform) return;
+    const char* pose = reinterpret_cast<const char*>(transform) + sizeof(Component);
+    __builtin_prefetch(pose);
+    __builtin_prefetch(pose + 40);
   }
   // Inside a handler: writes the error line for the exception being handled.
   static void ReportFrameError(Component& component, unsigned callback) noexcept;
