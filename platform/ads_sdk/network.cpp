@@ -361,7 +361,12 @@ bool Network::ClickBanner(const std::shared_ptr<BannerView>& view) {
 void Network::LeaveForAdvertiser(const std::string& url) {
   if (engine::World::CurrentOrNull()) engine::Application::OpenURL(url);
   NotifyAppState(AppState::Background);
-  Deliver(config.viewer.returnAfter, "return from the advertiser", [this] {
+  unsigned long long left = appStateChanges_;
+  Deliver(config.viewer.returnAfter, "return from the advertiser", [this, left] {
+    // A host that tells the app's state as it happens (the page, from its tab's visibility) has
+    // told the player's return, or will: a second Foreground would bring up an app-open ad
+    // after the player is back.
+    if (toldNowAt_ > left) return;
     record.clickReturns++;
     NotifyAppState(AppState::Foreground);
   });

@@ -227,6 +227,33 @@ TEST_F(NetworkTest, ASecondShowIsRefusedAndAClickLeavesTheAppUntilTheReturn) {
   held->Destroy();
 }
 
+// On the page the tab's own hiding and showing tell the player's leaving and return at once;
+// the simulated return then adds no second Foreground (an app-open ad would follow it).
+TEST_F(NetworkTest, AReturnToldByTheHostIsNotToldAgain) {
+  auto view = ads_sdk::BannerView::Create("unit", ads_sdk::AdSize::Banner(), ads_sdk::AdPosition::Top);
+  view->LoadAd({});
+  Seconds(1);
+  std::vector<ads_sdk::AppState> seen;
+  int token = ads_sdk::AppStateNotifier::Subscribe([&](ads_sdk::AppState s) { seen.push_back(s); });
+  net().config.viewer.returnAfter = 2;
+  ASSERT_TRUE(net().ClickBanner(view));
+  ads_sdk::AppStateNotifier::NotifyNow(ads_sdk::AppState::Background);  // the advertiser's tab opens
+  Seconds(1);
+  ads_sdk::AppStateNotifier::NotifyNow(ads_sdk::AppState::Foreground);  // the player is back
+  Seconds(2);
+  EXPECT_EQ(seen, (std::vector<ads_sdk::AppState>{ads_sdk::AppState::Background, ads_sdk::AppState::Foreground}));
+  EXPECT_TRUE(net().foreground());
+
+  // Where nothing tells the return (no tab opened), the simulated one still brings the app back.
+  seen.clear();
+  ASSERT_TRUE(net().ClickBanner(view));
+  Seconds(2.1);
+  EXPECT_EQ(seen, (std::vector<ads_sdk::AppState>{ads_sdk::AppState::Background, ads_sdk::AppState::Foreground}));
+  EXPECT_EQ(net().record.clickReturns, 1);
+  ads_sdk::AppStateNotifier::Unsubscribe(token);
+  view->Destroy();
+}
+
 // A banner's unit id (scene data) stays one value of the address its click opens.
 TEST_F(NetworkTest, ABannerClickOpensAnAddressWithItsUnitIdEncoded) {
   auto view = ads_sdk::BannerView::Create("a b&c=d#e", ads_sdk::AdSize::Banner(), ads_sdk::AdPosition::Top);
