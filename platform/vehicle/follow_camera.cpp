@@ -46,16 +46,35 @@ bool IsPartOf(const GameObject& object, const GameObject& whole) {
 }  // namespace
 
 // As third-person cameras do: a solid between the vehicle and the camera's place (a rock face,
-// a wall) brings the camera in front of it, so the player sees the vehicle, not the rock.
+// a wall) brings the camera in front of it, so the player sees the vehicle, not the rock. The
+// lines of sight run to the vehicle's cab and to its flanks at the cab's height: a rock that
+// hides half the machine hides what the player is working with.
 // distance and height stay as set: the scripts' values are what the camera returns to.
 glm::vec3 FollowCamera::PulledIn(const GameObject& vehicle, glm::vec3 focus, glm::vec3 eye) const {
   constexpr float kClearance = 0.3f;             // in front of the solid, so the near plane does not cut it
   glm::vec3 sight = focus + glm::vec3(0, 1, 0);  // the cab, not the wheels' contact with the ground
-  auto hit = FirstSolidOnSegment(gameObject().world(), sight, eye,
-                                 [&](const Collider& c) { return IsPartOf(c.gameObject(), vehicle); });
-  if (!hit) return eye;
   float length = glm::length(eye - sight);
-  float fraction = length > 0 ? std::max(hit->fraction - kClearance / length, 0.0f) : 0.0f;
+  if (length <= 0.0f) return eye;
+  // Across the line of sight, level with the ground, as wide as the vehicle shows.
+  glm::vec3 across = glm::cross(glm::vec3(0, 1, 0), eye - sight);
+  across = glm::length(across) > 1e-4f ? glm::normalize(across) : glm::vec3(1, 0, 0);
+  float halfWidth = 0.0f;
+  if (auto bounds = WorldBounds(vehicle)) {
+    glm::vec3 half = (bounds->max - bounds->min) * 0.5f;
+    halfWidth = std::min(std::fabs(across.x) * half.x + std::fabs(across.z) * half.z, 3.0f);
+  }
+  auto own = [&](const Collider& c) { return IsPartOf(c.gameObject(), vehicle); };
+  float nearest = 1.0f;
+  bool blocked = false;
+  for (float side : {0.0f, -1.0f, 1.0f}) {
+    if (side != 0.0f && halfWidth <= 0.0f) break;
+    if (auto hit = FirstSolidOnSegment(gameObject().world(), sight + across * (side * halfWidth), eye, own)) {
+      nearest = std::min(nearest, hit->fraction);
+      blocked = true;
+    }
+  }
+  if (!blocked) return eye;
+  float fraction = std::max(nearest - kClearance / length, 0.0f);
   return sight + (eye - sight) * fraction;
 }
 

@@ -188,6 +188,39 @@ TEST_F(VehicleTest, TheFollowCameraStaysBehindAtItsDistanceAndHeight) {
   EXPECT_EQ(engine::vehicle::FollowCamera::Current().get(), camera.get());
 }
 
+// A solid between the camera's place and the vehicle brings the camera in front of it: one
+// across the line to the cab, and one that hides only a flank (a rock face the vehicle is set
+// beside); one off to the side leaves the camera where it was set.
+struct Wall {
+  const char* what;
+  glm::vec3 center, size;
+  bool pulledIn;
+};
+class FollowCameraWallTest : public VehicleTest, public ::testing::WithParamInterface<Wall> {};
+
+TEST_P(FollowCameraWallTest, PullsInOnlyWhenTheWallHidesTheVehicle) {
+  Ref<engine::vehicle::FollowCamera> camera;
+  Make([&](engine::World& w) {
+    camera = Object(w, "rcccam")->AddComponent<engine::vehicle::FollowCamera>();
+    Object(w, "wall", GetParam().center)->AddComponent<engine::BoxCollider>()->size = GetParam().size;
+  });
+  camera->SetDistanceHeight(10.0f, 2.0f);
+  Seconds(0.1);
+  glm::vec3 back = At() - camera->transform().position();
+  float distance = std::sqrt(back.x * back.x + back.z * back.z);
+  if (GetParam().pulledIn)
+    EXPECT_LT(distance, 5.0f) << GetParam().what;
+  else
+    EXPECT_NEAR(distance, 10.0f, 1e-3f) << GetParam().what;
+  EXPECT_NEAR(camera->distance, 10.0f, 0.0f) << "the set distance is kept";
+}
+
+// The truck is 2 m wide at the origin facing +z; the camera stands 10 m behind it, 2 m up.
+INSTANTIATE_TEST_SUITE_P(Walls, FollowCameraWallTest,
+                         ::testing::Values(Wall{"across the middle", {0, 2, -5}, {10, 4, 0.5f}, true},
+                                           Wall{"beside the right flank", {1.7f, 2, -5}, {2.6f, 4, 0.5f}, true},
+                                           Wall{"off to the side", {4.0f, 2, -5}, {2.0f, 4, 0.5f}, false}));
+
 // The autopilot reaches targets ahead, to the side and behind, also on a heavy drag.
 struct Course {
   glm::vec3 target;
