@@ -112,7 +112,7 @@ class Component : public std::enable_shared_from_this<Component> {
     }
     return i;
   }
-  // A transform's pose (position, rotation, scale, stale flag) comes first after its Component
+  // A transform's pose (rotation, stale flag, position, scale) comes first after its Component
   // base: the bytes a component moving its object touches.
   static void PrefetchPose(const Transform* transform) {
     if (!transform) return;

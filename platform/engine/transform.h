@@ -86,12 +86,13 @@ class Transform : public Component {
   void MarkStale();
   void Refresh() const;
 
-  // Hot fields first, so a frame's turn of a prop touches as few cache lines as possible.
-  glm::vec3 localPosition_{0.0f};
+  // Hot fields first, so a frame's turn of a prop touches as few cache lines as possible: the
+  // rotation beside the flag a change reads.
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 localScale_{1.0f};
   // A clean transform has clean ancestors, so marking stops at the first stale one.
   mutable bool stale_ = true;
+  glm::vec3 localPosition_{0.0f};
+  glm::vec3 localScale_{1.0f};
   unsigned long long poseVersion_ = 0;
   // The angles last set as Euler angles and the rotation they gave; made when first set.
   struct EulerHint {
