@@ -50,7 +50,7 @@ bool IsPartOf(const GameObject& object, const GameObject& whole) {
 // lines of sight run to the vehicle's cab and to its flanks at the cab's height: a rock that
 // hides half the machine hides what the player is working with.
 // distance and height stay as set: the scripts' values are what the camera returns to.
-glm::vec3 FollowCamera::PulledIn(const GameObject& vehicle, glm::vec3 focus, glm::vec3 eye) const {
+glm::vec3 FollowCamera::PulledIn(const VehicleController& vehicle, glm::vec3 focus, glm::vec3 eye) const {
   constexpr float kClearance = 0.3f;             // in front of the solid, so the near plane does not cut it
   glm::vec3 sight = focus + glm::vec3(0, 1, 0);  // the cab, not the wheels' contact with the ground
   float length = glm::length(eye - sight);
@@ -58,16 +58,17 @@ glm::vec3 FollowCamera::PulledIn(const GameObject& vehicle, glm::vec3 focus, glm
   // Across the line of sight, level with the ground, as wide as the vehicle shows.
   glm::vec3 across = glm::cross(glm::vec3(0, 1, 0), eye - sight);
   across = glm::length(across) > 1e-4f ? glm::normalize(across) : glm::vec3(1, 0, 0);
-  float halfWidth = 0.0f;
-  if (auto bounds = WorldBounds(vehicle)) {
-    glm::vec3 half = (bounds->max - bounds->min) * 0.5f;
-    halfWidth = std::min(std::fabs(across.x) * half.x + std::fabs(across.z) * half.z, 3.0f);
-  }
-  auto own = [&](const Collider& c) { return IsPartOf(c.gameObject(), vehicle); };
+  // The footprint from the wheel layout (tyres a little outside the track, bumpers past the
+  // axles): known without walking the vehicle's parts every frame.
+  const Transform& body = vehicle.transform();
+  float halfTrack = vehicle.trackWidth * 0.5f + 0.25f;
+  float halfLength = vehicle.wheelBase * 0.5f + vehicle.wheelRadius;
+  float halfWidth = std::fabs(glm::dot(across, body.right())) * halfTrack +
+                    std::fabs(glm::dot(across, body.forward())) * halfLength;
+  auto own = [&](const Collider& c) { return IsPartOf(c.gameObject(), vehicle.gameObject()); };
   float nearest = 1.0f;
   bool blocked = false;
   for (float side : {0.0f, -1.0f, 1.0f}) {
-    if (side != 0.0f && halfWidth <= 0.0f) break;
     if (auto hit = FirstSolidOnSegment(gameObject().world(), sight + across * (side * halfWidth), eye, own)) {
       nearest = std::min(nearest, hit->fraction);
       blocked = true;
@@ -87,7 +88,7 @@ void FollowCamera::LateUpdate() {
   float length = std::sqrt(forward.x * forward.x + forward.z * forward.z);
   forward = length > 1e-4f ? forward / length : glm::vec3(0, 0, 1);
   glm::vec3 focus = car.position();
-  glm::vec3 eye = PulledIn(vehicle->gameObject(), focus, focus - forward * distance + glm::vec3(0, height, 0));
+  glm::vec3 eye = PulledIn(*vehicle, focus, focus - forward * distance + glm::vec3(0, height, 0));
   Transform& self = transform();
   self.SetPosition(eye);
   glm::vec3 look = focus - eye;

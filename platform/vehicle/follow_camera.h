@@ -32,7 +32,7 @@ class FollowCamera : public engine::Component {
   void LateUpdate() override;
 
  private:
-  glm::vec3 PulledIn(const GameObject& vehicle, glm::vec3 focus, glm::vec3 eye) const;
+  glm::vec3 PulledIn(const VehicleController& vehicle, glm::vec3 focus, glm::vec3 eye) const;
   mutable Ref<VehicleController> found_;
 };
 
