@@ -1,6 +1,7 @@
 #include "platform/vehicle/follow_camera.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/engine/physics.h"
 #include "platform/engine/solids.h"
@@ -66,16 +67,12 @@ glm::vec3 FollowCamera::PulledIn(const VehicleController& vehicle, glm::vec3 foc
   float halfWidth = std::fabs(glm::dot(across, body.right())) * halfTrack +
                     std::fabs(glm::dot(across, body.forward())) * halfLength;
   auto own = [&](const Collider& c) { return IsPartOf(c.gameObject(), vehicle.gameObject()); };
-  float nearest = 1.0f;
-  bool blocked = false;
-  for (float side : {0.0f, -1.0f, 1.0f}) {
-    if (auto hit = FirstSolidOnSegment(gameObject().world(), sight + across * (side * halfWidth), eye, own)) {
-      nearest = std::min(nearest, hit->fraction);
-      blocked = true;
-    }
-  }
-  if (!blocked) return eye;
-  float fraction = std::max(nearest - kClearance / length, 0.0f);
+  std::optional<float> nearest;  // the nearest solid's place along the lines, when one blocks
+  for (float side : {0.0f, -1.0f, 1.0f})
+    if (auto hit = FirstSolidOnSegment(gameObject().world(), sight + across * (side * halfWidth), eye, own))
+      nearest = std::min(nearest.value_or(1.0f), hit->fraction);
+  if (!nearest) return eye;
+  float fraction = std::max(*nearest - kClearance / length, 0.0f);
   return sight + (eye - sight) * fraction;
 }
 
