@@ -17,7 +17,7 @@ struct FrontEndOptions {
   int fps = 60;
   int benchFrames = 0;  // --bench-frames: time the last N frames and print their percentiles at the end
   int screenWidth = 0, screenHeight = 0;  // --screen: the window's size in pixels; 0 for its own default
-  std::string dataDir;  // where the player's window size is remembered (empty: nowhere)
+  std::string dataDir;                    // where the player's window size is remembered (empty: nowhere)
 };
 
 class FrontEnd {

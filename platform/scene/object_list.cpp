@@ -57,7 +57,6 @@ bool SkipBlanks(const char*& p, const char* end) {
   return true;
 }
 
-
 }  // namespace
 
 // The bytes that can end an element or hide one of its ends: everything else is skipped whole.

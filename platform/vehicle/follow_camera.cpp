@@ -64,8 +64,8 @@ glm::vec3 FollowCamera::PulledIn(const VehicleController& vehicle, glm::vec3 foc
   const Transform& body = vehicle.transform();
   float halfTrack = vehicle.trackWidth * 0.5f + 0.25f;
   float halfLength = vehicle.wheelBase * 0.5f + vehicle.wheelRadius;
-  float halfWidth = std::fabs(glm::dot(across, body.right())) * halfTrack +
-                    std::fabs(glm::dot(across, body.forward())) * halfLength;
+  float halfWidth =
+      std::fabs(glm::dot(across, body.right())) * halfTrack + std::fabs(glm::dot(across, body.forward())) * halfLength;
   auto own = [&](const Collider& c) { return IsPartOf(c.gameObject(), vehicle.gameObject()); };
   std::optional<float> nearest;  // the nearest solid's place along the lines, when one blocks
   for (float side : {0.0f, -1.0f, 1.0f})
