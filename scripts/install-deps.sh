@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Sitework needs to build, test and run; only the missing ones.
 # Usage: scripts/install-deps.sh [--tests] [--wasm] [--web]
-#   --tests adds what the test suite needs (Xvfb, clang for fuzzing, clang-tidy, the WebAssembly
-#   build's tools, the browser); --wasm what the WebAssembly build needs (Emscripten, Node, and
-#   what builds its dependencies); --web the browser the page's tests drive (Debian's chromium)
-#   and npm, which installs their driver from the lock file.
+#   with no option, what building and playing the game needs (scripts/play.sh);
+#   --tests adds what the test suite needs (its libraries and tools, Xvfb, clang for fuzzing,
+#   clang-format, clang-tidy, the WebAssembly build's tools, the browser); --wasm what the
+#   WebAssembly build needs (Emscripten, Node, and what builds its dependencies); --web the browser
+#   the page's tests drive (Debian's chromium) and npm, which installs their driver from the lock
+#   file. Every program a test runs comes from here: a fresh Debian 12 has none of them.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsqlite3-dev sqlite3 nlohmann-json3-dev libfmt-dev libglm-dev libbullet-dev
-  libsdl2-dev libepoxy-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core zlib1g-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev libbullet-dev
+  libsdl2-dev libepoxy-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core zlib1g-dev
+)
+# The tests' libraries, the tools they run (sqlite3 reads the store back, dpkg-dev and file make
+# the .deb, desktop-file-utils checks the menu entry, Xvfb and xauth hold the window's display),
+# the benchmarks' library, the fuzz build's clang and the format and lint checkers.
+test_packages=(
+  libgtest-dev libgmock-dev libpng-dev libbenchmark-dev
+  sqlite3 dpkg-dev file desktop-file-utils xvfb xauth python3
+  clang libclang-rt-14-dev clang-format clang-tidy
 )
 wasm_packages=(emscripten node-acorn nodejs dpkg-dev tcl gzip)
 web_packages=(chromium)
@@ -19,7 +28,7 @@ web_packages=(chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 for option in "$@"; do
   case "$option" in
-    --tests) packages+=(xvfb xauth clang clang-tidy libclang-rt-14-dev python3 desktop-file-utils "${wasm_packages[@]}" "${web_packages[@]}") ;;
+    --tests) packages+=("${test_packages[@]}" "${wasm_packages[@]}" "${web_packages[@]}") ;;
     --wasm) packages+=("${wasm_packages[@]}") ;;
     --web) packages+=("${wasm_packages[@]}" "${web_packages[@]}") ;;
     *) echo "install-deps: unknown option $option" >&2; exit 2 ;;

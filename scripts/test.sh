@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-stages=(deps release-build release-tests wasm-build wasm-tests web debug-build asan-build asan-tests fuzz)
+stages=(deps format release-build release-tests wasm-build wasm-tests web debug-build asan-build asan-tests fuzz)
 
 # Configures and builds a preset with warnings as errors.
 build_preset() {
@@ -22,6 +22,12 @@ build_preset() {
 }
 
 stage_deps() { scripts/install-deps.sh --tests; }
+# Every tracked C++ file as .clang-format has it (Debian 12's clang-format, 14: other versions
+# format some lines differently). `clang-format -i FILE` mends one.
+stage_format() {
+  clang-format --version
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+}
 stage_release_build() { build_preset release; }
 stage_release_tests() { ctest --preset release -j"$jobs"; }
 stage_debug_build() { build_preset debug; }  # built for its warnings; its tests are the release ones
