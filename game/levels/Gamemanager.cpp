@@ -100,6 +100,7 @@ engine::Routine Gamemanager::NextCall() {
 void Gamemanager::Home() { StartCoroutine("Homecall", Homecall()); }
 
 engine::Routine Gamemanager::Homecall() {
+  LeavePause();  // before the scaled wait, which a held pause would never let end
   AdLoadingpanel->SetActive(true);
   if (AdsController::Instance) AdsController::Instance->ShowInterstitialAd_Loading_Admob();
   co_await WaitForSeconds(2);
@@ -107,6 +108,7 @@ engine::Routine Gamemanager::Homecall() {
 }
 
 void Gamemanager::Restart() {
+  LeavePause();
   AdLoadingpanel->SetActive(true);
   StartCoroutine("Restartcall", Restartcall());
   if (AdsController::Instance) AdsController::Instance->ShowInterstitialAd_Loading_Admob();
@@ -128,15 +130,25 @@ void Gamemanager::Pause() {
 }
 
 // A resume inside the 2 s does not cancel this: the panel still comes up when the wait ends.
+// From then until the player leaves the panel the level stands still, whatever an ad countdown
+// ending behind the panel sets.
 engine::Routine Gamemanager::Pause_Call() {
   co_await WaitForSeconds(2);
   AdLoadingpanel->SetActive(false);
   pausepanel->SetActive(true);
+  engine::Time::HoldStopped(true);
+}
+
+void Gamemanager::LeavePause() {
+  if (!engine::Time::heldStopped()) return;
+  engine::Time::HoldStopped(false);
+  engine::Time::SetTimeScale(1);
 }
 
 void Gamemanager::Resume() {
   if (AdsController::Instance) AdsController::Instance->HideBannerAd_Admob(2);
   pausepanel->SetActive(false);
+  LeavePause();
   if (MusicOn())
     gameplaymusic->Play();
   else

@@ -95,6 +95,8 @@ class Gamemanager : public engine::Component {
   void StartRestartcall() { StartCoroutine("Restartcall", Restartcall()); }
   void StartPause_Call() { StartCoroutine("Pause_Call", Pause_Call()); }
 
+  // Ends the pause panel's hold on game time: time scale 1 again.
+  void LeavePause();
   void SetDrags(float drag);
   void SetCamera(float distance, float height);
 

@@ -12,6 +12,8 @@ float Time::unscaledDeltaTime() { return World::Current().unscaledDeltaTime(); }
 float Time::fixedDeltaTime() { return World::Current().fixedDeltaTime(); }
 float Time::timeScale() { return World::Current().timeScale(); }
 void Time::SetTimeScale(float scale) { World::Current().SetTimeScale(scale); }
+void Time::HoldStopped(bool held) { World::Current().HoldTimeStopped(held); }
+bool Time::heldStopped() { return World::Current().timeHeldStopped(); }
 long long Time::frameCount() { return World::Current().frameCount(); }
 bool Time::inFixedStep() { return World::Current().inFixedStep(); }
 

@@ -16,6 +16,10 @@ class Time {
   static float fixedDeltaTime();  // 0.02 s of scaled time
   static float timeScale();
   static void SetTimeScale(float scale);  // 0 stops physics steps and scaled waits
+  // The player's pause: the scale held at 0, other writes ignored, until released (or the scene
+  // changes); releasing leaves the scale at 0 for the caller to set.
+  static void HoldStopped(bool held);
+  static bool heldStopped();
   static long long frameCount();
   static bool inFixedStep();
 };

@@ -605,6 +605,7 @@ void World::CarryOutSceneLoad(int index) {
   oldRoots.clear();
 
   activeScene_ = index;
+  timeHeld_ = false;  // a pause belongs to the scene it was taken in
   sceneRoots_ = newRoots;
   newRoots.insert(newRoots.end(), keptRoots_.begin() + static_cast<long>(keptBefore), keptRoots_.end());
   // Every new component, on an active object or not, is created now: with the scene's values

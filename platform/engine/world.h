@@ -113,7 +113,17 @@ class World {
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
   float fixedDeltaTime() const { return fixedDeltaTime_; }
   float timeScale() const { return timeScale_; }
-  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  // While a hold is on (the player's pause) the scale stays 0 and other writes are ignored: an ad
+  // countdown that ends under the pause panel must not start the level again. Releasing it
+  // leaves the scale at 0 for the releaser to set; a scene load releases it too.
+  void SetTimeScale(float scale) {
+    if (!timeHeld_) timeScale_ = scale < 0 ? 0 : scale;
+  }
+  void HoldTimeStopped(bool held) {
+    timeHeld_ = held;
+    if (held) timeScale_ = 0;
+  }
+  bool timeHeldStopped() const { return timeHeld_; }
   bool inFixedStep() const { return inFixedStep_; }
   void SetMaxPhysicsStepsPerFrame(int steps) { maxPhysicsSteps_ = steps; }
 
@@ -241,6 +251,7 @@ class World {
   long long frame_ = -1;
   double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, physicsAccumulator_ = 0;
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1;
+  bool timeHeld_ = false;
   float maxDeltaTime_ = 1.0f / 3.0f;
   int maxPhysicsSteps_ = 17;
   bool inFixedStep_ = false;

@@ -113,7 +113,12 @@ TEST_F(Manager, PausePanelComesUpTwoSecondsLaterEvenAfterAnEarlyResume) {
   EXPECT_TRUE(gm().gameplaymusic->isPlaying());
   EXPECT_NEAR(WhenHolds([&] { return On(gm().pausepanel); }) - paused, 2.0, 1e-9);
   EXPECT_FALSE(On(gm().AdLoadingpanel));
-  EXPECT_FLOAT_EQ(world->timeScale(), 1.0f);  // pausing leaves game time running
+  // Game time ran until the panel showed; the panel stops it until the player leaves it.
+  EXPECT_FLOAT_EQ(world->timeScale(), 0.0f);
+  world->SetTimeScale(1);  // an ad countdown ending behind the panel
+  EXPECT_FLOAT_EQ(world->timeScale(), 0.0f);
+  gm().Resume();
+  EXPECT_FLOAT_EQ(world->timeScale(), 1.0f);
 }
 
 TEST_F(Manager, ResumeWithTheSliderAtZeroLeavesTheMusicStopped) {
