@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-stages=(deps format release-build release-tests wasm-build wasm-tests web debug-build asan-build asan-tests fuzz)
+stages=(deps format release-build release-tests wasm-deps wasm-build wasm-tests web debug-build asan-build asan-tests fuzz)
 
 # Configures and builds a preset with warnings as errors.
 build_preset() {
@@ -31,11 +31,12 @@ stage_format() {
 stage_release_build() { build_preset release; }
 stage_release_tests() { ctest --preset release -j"$jobs"; }
 stage_debug_build() { build_preset debug; }  # built for its warnings; its tests are the release ones
-# The WebAssembly build (its warnings are not errors: clang 14 has its own). Bullet, SQLite and
-# FreeType for it are built once into the cache outside the clone; its tests compare each
-# scenario's records with the release build's.
+# Bullet, SQLite and FreeType for the WebAssembly build, built once into the cache outside the
+# clone (a stage of its own for its time: configuring the wasm preset would build them too).
+stage_wasm_deps() { scripts/wasm-deps.sh >/dev/null; }
+# The WebAssembly build (its warnings are not errors: clang 14 has its own); its tests compare
+# each scenario's records with the release build's.
 stage_wasm_build() {
-  scripts/wasm-deps.sh >/dev/null
   cmake --preset wasm >/dev/null
   cmake --build --preset wasm -j"$jobs"
 }
