@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "game_object.h"
@@ -61,8 +60,6 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
-  enum Callback : unsigned { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
-
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
   bool destroyed() const { return destroyed_; }
@@ -71,57 +68,7 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class GameObject;
   friend class World;
   friend bool IsAlive(const Component*);
-  template <class T>
-  friend constexpr FrameRuns FrameRunsOf();
-
-  // The loop over a stretch of a per-frame list whose components are all of type T (as created:
-  // the call is not virtual). Index-based: a callback may add components, which are appended
-  // and not started yet.
-  template <class T, unsigned Callback>
-  static std::size_t RunFrame(std::vector<FrameEntry>& list, std::size_t i) {
-    // Components and transforms sit in creation order, yet a list longer than the caches hold
-    // waits on memory for each one unless it asks early; a shorter one is in cache already and
-    // the asking would only cost.
-    constexpr std::size_t kLongList = 32768;
-    if (list.size() - i > kLongList) return RunStretch<T, Callback, true>(list, i);
-    return RunStretch<T, Callback, false>(list, i);
-  }
-  template <class T, unsigned Callback, bool kFetchAhead>
-  static std::size_t RunStretch(std::vector<FrameEntry>& list, std::size_t i) {
-    // The components two strides ahead, and the transforms of those one stride ahead (their
-    // components have arrived by then).
-    constexpr std::size_t kAhead = 16;
-    for (; i < list.size() && list[i].run == &RunFrame<T, Callback>; ++i) {
-      if constexpr (kFetchAhead) {
-        if (i + 2 * kAhead < list.size()) __builtin_prefetch(list[i + 2 * kAhead].component);
-        if (i + kAhead < list.size()) PrefetchPose(list[i + kAhead].component->transform_);
-      }
-      Component* c = list[i].component;
-      if (!c->live_) continue;
-      try {
-        T& typed = static_cast<T&>(*c);
-        if constexpr (Callback == kUpdate)
-          typed.T::Update();
-        else if constexpr (Callback == kLateUpdate)
-          typed.T::LateUpdate();
-        else
-          typed.T::FixedUpdate();
-      } catch (...) {
-        ReportFrameError(*c, Callback);
-      }
-    }
-    return i;
-  }
-  // A transform's pose (rotation, stale flag, position, scale) comes first after its Component
-  // base: the bytes a component moving its object touches.
-  static void PrefetchPose(const Transform* transform) {
-    if (!transform) return;
-    const char* pose = reinterpret_cast<const char*>(transform) + sizeof(Component);
-    __builtin_prefetch(pose);
-    __builtin_prefetch(pose + 40);
-  }
-  // Inside a handler: writes the error line for the exception being handled.
-  static void ReportFrameError(Component& component, unsigned callback) noexcept;
+  friend struct FrameLoop;
 
   // The object's transform first, beside the flags: a per-frame callback that moves its object
   // reaches the transform without loading the object.
@@ -145,17 +92,7 @@ class Component : public std::enable_shared_from_this<Component> {
   }
 };
 
-// Which per-frame callbacks a type overrides, known when it is added, and the loops that call them.
-template <class T>
-constexpr FrameRuns FrameRunsOf() {
-  FrameRuns runs;
-  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
-    runs.update = &Component::RunFrame<T, Component::kUpdate>;
-  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
-    runs.lateUpdate = &Component::RunFrame<T, Component::kLateUpdate>;
-  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
-    runs.fixedUpdate = &Component::RunFrame<T, Component::kFixedUpdate>;
-  return runs;
-}
-
 }  // namespace engine
+
+// The per-frame loops each component type gets when it is added.
+#include "frame_loop.h"

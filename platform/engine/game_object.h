@@ -32,7 +32,7 @@ struct FrameRuns {
 };
 
 template <class T>
-constexpr FrameRuns FrameRunsOf();  // in component.h
+constexpr FrameRuns FrameRunsOf();  // in frame_loop.h
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
  public:

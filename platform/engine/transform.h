@@ -80,6 +80,7 @@ class Transform : public Component {
 
  private:
   friend class GameObject;  // a new parent moves the world pose
+  friend struct FrameLoop;  // fetches the pose ahead of the callbacks
   void Changed() {
     if (!stale_) MarkStale();
   }

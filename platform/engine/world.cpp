@@ -122,7 +122,7 @@ void World::RunFrameList(std::vector<FrameEntry>& list) {
   for (std::size_t i = 0; i < list.size();) i = list[i].run(list, i);
 }
 
-void Component::ReportFrameError(Component& component, unsigned callback) noexcept {
+void FrameLoop::ReportError(Component& component, unsigned callback) noexcept {
   std::string_view name = callback == kUpdate ? "Update" : callback == kLateUpdate ? "LateUpdate" : "FixedUpdate";
   // The error in hand, rethrown into the world's one error boundary.
   component.object_->world().Guard(&component, name, [] { throw; });
