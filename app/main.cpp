@@ -9,27 +9,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <fmt/format.h>
 
 #include "app/runner/command_line.h"
-#include "app/runner/extensions.h"
 #include "app/runner/front_end.h"
-#include "app/runner/probe.h"
-#include "app/runner/run.h"
-#include "app/runner/scenario.h"
-#include "game/register.h"
-#include "platform/engine/engine.h"
 #include "platform/engine/input_file.h"
-#include "platform/engine/std_compat.h"
 #include "platform/engine/store_lock.h"
-#include "platform/physics/bullet_physics.h"
-#include "platform/scene/scene_loader.h"
+#include "start_up.h"
 
 #ifdef SITEWORK_WINDOW
 #include "app/desktop/desktop_front_end.h"
@@ -71,16 +63,7 @@ std::string DefaultScenesDir() {
   return SITEWORK_SOURCE_DIR "/scenes";
 }
 
-#ifdef SITEWORK_WINDOW
-// The desktop front end, or nullptr with the reason there is none.
-std::unique_ptr<runner::FrontEnd> OpenWindow(const runner::FrontEndOptions& options, std::string* why) {
-  if (!HasDisplay()) {
-    *why = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); use --headless or --scenario FILE";
-    return nullptr;
-  }
-  return desktop::CreateFrontEnd(options, why);
-}
-#else
+#ifndef SITEWORK_WINDOW
 // Hands a window run to the window program with the same arguments; returns only when it cannot.
 int RunWindowProgram(char** argv) {
   if (!HasDisplay())
@@ -98,115 +81,62 @@ int RunWindowProgram(char** argv) {
 }
 #endif
 
+// The command line's program: the window (in `sitework-window`), or headless on the virtual clock.
+class NativeProgram : public app::Program {
+ public:
+  void Refuse(std::string_view message) override { BadInput(message); }
+
+  std::optional<int> PassOn(const runner::CommandLine& options, [[maybe_unused]] char** argv) override {
+#ifndef SITEWORK_WINDOW
+    using Mode = runner::CommandLine::Mode;
+    if (options.mode == Mode::Desktop || options.mode == Mode::Window) return RunWindowProgram(argv);
+#else
+    (void)options;
+#endif
+    return std::nullopt;
+  }
+
+  std::string ScenesDir() const override { return DefaultScenesDir(); }
+  std::string DataDir(bool /*live*/) const override { return runner::DefaultDataDir(); }
+
+  bool HoldDataFolder(const std::string& dataDir, bool /*live*/) override {
+    folderLock_ = engine::LockDataFolder(dataDir);
+    using LockState = engine::DataFolderLockResult::State;
+    if (folderLock_.state == LockState::HeldElsewhere) {
+      BadInput(folderLock_.why);
+      return false;
+    }
+    if (folderLock_.state == LockState::NoLock && !folderLock_.why.empty())
+      std::fprintf(stderr, "sitework: warning: the data folder is not locked (%s); run one game on it at a time\n",
+                   engine::Printable(folderLock_.why).c_str());
+    return true;
+  }
+
+  std::unique_ptr<runner::FrontEnd> OpenFrontEnd([[maybe_unused]] const runner::FrontEndOptions& options, bool /*live*/,
+                                                 std::string* why) override {
+#ifdef SITEWORK_WINDOW
+    if (!HasDisplay()) {
+      *why =
+          "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); use --headless or --scenario FILE";
+      return nullptr;
+    }
+    return desktop::CreateFrontEnd(options, why);
+#else
+    *why = "this build has no desktop front end; use --headless or --scenario FILE";
+    return nullptr;
+#endif
+  }
+
+ private:
+  // Held for the whole session: released after the world and its store are gone.
+  engine::DataFolderLockResult folderLock_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  runner::CommandLine options;
-  try {
-    options = runner::ParseCommandLine(args);
-  } catch (const runner::UsageError& e) {
-    return BadInput(e.what());
-  }
-  if (auto answered = runner::AnswerWithoutRunning(options, SITEWORK_VERSION)) return *answered;
-  using Mode = runner::CommandLine::Mode;
-
-  const bool windowed = options.mode == Mode::Desktop || options.mode == Mode::Window;
-#ifndef SITEWORK_WINDOW
-  if (windowed) return RunWindowProgram(argv);
-#endif
-
-  // The program's one registry: the world, the scene reader and the scenario reader are given it.
-  engine::reflect::Registry& registry = engine::reflect::Registry::Global();
-  game::RegisterAll(registry);
-  runner::RegisterScenarioProbe(registry);
-  runner::Extensions extensions;
-  runner::RegisterAllExtensions(extensions);
-
-  const std::string scenesDir = options.scenesDir.value_or(DefaultScenesDir());
-  // Everything is read and checked before the first frame: the scenario, the scenes, the folders.
-  // Reading and checking the scene files is most of a headless start, so it runs on a thread of
-  // its own while the world, its text measure and the physics are set up; its errors still come
-  // after the scenario's, as they did when it ran in line.
-  // Where there are no threads (the WebAssembly build), they are read later, in line.
-  auto scenesLoading = std::async(compat::launch_aside, [&registry, buildList = scenesDir + "/build.json"] {
-    return engine::scene::LoadBuildList(registry, buildList);
-  });
-  engine::DataFolderLockResult folderLock;     // outlives the world and its store
-  std::unique_ptr<runner::FrontEnd> frontEnd;  // outlives the world, as the ads it shows do
-  engine::World world;
-  world.SetRegistry(registry);
-  world.SetPhysics(engine::physics::CreatePhysicsBackend());
-  runner::Scenario scenario;
-  std::vector<engine::SceneDefinition> scenes;
-  std::string dataDir;
-  try {
-    if (options.mode != Mode::Desktop)
-      scenario = runner::LoadScenarioFile(options.scenario.value_or(scenesDir + "/demo.scn"), extensions, registry);
-    scenes = scenesLoading.get();
-    if (scenes.empty()) return BadInput(scenesDir + "/build.json: the build list names no scene");
-    // The data folder is touched only once the scenario and the scenes are known to be good: a
-    // run that never starts creates nothing and moves no damaged store aside.
-    dataDir = options.dataDir.value_or(runner::DefaultDataDir());
-    runner::EnsureDataDir(dataDir);
-  } catch (const std::exception& e) {
-    return BadInput(e.what());
-  }
-
-  // One game per data folder, for the whole session: taken before a window opens or the store is
-  // read, and released after the world and its store are gone.
-  folderLock = engine::LockDataFolder(dataDir);
-  using LockState = engine::DataFolderLockResult::State;
-  if (folderLock.state == LockState::HeldElsewhere) return BadInput(folderLock.why);
-  if (folderLock.state == LockState::NoLock && !folderLock.why.empty())
-    std::fprintf(stderr, "sitework: warning: the data folder is not locked (%s); run one game on it at a time\n",
-                 engine::Printable(folderLock.why).c_str());
-  std::unique_ptr<engine::Store> store;
-  try {
-    store = engine::OpenSqliteStore(dataDir + "/settings.db");
-  } catch (const std::exception& e) {
-    return BadInput(fmt::format("{}/settings.db: {}", dataDir, e.what()));
-  }
-
-#ifdef SITEWORK_WINDOW
-  if (windowed) {
-    std::string why;
-    runner::FrontEndOptions windowOptions;
-    windowOptions.scripted = options.mode == Mode::Window;
-    windowOptions.fps = options.fps;
-    windowOptions.benchFrames = options.benchFrames;
-    if (options.screenGiven) {
-      windowOptions.screenWidth = options.screenWidth;
-      windowOptions.screenHeight = options.screenHeight;
-    }
-    windowOptions.dataDir = dataDir;
-    frontEnd = OpenWindow(windowOptions, &why);
-    if (!frontEnd) return BadInput(why);
-  }
-#endif
-
-  world.SetBuildList(std::move(scenes));
-  world.SetStore(std::move(store));
-
-  // Headless, the screen is the one asked for; a window reports its own size every frame.
-  world.device().screenWidth = options.screenWidth;
-  world.device().screenHeight = options.screenHeight;
-  runner::Output output(stdout);
-  engine::RealClock realClock;
-  if (frontEnd) frontEnd->Attach(world);
-  runner::RunOptions runOptions = runner::RunOptionsFor(options, dataDir);
-  runOptions.frontEnd = frontEnd.get();
-  if (options.mode == Mode::Desktop) runOptions.realClock = &realClock;
-  runner::Run run(world, output, extensions, std::move(runOptions));
-  int status = 0;
-  try {
-    status = options.mode == Mode::Desktop ? run.PlayInteractive() : run.Play(scenario);
-  } catch (const runner::RunConfigError& e) {
-    output.Flush();
-    return BadInput(e.what());
-  }
-  // Records that never reached stdout make a run nobody can check: not a success.
-  if (!output.Flush())
-    return BadInput(fmt::format("cannot write the records to stdout ({})", std::strerror(output.error())));
-  return status;
+  NativeProgram program;  // outlives the session, and so holds the data folder until its end
+  auto started = app::StartUp(std::span(argv, static_cast<std::size_t>(argc)), program);
+  if (const int* status = std::get_if<int>(&started)) return *status;
+  return std::get<std::unique_ptr<app::Session>>(started)->Play();
 }
