@@ -104,14 +104,16 @@ void LoadAd(AdmobManager& client, const std::string& unitId,
   });
 }
 
-// The reward of one show request runs at most once, whatever the network reports.
-std::function<void(ads_sdk::Reward)> OnceReward(Action reward) {
-  auto pending = std::make_shared<Action>(std::move(reward));
-  return [pending](ads_sdk::Reward) {
-    Action run = std::exchange(*pending, nullptr);
-    if (run) run();
-  };
-}
+// How long a rewarded ad closed before its reward came is kept for that reward (real time).
+constexpr double kLateRewardWait = 5;
+// A background this soon after the game opened an address is the trip to that page (seconds).
+constexpr double kPageLeaveWindow = 5;
+// The gap before the retry of a load that failed `failures` times in a row: 2, 4, 8 ... 64 s.
+double RetryGap(int failures) { return static_cast<double>(1 << std::clamp(failures, 1, 6)); }
+
+template <class Ad>
+constexpr bool kRewardedForm =
+    std::is_same_v<Ad, ads_sdk::RewardedAd> || std::is_same_v<Ad, ads_sdk::RewardedInterstitialAd>;
 
 }  // namespace
 
@@ -182,11 +184,11 @@ void AdmobManager::InitiliazeStuff() {
   Start_UserConsent();
 }
 
+// The consent information is updated at every launch, so a returning player's status and the
+// privacy-options requirement are known; consent stored by an earlier launch starts ads at once.
 void AdmobManager::Start_UserConsent() {
-  if (ads_sdk::ConsentInformation::CanRequestAds())
-    InitializeGoogleMobileAds();
-  else
-    InitializeGoogleMobileAdsConsent();
+  if (ads_sdk::ConsentInformation::CanRequestAds()) InitializeOnce();
+  InitializeGoogleMobileAdsConsent();
   PrintStatus(fmt::format("Consent CanRequestAds is {}", TrueFalse(ads_sdk::ConsentInformation::CanRequestAds())),
               false);
 }
@@ -212,7 +214,7 @@ void AdmobManager::GatherConsent() {
 
 void AdmobManager::OnConsentInfoUpdated(const std::optional<ads_sdk::FormError>& error) {
   if (error) {
-    InitializeGoogleMobileAds();
+    InitializeOnce();
     PrintStatus("Consent information update failed: " + error->message, false);
     return;
   }
@@ -225,15 +227,20 @@ void AdmobManager::OnConsentInfoUpdated(const std::optional<ads_sdk::FormError>&
 
 void AdmobManager::OnConsentFormHandled(const std::optional<ads_sdk::FormError>& error) {
   if (error) {
-    InitializeGoogleMobileAds();
+    InitializeOnce();
     PrintStatus("Consent form handling failed:  " + error->message, false);
     return;
   }
   PrintStatus("Consent form handled successfully.", false);
   bool canRequest = ads_sdk::ConsentInformation::CanRequestAds();
-  InitializeGoogleMobileAds();
+  InitializeOnce();
   PrintStatus(canRequest ? "Consent obtained. Initializing ads..." : "Consent not obtained. Ads cannot be requested.",
               false);
+}
+
+void AdmobManager::InitializeOnce() {
+  if (!std::exchange(initializeCalled_, true)) return InitializeGoogleMobileAds();
+  RequestWhatConsentHeldBack();
 }
 
 void AdmobManager::InitializeGoogleMobileAds() {
@@ -334,6 +341,8 @@ void AdmobManager::OnDestroy() {
   for (auto& ad : _rewardedInterstitialAd)
     if (ad) ad->Destroy(), ad.reset();
   if (_appOpenAd) _appOpenAd->Destroy(), _appOpenAd.reset();
+  for (auto& ad : std::exchange(closedAwaitingReward_, {}))
+    if (!ad->destroyed()) ad->Destroy();
 }
 
 // ---- banners -------------------------------------------------------------------------------------
@@ -458,6 +467,7 @@ void AdmobManager::Destroy_BannerAd(int index) {
 
 template <class Ad>
 struct AdmobManager::Form {
+  ads_sdk::Format format;
   const char* consentName;  // in the line of a load that consent refuses
   bool AdmobManager::*loading;
   bool AdmobManager::*showing;  // an app-open ad is on screen (nullptr for the others)
@@ -488,11 +498,15 @@ std::string Line(const char* pattern, const Args&... args) {
   return fmt::format(fmt::runtime(pattern), args...);
 }
 
-// Shows the ad; the rewarded forms hand over the request's reward, once at most.
+// Shows the ad; the rewarded forms hand over the request's reward, run once at most whatever
+// the network reports (emptied when it runs).
 template <class Ad>
-void ShowAd(Ad& ad, Action reward) {
-  if constexpr (std::is_same_v<Ad, ads_sdk::RewardedAd> || std::is_same_v<Ad, ads_sdk::RewardedInterstitialAd>)
-    ad.Show(OnceReward(std::move(reward)));
+void ShowAd(Ad& ad, const std::shared_ptr<Action>& due) {
+  if constexpr (kRewardedForm<Ad>)
+    ad.Show([due](ads_sdk::Reward) {
+      Action run = std::exchange(*due, nullptr);
+      if (run) run();
+    });
   else
     ad.Show();
 }
@@ -525,13 +539,14 @@ void AdmobManager::OnLoaded(const Form<Ad>& form, int index, std::shared_ptr<Ad>
     this->*form.loading = false;
     PrintStatus(Line(form.loadError, index, form.loadErrorMessageOnly ? error->message() : error->ToString()), false);
     ExtraErrorLines(*error);
-    return;
+    return RetryLater(form, index);
   }
   if (!ad) {
     this->*form.loading = false;
     PrintStatus(Line(form.loadedNothing, index), false);
-    return;
+    return RetryLater(form, index);
   }
+  retries_[static_cast<std::size_t>(form.format)].failures = 0;
   auto& slot = form.slot(*this, index);
   if (slot) slot->Destroy(), slot.reset();
   slot = ad;
@@ -553,19 +568,30 @@ void AdmobManager::RegisterHandlers(const Form<Ad>& form, const std::shared_ptr<
   }
   CountEvents(*ad);
   // Closed or failed: off the screen, the flags cleared, the next ad asked for, then the line.
-  auto over = [self, &form, index, shown](const std::string& line) {
+  auto over = [self, &form, index, shown](const std::string& line, bool closed) {
     AdmobManager& m = *self.get();
     m.TakeOffScreen(shown);
     if (form.showing) m.*form.showing = false;
     m.*form.loading = false;
+    if constexpr (kRewardedForm<Ad>) {
+      // Closed with its reward still to come: taken out of the slot, so the reload does not
+      // destroy it (and its reward handler with it), and released once the reward is in.
+      std::shared_ptr<Action> due = m.TakeRewardDue(shown);
+      auto& slot = form.slot(m, index);
+      if (closed && due && *due && slot && slot == shown.lock()) {
+        std::shared_ptr<ads_sdk::FullScreenAd> kept = std::exchange(slot, nullptr);
+        m.closedAwaitingReward_.push_back(kept);
+        m.StartCoroutine("ReleaseAfterLateReward", m.ReleaseAfterLateReward(kept, due));
+      }
+    }
     form.reload(m, index);
     m.PrintStatus(line, false);
   };
   ad->OnClosed += [self, &form, index, over] {
-    if (self) over(Line(form.closed, index));
+    if (self) over(Line(form.closed, index), true);
   };
   ad->OnShowFailed += [self, &form, index, over](const std::optional<ads_sdk::AdError>& error) {
-    if (self) over(Line(form.showFailed, index, ads_sdk::ErrorText(error)));
+    if (self) over(Line(form.showFailed, index, ads_sdk::ErrorText(error)), false);
   };
 }
 
@@ -575,7 +601,9 @@ void AdmobManager::Show(const Form<Ad>& form, int index, Action reward, Action f
   auto& held = form.slot(*this, index);
   if (held && held->CanShow()) {
     PutOnScreen(held);
-    ShowAd(*held, std::move(reward));
+    auto due = std::make_shared<Action>(std::move(reward));
+    if (*due) rewardsDue_.push_back({held, due});
+    ShowAd(*held, due);
     PrintStatus(Line(form.shown, index), false);
     return;
   }
@@ -634,6 +662,56 @@ void AdmobManager::CountEvents(Handle& ad) {
 }
 
 template <class Ad>
+void AdmobManager::RetryLater(const Form<Ad>& form, int index) {
+  Retry& retry = retries_[static_cast<std::size_t>(form.format)];
+  retry.failures++;
+  if (retry.pending) return;  // one retry a format at a time
+  retry.pending = true;
+  double gap = RetryGap(retry.failures);
+  PrintStatus(fmt::format("{} load asked again in {} s", form.consentName, gap), false);
+  StartCoroutine(fmt::format("RetryLoad{}", form.consentName), RetryLoad(form, index, gap));
+}
+
+template <class Ad>
+engine::Routine AdmobManager::RetryLoad(const Form<Ad>& form, int index, double gap) {
+  co_await engine::WaitForSecondsRealtime(gap);
+  retries_[static_cast<std::size_t>(form.format)].pending = false;
+  // A load on its way (a show asked for one meanwhile) or an ad held needs no retry.
+  if (this->*form.loading || form.slot(*this, index)) co_return;
+  form.reload(*this, index);
+}
+
+std::shared_ptr<Action> AdmobManager::TakeRewardDue(const std::weak_ptr<ads_sdk::FullScreenAd>& ad) {
+  std::shared_ptr<Action> due;
+  std::erase_if(rewardsDue_, [&](const RewardDue& entry) {
+    if (entry.ad.expired()) return true;
+    if (!SameAd(entry.ad, ad)) return false;
+    due = entry.reward;
+    return true;
+  });
+  return due;
+}
+
+engine::Routine AdmobManager::ReleaseAfterLateReward(std::shared_ptr<ads_sdk::FullScreenAd> ad,
+                                                     std::shared_ptr<Action> due) {
+  const double until = engine::Time::unscaledTime() + kLateRewardWait;
+  while (*due && engine::Time::unscaledTime() < until) co_await engine::NextFrame();
+  ReleaseClosed(ad);
+}
+
+void AdmobManager::ReleaseClosed(const std::shared_ptr<ads_sdk::FullScreenAd>& ad) {
+  std::erase(closedAwaitingReward_, ad);
+  if (!ad->destroyed()) ad->Destroy();
+}
+
+bool AdmobManager::FullScreenAdOnScreen() const {
+  return std::any_of(onScreen_.begin(), onScreen_.end(), [](const std::weak_ptr<ads_sdk::FullScreenAd>& w) {
+    auto ad = w.lock();
+    return ad && !ad->destroyed();
+  });
+}
+
+template <class Ad>
 void AdmobManager::Destroy(const Form<Ad>& form, int index) {
   auto& held = form.slot(*this, index);
   if (!held) return;
@@ -645,6 +723,7 @@ void AdmobManager::Destroy(const Form<Ad>& form, int index) {
 // The four forms, one field a line.
 // clang-format off
 const AdmobManager::Form<ads_sdk::InterstitialAd> AdmobManager::kInterstitial{
+    .format = ads_sdk::Format::Interstitial,
     .consentName = "Interstitial",
     .loading = &AdmobManager::isLoadingInterstitialAd,
     .showing = nullptr,
@@ -668,6 +747,7 @@ const AdmobManager::Form<ads_sdk::InterstitialAd> AdmobManager::kInterstitial{
 };
 
 const AdmobManager::Form<ads_sdk::RewardedAd> AdmobManager::kRewarded{
+    .format = ads_sdk::Format::Rewarded,
     .consentName = "Rewarded",
     .loading = &AdmobManager::isLoadingRewardedAd,
     .showing = nullptr,
@@ -691,6 +771,7 @@ const AdmobManager::Form<ads_sdk::RewardedAd> AdmobManager::kRewarded{
 };
 
 const AdmobManager::Form<ads_sdk::RewardedInterstitialAd> AdmobManager::kRewardedInterstitial{
+    .format = ads_sdk::Format::RewardedInterstitial,
     .consentName = "RewardedInterstitial",
     .loading = &AdmobManager::isLoadingRewardedInterstitialAd,
     .showing = nullptr,
@@ -715,6 +796,7 @@ const AdmobManager::Form<ads_sdk::RewardedInterstitialAd> AdmobManager::kRewarde
 
 // One unit, so the slot index is always 0.
 const AdmobManager::Form<ads_sdk::AppOpenAd> AdmobManager::kAppOpen{
+    .format = ads_sdk::Format::AppOpen,
     .consentName = "AppOpen",
     .loading = &AdmobManager::isLoadingAppopenAd,
     .showing = &AdmobManager::isShowingAppopen,
@@ -815,6 +897,8 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
     return PrintStatus("Ads Removed Through RemoveAds Function", false);
   if (lowRam) return PrintStatus(kLowRamLine, false);
   if (!CanShowAppOpen) return PrintStatus("CanShowAppOpen =false", false);
+  // Never over another full-screen ad: the show would fail and cost a good app-open ad.
+  if (FullScreenAdOnScreen()) return PrintStatus("A full-screen ad is on screen, no app-open ad shown", false);
   // A held ad past its lifetime is replaced rather than left holding the loading flag.
   if (_appOpenAd && !isShowingAppopen && !OnScreen(_appOpenAd) && LocalNow() > _expireTime) {
     PrintStatus("App open ad expired, destroying it", false);
@@ -826,10 +910,20 @@ void AdmobManager::ShowAppOpenAdIfAvailable() {
 
 void AdmobManager::OnAppStateChanged(ads_sdk::AppState state) {
   if (lowRam) return PrintStatus(kLowRamLine, false);
+  // Left for a page opened just now, and not yet left for (the privacy policy, a review): the
+  // return from it is no return to the app.
+  if (state == ads_sdk::AppState::Background) {
+    std::optional<double> opened = engine::Application::LastUrlOpenedAt();
+    awayAtOwnPage_ = opened && opened != urlLeftFor_ && engine::Time::unscaledTime() - *opened <= kPageLeaveWindow;
+    urlLeftFor_ = opened;
+  }
   // Back from an advertiser's page the player clicked: no app-open ad on top of the ad.
-  if (state == ads_sdk::AppState::Foreground && std::exchange(backFromAdClick_, false))
+  if (state == ads_sdk::AppState::Foreground && std::exchange(backFromAdClick_, false)) {
+    awayAtOwnPage_ = false;
     PrintStatus("Back from an ad click, no app-open ad shown", false);
-  else if (state == ads_sdk::AppState::Foreground && !isShowingAppopen)
+  } else if (state == ads_sdk::AppState::Foreground && std::exchange(awayAtOwnPage_, false)) {
+    PrintStatus("Back from a page the game opened, no app-open ad shown", false);
+  } else if (state == ads_sdk::AppState::Foreground && !isShowingAppopen)
     ShowAppOpenAdIfAvailable();
   PrintStatus(std::string("App State changed to : ") + ads_sdk::AppStateName(state), false);
 }

@@ -3,6 +3,7 @@
 // ads. It owns every SDK handle it keeps and destroys each one through the SDK.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -221,8 +222,23 @@ class AdmobManager : public engine::Component {
   bool Ready(const Form<Ad>& form, int index);
   template <class Handle>
   void CountEvents(Handle& ad);
+  // A failed load is asked again after a growing gap (2, 4, 8 ... 64 s; a fill starts over),
+  // by a timed routine rather than from the failure, and never while a load is in flight.
+  template <class Ad>
+  void RetryLater(const Form<Ad>& form, int index);
+  template <class Ad>
+  engine::Routine RetryLoad(const Form<Ad>& form, int index, double gap);
+  // A rewarded ad closed before its reward came is kept (not destroyed) until the reward has
+  // come or the wait is over, so a reward reported after the close is still paid.
+  engine::Routine ReleaseAfterLateReward(std::shared_ptr<ads_sdk::FullScreenAd> ad, std::shared_ptr<Action> due);
+  std::shared_ptr<Action> TakeRewardDue(const std::weak_ptr<ads_sdk::FullScreenAd>& ad);
+  void ReleaseClosed(const std::shared_ptr<ads_sdk::FullScreenAd>& ad);
+  // A full-screen ad of any format is on screen now (from its show until its closed or failed event).
+  bool FullScreenAdOnScreen() const;
   void RequestWhatConsentHeldBack();
   void OnAppStateChanged(ads_sdk::AppState state);
+  // Starts the SDK once a session; a later call only sends what consent held back.
+  void InitializeOnce();
 
   void OnBannerAdLoaded(int index);
   void OnBannerAdLoadFailed(int index, const ads_sdk::AdError& error);
@@ -249,8 +265,22 @@ class AdmobManager : public engine::Component {
   int appStateToken_ = 0;
   std::vector<bool> heldBackBanners_;  // shows refused while consent was pending, still wanted
   bool heldBackAppOpen_ = false;
-  bool backFromAdClick_ = false;  // the app went to the background for an ad's click
+  bool backFromAdClick_ = false;      // the app went to the background for an ad's click
+  bool awayAtOwnPage_ = false;        // ... or for a page the game opened (the policy, a review)
+  std::optional<double> urlLeftFor_;  // when the address of the last such trip was opened
+  bool initializeCalled_ = false;
   std::vector<std::weak_ptr<ads_sdk::FullScreenAd>> onScreen_;
+  struct Retry {
+    int failures = 0;  // loads failed since the last fill
+    bool pending = false;
+  };
+  std::array<Retry, 5> retries_{};  // by ads_sdk::Format
+  struct RewardDue {
+    std::weak_ptr<ads_sdk::FullScreenAd> ad;
+    std::shared_ptr<Action> reward;  // emptied once paid
+  };
+  std::vector<RewardDue> rewardsDue_;
+  std::vector<std::shared_ptr<ads_sdk::FullScreenAd>> closedAwaitingReward_;
 };
 
 void RegisterAdmobManager(engine::reflect::Registry& registry);

@@ -133,6 +133,28 @@ BehaviourChange SecondsSetting(const Words& w) {
   return [seconds](ads_sdk::FormatBehaviour& b) { b.*field = seconds; };
 }
 
+// Real ad units refresh every 30 to 120 seconds or not at all: other intervals are refused.
+BehaviourChange RefreshSetting(const Words& w) {
+  std::string word = w.Next();
+  auto seconds = ReadNumber(word);
+  if (!seconds || !ads_sdk::ValidRefresh(*seconds))
+    w.Refuse(fmt::format("{}, got \"{}\"", ads_sdk::kRefreshExpected, word));
+  w.End();
+  return [seconds = *seconds](ads_sdk::FormatBehaviour& b) { b.refresh = seconds; };
+}
+
+// `cap N per S`: the unit's frequency cap, N impressions within S seconds.
+BehaviourChange CapSetting(const Words& w) {
+  long long impressions = w.args.Integer("impressions", 1, 1000000);
+  if (w.Next() != "per") w.Refuse("expected \"cap N per S\"");
+  double seconds = w.Seconds();
+  w.End();
+  return [impressions, seconds](ads_sdk::FormatBehaviour& b) {
+    b.capImpressions = static_cast<int>(impressions);
+    b.capSeconds = seconds;
+  };
+}
+
 BehaviourChange FillRateSetting(const Words& w) {
   std::string word = w.Next();
   auto share = ReadNumber(word);
@@ -157,11 +179,12 @@ const std::map<std::string, BehaviourSetter, std::less<>> kFormatSettings = {
     {"fill-rate", FillRateSetting},
     {"timeout", SecondsSetting<&ads_sdk::FormatBehaviour::timeout>},
     {"validity", SecondsSetting<&ads_sdk::FormatBehaviour::validity>},
-    {"refresh", SecondsSetting<&ads_sdk::FormatBehaviour::refresh>},
+    {"refresh", RefreshSetting},
     {"paid", PaidSetting},
+    {"cap", CapSetting},
 };
 constexpr const char* kFormatSettingNames =
-    "load, showable, show, fill-rate, timeout, validity, refresh, paid, age or click";
+    "load, showable, show, fill-rate, timeout, validity, refresh, paid, cap, age or click";
 
 // What happens to the ads themselves rather than to the settings: `ads FORMAT age S` makes the
 // held ads older at once; `ads FORMAT click [N]` clicks the open ad of the format (a banner: the
@@ -193,9 +216,12 @@ NetworkAction ClickAction(const Words& w, std::optional<Format> format) {
 const std::map<std::string, Change (*)(const Words&), std::less<>> kViewerSettings = {
     {"reward",
      [](const Words& w) -> Change {
-       bool yes = w.YesNo();
+       // yes or no: whether the reward is earned; before-close or after-close: when it comes.
+       std::string word =
+           w.Choice({"yes", "no", "before-close", "after-close"}, "expected yes, no, before-close or after-close");
        w.End();
-       return [yes](NetworkConfig& c) { c.viewer.reward = yes; };
+       if (word == "yes" || word == "no") return [yes = word == "yes"](NetworkConfig& c) { c.viewer.reward = yes; };
+       return [after = word == "after-close"](NetworkConfig& c) { c.viewer.rewardAfterClose = after; };
      }},
     {"close",
      [](const Words& w) -> Change {
@@ -234,8 +260,8 @@ AdsLine ReadAdsLine(const Words& w) {
     auto setting = kViewerSettings.find(w.Next());
     if (setting == kViewerSettings.end())
       w.Refuse(
-          "expected \"ads viewer reward yes|no\", \"ads viewer close after S\", \"ads viewer click yes|no [after S]\" "
-          "or \"ads viewer return after S\"");
+          "expected \"ads viewer reward yes|no|before-close|after-close\", \"ads viewer close after S\", \"ads viewer "
+          "click yes|no [after S]\" or \"ads viewer return after S\"");
     return {setting->second(w), nullptr};
   }
   std::optional<std::string> unit;
@@ -301,6 +327,12 @@ const std::map<std::string, Change (*)(const Words&), std::less<>> kConsentSetti
      [](const Words& w) {
        return ConsentAnswer(w, &ads_sdk::ConsentBehaviour::privacyFormOk, &ads_sdk::ConsentBehaviour::privacyFormAfter);
      }},
+    {"test-device",
+     [](const Words& w) -> Change {
+       bool yes = w.YesNo();
+       w.End();
+       return [yes](NetworkConfig& c) { c.consent.testDevice = yes; };
+     }},
     {"region",
      [](const Words& w) -> Change {
        bool eea = w.Choice({"eea", "other"}, "expected eea or other") == "eea";
@@ -312,7 +344,7 @@ const std::map<std::string, Change (*)(const Words&), std::less<>> kConsentSetti
 Change ReadConsent(const Words& w) {
   auto setting = kConsentSettings.find(w.Next());
   if (setting == kConsentSettings.end())
-    w.Refuse("expected can-request, update, form, after-form, privacy-form or region");
+    w.Refuse("expected can-request, update, form, after-form, privacy-form, region or test-device");
   return setting->second(w);
 }
 
@@ -463,6 +495,19 @@ const std::map<std::string, Reader (*)(const Words&), std::less<>> kSdkValues = 
          return std::to_string(f ? micros[static_cast<std::size_t>(*f)]
                                  : std::accumulate(micros.begin(), micros.end(), 0LL));
        };
+     }},
+    {"npa",
+     [](const Words& w) -> Reader {
+       auto f = ValueFormat(w);
+       if (!f) w.Refuse("expected one format");
+       return [f](const ads_sdk::Network& n) {
+         return std::string(n.record.lastNonPersonalised[static_cast<std::size_t>(*f)] ? "true" : "false");
+       };
+     }},
+    {"capped",
+     [](const Words& w) -> Reader {
+       auto f = ValueFormat(w);
+       return [f](const ads_sdk::Network& n) { return std::to_string(Count(n.record.capped, f)); };
      }},
     {"last-adapter",
      [](const Words& w) -> Reader {

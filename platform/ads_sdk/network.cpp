@@ -51,6 +51,8 @@ void Network::Reset() {
   foreground_ = true;
   consentUpdated_ = false;
   consentRequiredHere_ = true;
+  limitedAds_ = false;
+  impressionTimes_.clear();
   rng_.seed(0);
 }
 
@@ -107,7 +109,25 @@ std::string Network::NextResponseId() { return fmt::format("sim-{}", ++responseC
 
 // ---- loads ---------------------------------------------------------------------------------------
 
-std::optional<Network::Outcome> Network::Decide(Format format, const FormatBehaviour& behaviour) {
+void Network::Received(Format format, const std::string& unitId) {
+  record.loads[At(format)]++;
+  record.lastUnit[At(format)] = unitId;
+  record.lastNonPersonalised[At(format)] = limitedAds_;
+}
+
+// Impressions of the unit within the cap's window, the older ones forgotten.
+bool Network::Capped(const std::string& unitId, const FormatBehaviour& behaviour) {
+  if (behaviour.capImpressions <= 0) return false;
+  auto found = impressionTimes_.find(unitId);
+  if (found == impressionTimes_.end()) return false;
+  std::vector<double>& times = found->second;
+  double since = Now() - behaviour.capSeconds;
+  std::erase_if(times, [since](double t) { return t <= since; });
+  return static_cast<int>(times.size()) >= behaviour.capImpressions;
+}
+
+std::optional<Network::Outcome> Network::Decide(Format format, const std::string& unitId,
+                                                const FormatBehaviour& behaviour) {
   auto error = [&](int code, std::string message) {
     if (message.empty()) message = LoadErrorText(code) ? LoadErrorText(code) : "Error.";
     return AdError(code, std::move(message), ResponseInfo(NextResponseId(), ""));
@@ -128,6 +148,11 @@ std::optional<Network::Outcome> Network::Decide(Format format, const FormatBehav
       return outcome;
     case LoadAnswer::Fill:
       break;
+  }
+  if (Capped(unitId, behaviour)) {
+    record.capped[At(format)]++;
+    outcome.error = error(LoadErrorCode::NoFill, "");
+    return outcome;
   }
   std::uniform_real_distribution<double> draw(0, 1);
   if (behaviour.fillRate < 1 && !(draw(rng_) < behaviour.fillRate)) {
@@ -155,8 +180,7 @@ void Network::LoadBanner(const std::shared_ptr<BannerView>& view) {
 }
 
 void Network::BannerLoad(const std::shared_ptr<BannerView>& view, bool refresh) {
-  record.loads[At(Format::Banner)]++;
-  record.lastUnit[At(Format::Banner)] = view->unitId();
+  Received(Format::Banner, view->unitId());
   const FormatBehaviour behaviour = config.For(Format::Banner, view->unitId());
   auto serial = ++view->loadSerial_;
   std::weak_ptr<BannerView> weak = view;
@@ -171,7 +195,7 @@ void Network::BannerLoad(const std::shared_ptr<BannerView>& view, bool refresh) 
       if (auto v = current()) BannerLoad(v, true);
     });
   };
-  std::optional<Outcome> outcome = Decide(Format::Banner, behaviour);
+  std::optional<Outcome> outcome = Decide(Format::Banner, view->unitId(), behaviour);
   double after = outcome ? outcome->after : behaviour.timeout;
   if (!outcome || outcome->after > behaviour.timeout) {
     outcome = Outcome{};
@@ -203,7 +227,7 @@ void Network::BannerImpression(const std::shared_ptr<BannerView>& view, const Fo
   if (!view->impressionDue_) return;
   view->impressionDue_ = false;
   view->impressions_++;
-  Impression(Format::Banner, behaviour, [view](const AdValue& value) {
+  Impression(Format::Banner, view->unitId(), behaviour, [view](const AdValue& value) {
     view->OnAdImpressionRecorded.Invoke();
     if (!view->destroyed()) view->OnAdPaid.Invoke(value);
   });
@@ -213,9 +237,10 @@ void Network::BannerShown(const std::shared_ptr<BannerView>& view) {
   if (view->onScreen()) BannerImpression(view, config.For(Format::Banner, view->unitId()));
 }
 
-void Network::Impression(Format format, const FormatBehaviour& behaviour,
+void Network::Impression(Format format, const std::string& unitId, const FormatBehaviour& behaviour,
                          const std::function<void(const AdValue&)>& raise) {
   record.impressions[At(format)]++;
+  if (behaviour.capImpressions > 0) impressionTimes_[unitId].push_back(Now());
   record.paidMicros[At(format)] += behaviour.paidMicros;
   AdValue value;
   value.valueMicros = behaviour.paidMicros;
@@ -225,11 +250,10 @@ void Network::Impression(Format format, const FormatBehaviour& behaviour,
 void Network::LoadFullScreen(Format format, const std::string& unitId,
                              std::function<void(std::shared_ptr<FullScreenAd>, std::optional<AdError>)> complete,
                              std::function<std::shared_ptr<FullScreenAd>()> make) {
-  record.loads[At(format)]++;
-  record.lastUnit[At(format)] = unitId;
+  Received(format, unitId);
   const FormatBehaviour behaviour = config.For(format, unitId);
   std::string label = fmt::format("{} load completion", FormatName(format));
-  std::optional<Outcome> outcome = Decide(format, behaviour);
+  std::optional<Outcome> outcome = Decide(format, unitId, behaviour);
   // No load waits for good: past the timeout the SDK gives up with a network error.
   if (!outcome || outcome->after > behaviour.timeout) {
     AdError error(LoadErrorCode::NetworkError, "The request timed out.", ResponseInfo(NextResponseId(), ""));
@@ -299,7 +323,7 @@ void Network::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(R
     record.mostOpenAtOnce = std::max(record.mostOpenAtOnce, open);
     ad->OnOpened.Invoke();
     if (ad->destroyed()) return;
-    Impression(ad->format(), behaviour, [ad](const AdValue& value) {
+    Impression(ad->format(), ad->unitId(), behaviour, [ad](const AdValue& value) {
       ad->OnAdImpressionRecorded.Invoke();
       if (!ad->destroyed()) ad->OnAdPaid.Invoke(value);
     });
@@ -329,12 +353,17 @@ void Network::Close(const std::shared_ptr<FullScreenAd>& ad, bool earned) {
   if (openAd_.lock() == ad) openAd_.reset();
   ad->openNow_ = false;
   if (ad->destroyed()) return;
-  if (Rewarded(ad->format()) && earned) {
+  bool rewarded = Rewarded(ad->format()) && earned;
+  // The reward reaches the ad's handler only while the ad lives: one destroyed in its closed
+  // handler loses a reward that comes after it.
+  auto reward = [this, ad] {
     record.rewardsEarned++;
-    if (auto reward = ad->onReward_) reward(Reward{});
-  }
+    if (auto handler = ad->onReward_; handler && !ad->destroyed()) handler(Reward{});
+  };
+  if (rewarded && !config.viewer.rewardAfterClose) reward();
   if (presenter_) presenter_->AdClosed(*ad);
   if (!ad->destroyed()) ad->OnClosed.Invoke();
+  if (rewarded && config.viewer.rewardAfterClose) reward();
 }
 
 bool Network::Click(const std::shared_ptr<FullScreenAd>& ad) {
@@ -436,15 +465,18 @@ PrivacyOptionsRequirementStatus Network::privacyOptions() const {
 void Network::ResetConsent() {
   record.consentResets++;
   config.consent.canRequest = false;
+  limitedAds_ = false;
   consentUpdated_ = false;
 }
 
 void Network::UpdateConsent(const ConsentRequestParameters& parameters, ConsentCallback completion) {
   record.consentUpdates++;
   record.lastConsentParameters = parameters;
-  // The debug geography of the request stands in for where the device is.
+  // The debug geography of the request stands in for where the device is, on a listed test
+  // device only.
   bool eea = config.consent.region == Region::EEA;
-  if (parameters.debugSettings && parameters.debugSettings->geography != DebugGeography::Disabled)
+  if (config.consent.testDevice && parameters.debugSettings &&
+      parameters.debugSettings->geography != DebugGeography::Disabled)
     eea = parameters.debugSettings->geography == DebugGeography::EEA;
   Deliver(config.consent.updateAfter, "consent update", [this, eea, completion = std::move(completion)] {
     if (config.consent.updateOk) {
@@ -499,15 +531,20 @@ void Network::ShowPrivacyForm(ConsentCallback completion) {
     if (presenter_->TakeForm(FormKind::PrivacyOptions, answer)) return;
   }
   Deliver(config.consent.privacyFormAfter, "privacy options form", [this, completion = std::move(completion)] {
-    std::optional<FormError> error;
-    if (!config.consent.privacyFormOk) error = FormError{3, config.consent.errorMessage};
-    AnswerForm(FormKind::PrivacyOptions, completion, error, std::nullopt);
+    // The player answers the privacy options as the consent form: afterForm.
+    if (!config.consent.privacyFormOk)
+      return AnswerForm(FormKind::PrivacyOptions, completion, FormError{3, config.consent.errorMessage}, std::nullopt);
+    AnswerForm(FormKind::PrivacyOptions, completion, std::nullopt, config.consent.afterForm);
   });
 }
 
 void Network::AnswerForm(FormKind kind, const ConsentCallback& completion, std::optional<FormError> error,
                          std::optional<bool> consented) {
-  if (consented) config.consent.canRequest = *consented;
+  // Either answer settles the question: a refusal still allows limited, non-personalised ads.
+  if (consented) {
+    config.consent.canRequest = true;
+    limitedAds_ = !*consented;
+  }
   if (presenter_) presenter_->FormClosed(kind);
   if (completion) completion(std::move(error));
 }

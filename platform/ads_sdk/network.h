@@ -38,14 +38,23 @@ struct FormatBehaviour {
   std::string showErrorMessage;  // empty: the code's own text
   long long paidMicros = 1000;   // what one impression earns, in millionths of a dollar
   double refresh = 0;            // banners: seconds between refreshes of a loaded banner; 0 for none
+  // The ad unit's frequency cap: past capImpressions impressions of one unit within capSeconds,
+  // its loads answer no fill. 0 impressions: no cap.
+  int capImpressions = 0;
+  double capSeconds = 0;
 };
+// Real ad units refresh every 30 to 120 seconds, or not at all (0).
+inline constexpr double kMinRefresh = 30, kMaxRefresh = 120;
+inline constexpr const char* kRefreshExpected = "expected 0 (no refresh) or seconds from 30 to 120";
+inline bool ValidRefresh(double seconds) { return seconds == 0 || (seconds >= kMinRefresh && seconds <= kMaxRefresh); }
 
 struct ViewerBehaviour {
-  bool reward = true;      // earns the reward of a rewarded format, just before closing
-  double closeAfter = 3;   // seconds of real time from opened to closed
-  bool click = false;      // clicks every full-screen ad it sees
-  double clickAfter = 1;   // seconds from opened to the click
-  double returnAfter = 5;  // seconds from a click (the app in the background) to the return
+  bool reward = true;             // earns the reward of a rewarded format
+  bool rewardAfterClose = false;  // the reward comes just after the closed event, not just before
+  double closeAfter = 3;          // seconds of real time from opened to closed
+  bool click = false;             // clicks every full-screen ad it sees
+  double clickAfter = 1;          // seconds from opened to the click
+  double returnAfter = 5;         // seconds from a click (the app in the background) to the return
 };
 
 // Where the device is, for consent: in the EEA the consent form is required.
@@ -57,11 +66,12 @@ struct ConsentBehaviour {
   double updateAfter = 0.2;
   bool formOk = true;
   double formAfter = 0.5;
-  bool afterForm = true;  // the answer once the form has been handled without error
+  bool afterForm = true;  // the answer in a form handled without error (consent form, privacy options)
   bool privacyFormOk = true;
   double privacyFormAfter = 0.2;
   std::string errorMessage = "Consent service unavailable.";
-  Region region = Region::EEA;  // the device's own; a request's debug geography takes its place
+  Region region = Region::EEA;  // the device's own; a listed test device's debug geography takes its place
+  bool testDevice = true;       // the device is one of the request's listed test devices
 };
 
 // A mediation adapter: its state at initialisation, and its own fill and latency. The network
@@ -97,7 +107,9 @@ struct NetworkConfig {
 struct NetworkRecord {
   std::array<int, 5> loads{};
   std::array<std::string, 5> lastUnit{};
-  std::array<std::string, 5> lastAdapter{};  // the adapter of the last fill
+  std::array<std::string, 5> lastAdapter{};   // the adapter of the last fill
+  std::array<bool, 5> lastNonPersonalised{};  // the last load request asked for limited, non-personalised ads
+  std::array<int, 5> capped{};                // loads answered no fill by the unit's frequency cap
   std::array<int, 5> shows{};
   std::array<int, 5> timeouts{};
   std::array<int, 5> impressions{};
@@ -162,6 +174,8 @@ class Network {
   ConsentStatus consentStatus() const;
   PrivacyOptionsRequirementStatus privacyOptions() const;
   bool CanRequestAds() const;
+  // Consent refused in a form still allows ads: limited ones, not personalised.
+  bool NonPersonalised() const { return limitedAds_; }
   void ResetConsent();
 
   // Handles created and not yet destroyed, by format and in all.
@@ -211,8 +225,14 @@ class Network {
     bool empty = false;
     std::string adapter;
   };
-  std::optional<Outcome> Decide(Format format, const FormatBehaviour& behaviour);
-  void Impression(Format format, const FormatBehaviour& behaviour, const std::function<void(const AdValue&)>& paid);
+  std::optional<Outcome> Decide(Format format, const std::string& unitId, const FormatBehaviour& behaviour);
+  void Impression(Format format, const std::string& unitId, const FormatBehaviour& behaviour,
+                  const std::function<void(const AdValue&)>& paid);
+  // The request as the network receives it: counted, its unit and whether it is non-personalised kept.
+  void Received(Format format, const std::string& unitId);
+  bool Capped(const std::string& unitId, const FormatBehaviour& behaviour);
+  std::map<std::string, std::vector<double>> impressionTimes_;  // by unit, for frequency caps
+  bool limitedAds_ = false;
   void BannerLoad(const std::shared_ptr<BannerView>& view, bool refresh);
   std::mt19937_64 rng_{0};
   bool foreground_ = true;

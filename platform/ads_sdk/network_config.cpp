@@ -105,7 +105,7 @@ int Code(const Json& value, const std::vector<std::string>& path, bool load) {
 void ApplyFormat(FormatBehaviour& f, const Json& j, std::vector<std::string> path) {
   CheckKeys(j, path,
             {"load", "after", "errorCode", "errorMessage", "fillRate", "timeout", "validity", "showable", "show",
-             "showErrorCode", "showErrorMessage", "paidMicros", "refresh"});
+             "showErrorCode", "showErrorMessage", "paidMicros", "refresh", "cap"});
   auto at = [&](const char* key) {
     auto p = path;
     p.push_back(key);
@@ -131,7 +131,25 @@ void ApplyFormat(FormatBehaviour& f, const Json& j, std::vector<std::string> pat
       Fail(at("paidMicros"), "expected a whole number, 0 or more");
     f.paidMicros = j["paidMicros"].get<long long>();
   }
-  if (j.contains("refresh")) f.refresh = Seconds(j["refresh"], at("refresh"));
+  if (j.contains("refresh")) {
+    f.refresh = Seconds(j["refresh"], at("refresh"));
+    if (!ValidRefresh(f.refresh)) Fail(at("refresh"), kRefreshExpected);
+  }
+  if (j.contains("cap")) {
+    const Json& cap = j["cap"];
+    auto p = at("cap");
+    CheckKeys(cap, p, {"impressions", "seconds"});
+    if (!cap.contains("impressions") || !cap.contains("seconds"))
+      Fail(p, "expected {\"impressions\": N, \"seconds\": S}");
+    auto inCap = [&](const char* key) {
+      auto inner = p;
+      inner.push_back(key);
+      return inner;
+    };
+    f.capImpressions = WholeNumber(cap["impressions"], inCap("impressions"));
+    if (f.capImpressions < 1) Fail(inCap("impressions"), "expected a whole number, 1 or more");
+    f.capSeconds = Seconds(cap["seconds"], inCap("seconds"));
+  }
 }
 
 void ApplyJson(NetworkConfig& config, const Json& root) {
@@ -159,9 +177,11 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
   }
   if (root.contains("viewer")) {
     const Json& v = root["viewer"];
-    CheckKeys(v, {"viewer"}, {"reward", "closeAfter", "click", "clickAfter", "returnAfter"});
+    CheckKeys(v, {"viewer"}, {"reward", "rewardAfterClose", "closeAfter", "click", "clickAfter", "returnAfter"});
     auto at = [](const char* key) { return std::vector<std::string>{"viewer", key}; };
     if (v.contains("reward")) config.viewer.reward = Bool(v["reward"], at("reward"));
+    if (v.contains("rewardAfterClose"))
+      config.viewer.rewardAfterClose = Bool(v["rewardAfterClose"], at("rewardAfterClose"));
     if (v.contains("closeAfter")) config.viewer.closeAfter = Seconds(v["closeAfter"], at("closeAfter"));
     if (v.contains("click")) config.viewer.click = Bool(v["click"], at("click"));
     if (v.contains("clickAfter")) config.viewer.clickAfter = Seconds(v["clickAfter"], at("clickAfter"));
@@ -172,7 +192,7 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
     std::vector<std::string> p{"consent"};
     CheckKeys(c, p,
               {"canRequest", "update", "updateAfter", "form", "formAfter", "afterForm", "privacyForm",
-               "privacyFormAfter", "errorMessage", "region"});
+               "privacyFormAfter", "errorMessage", "region", "testDevice"});
     auto at = [](const char* key) { return std::vector<std::string>{"consent", key}; };
     auto& b = config.consent;
     if (c.contains("canRequest")) b.canRequest = Bool(c["canRequest"], at("canRequest"));
@@ -184,6 +204,7 @@ void ApplyJson(NetworkConfig& config, const Json& root) {
     if (c.contains("privacyForm")) b.privacyFormOk = Choice(c["privacyForm"], at("privacyForm"), "ok", "error");
     if (c.contains("privacyFormAfter")) b.privacyFormAfter = Seconds(c["privacyFormAfter"], at("privacyFormAfter"));
     if (c.contains("errorMessage")) b.errorMessage = Text(c["errorMessage"], at("errorMessage"));
+    if (c.contains("testDevice")) b.testDevice = Bool(c["testDevice"], at("testDevice"));
     if (c.contains("region"))
       b.region = Choice(c["region"], at("region"), "eea", "other") ? Region::EEA : Region::Other;
   }

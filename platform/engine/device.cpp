@@ -48,6 +48,8 @@ std::string Application::WhyUnsafeUrl(std::string_view url) {
   return {};
 }
 
+std::optional<double> Application::LastUrlOpenedAt() { return World::Current().device().lastUrlOpenedAt; }
+
 bool Application::OpenURL(std::string_view url) {
   if (std::string why = WhyUnsafeUrl(url); !why.empty()) {
     Log::Warning(fmt::format("Refused to open '{}': {}.", Excerpt(url, 200), why));
@@ -55,6 +57,7 @@ bool Application::OpenURL(std::string_view url) {
   }
   auto& device = World::Current().device();
   device.openedUrls.emplace_back(url);
+  device.lastUrlOpenedAt = World::Current().unscaledTime();
   if (device.openUrl) device.openUrl(std::string(url));
   return true;
 }

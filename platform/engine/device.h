@@ -1,6 +1,7 @@
 // Device services: memory size, screen sleep, quitting and opening addresses in the browser.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,8 @@ class Application {
   // runs only record them); anything else is refused with a warning line. Returns whether the
   // address was handed on.
   static bool OpenURL(std::string_view url);
+  // Unscaled time at which the last address was handed on; none before the first.
+  static std::optional<double> LastUrlOpenedAt();
   static bool IsSafeUrl(std::string_view url);
   // Why an address is not opened, or "" when it is safe to hand to the system's browser.
   static std::string WhyUnsafeUrl(std::string_view url);

@@ -55,6 +55,7 @@ struct DeviceState {
   bool quitRequested = false;
   bool keyboard = false;  // the front end has a keyboard (the desktop window)
   std::vector<std::string> openedUrls;
+  std::optional<double> lastUrlOpenedAt;  // unscaled time of the last address handed on
   // Opens an address in the system's browser; replaced by front ends. Only http and https reach it.
   std::function<void(const std::string&)> openUrl;
 };

@@ -84,14 +84,16 @@ TEST_F(Callbacks, FailedRunsBeforeTheLoadGoesOut) {
   Launch();
   Seconds(6);  // every start-up load has failed
   auto loads = [this](ads_sdk::Format f) { return network().record.loads[static_cast<int>(f)]; };
+  const int rewardedBefore = loads(ads_sdk::Format::Rewarded);
+  const int rewardedInterstitialBefore = loads(ads_sdk::Format::RewardedInterstitial);
   int seenRewarded = -1, seenRewardedInterstitial = -1;
   client().ShowRewardedAd(0, nullptr, [&] { seenRewarded = loads(ads_sdk::Format::Rewarded); });
   client().ShowRewardedInterstitalAd(0, nullptr,
                                      [&] { seenRewardedInterstitial = loads(ads_sdk::Format::RewardedInterstitial); });
-  EXPECT_EQ(seenRewarded, 1);
-  EXPECT_EQ(seenRewardedInterstitial, 1);
-  EXPECT_EQ(loads(ads_sdk::Format::Rewarded), 2);
-  EXPECT_EQ(loads(ads_sdk::Format::RewardedInterstitial), 2);
+  EXPECT_EQ(seenRewarded, rewardedBefore);
+  EXPECT_EQ(seenRewardedInterstitial, rewardedInterstitialBefore);
+  EXPECT_EQ(loads(ads_sdk::Format::Rewarded), rewardedBefore + 1);
+  EXPECT_EQ(loads(ads_sdk::Format::RewardedInterstitial), rewardedInterstitialBefore + 1);
 }
 
 // Without rewarded-interstitial slots the show says so and does nothing else.

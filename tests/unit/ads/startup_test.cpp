@@ -1,6 +1,6 @@
 // The client's start: the first app-open ad is shown only while the first scene is active and
 // only once, the start-up wait runs in game time while the ad units are asked for in real time,
-// and consent given earlier goes straight to initialisation.
+// and consent given earlier goes straight to initialisation while the consent is still updated.
 #include "ads_fixture.h"
 
 namespace adstest {
@@ -46,14 +46,18 @@ TEST_F(Startup, StoppedGameTimeHoldsTheStartupShowButNotTheAdUnits) {
   EXPECT_EQ(AppOpenShows(), 1);
 }
 
-TEST_F(Startup, ConsentGivenEarlierIsNotAskedAgain) {
+// Consent stored by an earlier launch starts the SDK at once; the consent information is still
+// updated, once, so the privacy-options requirement is known, and the SDK is not started twice.
+TEST_F(Startup, ConsentGivenEarlierStartsAdsAtOnceAndIsStillUpdated) {
   Launch();
   EXPECT_EQ(network().record.initializeCalls, 1);  // asked inside the start step
   Seconds(2);
-  EXPECT_EQ(network().record.consentUpdates, 0);
-  EXPECT_EQ(network().record.consentForms, 0);
-  EXPECT_FALSE(Logged("Gathering consent."));
+  EXPECT_EQ(network().record.consentUpdates, 1);
+  EXPECT_EQ(network().record.initializeCalls, 1);
+  EXPECT_EQ(network().privacyOptions(), ads_sdk::PrivacyOptionsRequirementStatus::Required);
+  EXPECT_EQ(network().consentStatus(), ads_sdk::ConsentStatus::Obtained);
   EXPECT_TRUE(Logged("Consent CanRequestAds is True"));
+  EXPECT_EQ(network().record.loads[static_cast<int>(ads_sdk::Format::Interstitial)], 1);
 }
 
 }  // namespace

@@ -118,7 +118,10 @@ TEST_F(PresenterTest, TheConsentFormIsShownOnlyWhenNeededAndThePlayersChoiceStan
     EXPECT_EQ(results.size(), choice ? 2u : 1u);  // waits for the player
     presenter.answers[0](choice);
     Seconds(0.05);
-    EXPECT_EQ(ads_sdk::ConsentInformation::CanRequestAds(), choice);
+    // Either answer lets ads be requested; a refusal asks for non-personalised ones.
+    EXPECT_TRUE(ads_sdk::ConsentInformation::CanRequestAds());
+    EXPECT_EQ(net().NonPersonalised(), !choice);
+    EXPECT_EQ(ads_sdk::ConsentInformation::GetConsentStatus(), ads_sdk::ConsentStatus::Obtained);
     EXPECT_FALSE(results.back().has_value());
   }
   EXPECT_EQ(presenter.formsClosed, 2);
