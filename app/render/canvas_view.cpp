@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/screen_layout.h"
 #include "platform/vehicle/mobile_input.h"
 
 namespace render {
@@ -249,7 +250,9 @@ void CanvasView::Visit(engine::GameObject& object, glm::vec4 parent, const engin
     DrawImage(object, *image, shown);
     if (image->raycastTarget) handles = true;
   }
-  if (handles) hits_.push_back({engine::Ref<engine::GameObject>(&object), rect});
+  if (handles)
+    hits_.push_back({engine::Ref<engine::GameObject>(&object), rect, false,
+                     selectable || object.GetComponent<engine::EventTrigger>()});
   if (auto text = object.GetComponent<engine::Text>(); text && text->enabled())
     DrawLabel(draw_, cache_, *metrics_, *text, shown, scale_, frame_, opacity_);
   if (auto field = object.GetComponent<engine::InputField>(); field && field.get() == focused_.get()) {
@@ -333,22 +336,32 @@ void CanvasView::DrawWheel(const engine::Slider& slider, PixelRect rect, PixelRe
   draw_.Disc(center + radius * 0.89f * glm::vec2(std::cos(top), std::sin(top)), radius * 0.09f, hub);
   glm::vec2 at = rect.center();
   PixelRect square{at.x - radius, at.y - radius, radius * 2, radius * 2};
-  hits_.push_back({engine::Ref<engine::GameObject>(&slider.gameObject()), square, true});
+  hits_.push_back({engine::Ref<engine::GameObject>(&slider.gameObject()), square, true, true});
 }
 
+// The rule the layout checks use (engine::PointerTarget): the topmost graphic takes the pointer
+// and the nearest object above it that handles it acts; where none does, a control drawn above
+// it whose touch area holds the pointer.
 engine::GameObject* CanvasView::HandlerAt(glm::vec2 p) const {
-  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-    engine::GameObject* object = it->object.get();
-    if (!object || !it->rect.Contains(p)) continue;
-    if (it->circle && glm::distance(p, it->rect.center()) > it->rect.w * 0.5f) continue;
-    // The topmost graphic takes the pointer; the nearest object above it that handles it acts.
-    for (engine::GameObject* up = object; up; up = up->parent().get()) {
+  auto at = [&](std::size_t i) {
+    const Hit& hit = hits_[i];
+    if (!hit.object || !hit.rect.Contains(p)) return false;
+    return !hit.circle || glm::distance(p, hit.rect.center()) <= hit.rect.w * 0.5f;
+  };
+  auto leads = [&](std::size_t i) -> engine::GameObject* {
+    for (engine::GameObject* up = hits_[i].object.get(); up; up = up->parent().get()) {
       if (up->GetComponent<engine::Selectable>() || up->GetComponent<engine::EventTrigger>()) return up;
       if (up->GetComponent<engine::Canvas>()) break;
     }
     return nullptr;
-  }
-  return nullptr;
+  };
+  auto handlerTouch = [&](std::size_t i, engine::PixelBox& box) {
+    const Hit& hit = hits_[i];
+    if (!hit.object || !hit.handler || hit.circle) return false;
+    box = engine::TouchArea({hit.rect.x, hit.rect.y, hit.rect.w, hit.rect.h}, height_);
+    return true;
+  };
+  return engine::PointerTargetIn(hits_.size(), p, at, leads, handlerTouch);
 }
 
 bool CanvasView::PointerDown(glm::vec2 p, int pointer) {

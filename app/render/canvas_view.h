@@ -76,6 +76,7 @@ class CanvasView {
     engine::Ref<engine::GameObject> object;
     PixelRect rect;
     bool circle = false;
+    bool handler = false;  // the object itself handles taps: its touch area counts too
   };
   void Visit(engine::GameObject& object, glm::vec4 parent, const engine::World& world);
   void DrawImage(engine::GameObject& object, const engine::Image& image, PixelRect rect);

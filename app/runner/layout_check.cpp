@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -59,6 +60,44 @@ bool IsControl(const GameObject& object) {
     return selectable->enabled() && selectable->interactable;
   auto trigger = object.GetComponent<engine::EventTrigger>();
   return trigger && trigger->enabled();
+}
+
+// How far from p, stepping by `step` along `direction` up to `limit`, taps still reach `object`
+// (nothing over them takes them first, on screen).
+float Reach(const std::vector<engine::ScreenWidget>& widgets, const std::vector<Overlay>& overlays,
+            const GameObject& object, glm::vec2 p, glm::vec2 direction, float step, float limit, int width,
+            int height) {
+  float reached = 0.0f;
+  for (float d = step; d <= limit + 0.01f; d += step) {
+    glm::vec2 q = p + direction * d;
+    if (q.x < 0 || q.y < 0 || q.x >= static_cast<float>(width) || q.y >= static_cast<float>(height)) break;
+    bool overlaid =
+        std::any_of(overlays.begin(), overlays.end(), [&](const Overlay& o) { return Contains(o.rect, q); });
+    if (overlaid || engine::PointerTarget(widgets, q) != &object) break;
+    reached = d;
+  }
+  return reached;
+}
+
+// The control's touch area as a finger finds it: across its centre, how wide and how tall the
+// run of taps is that reach it, up to the touch target's size. Under that size on either side is
+// a fault, whether the control is drawn too small, crowded by a neighbour, cut by the screen's
+// edge or covered.
+std::optional<std::string> TouchFault(const std::vector<engine::ScreenWidget>& widgets,
+                                      const std::vector<Overlay>& overlays, const GameObject& object, glm::vec2 centre,
+                                      int width, int height) {
+  float dp = static_cast<float>(height) / engine::Screen::kHeightDp;
+  float half = engine::kTouchTargetDp * dp * 0.5f;
+  float step = std::max(1.0f, dp * 0.5f);
+  auto reach = [&](glm::vec2 direction) {
+    return Reach(widgets, overlays, object, centre, direction, step, half, width, height);
+  };
+  // One step of slack on each side for the sampling.
+  float w = reach({-1, 0}) + reach({1, 0}) + step, h = reach({0, -1}) + reach({0, 1}) + step;
+  float needed = engine::kTouchTargetDp * dp;
+  if (w + step >= needed && h + step >= needed) return std::nullopt;
+  return fmt::format("layout: control {} takes taps over {:.0f}x{:.0f} dp, under {:.0f} dp", Quoted(object),
+                     std::min(w, needed) / dp, std::min(h, needed) / dp, engine::kTouchTargetDp);
 }
 
 }  // namespace
@@ -122,6 +161,8 @@ std::vector<std::string> LayoutFaults(const engine::World& world, int width, int
       if (!taker.empty())
         faults.push_back(fmt::format("layout: control {} is not reached by a tap at its centre ({} takes it)",
                                      Quoted(*object), taker));
+      else if (auto fault = TouchFault(widgets, overlays, *object, centre, width, height))
+        faults.push_back(*fault);
       // The control's own parts (its label, its icon) are not what covers it.
       std::vector<const Cover*> above;
       for (const Cover& cover : covers)

@@ -3,7 +3,8 @@
 // A fault is a shown text that does not fit its rectangle, or that something drawn above it
 // overlaps; a shown interactable control that a tap at its centre would not reach, or that
 // is more than a fifth covered by something drawn above it; a shown control or text that
-// lies outside the screen. Ad banners on screen are drawn above everything. A panel that
+// lies outside the screen; a shown control whose touch area, as taps across its centre reach it,
+// is under 48 dp on a side. Ad banners on screen are drawn above everything. A panel that
 // covers the whole screen is a modal screen: what lies under it is not judged.
 #pragma once
 

@@ -360,6 +360,7 @@ void Gamemanager::Level3SetUp() {
 void Gamemanager::Level4SetUp() {
   gameplaymusic->Play();
   cranecontrol->SetActive(true);
+  playerbtns->SetActive(false);  // the wheel and pedals drive nothing while the excavator digs
 }
 
 // The quarry from above, then the second truck: the engine start button comes at 11.5 s.

@@ -283,6 +283,7 @@ engine::Routine ExcivtorControllar::pick2_Call() {
     auto& gm = *Gamemanager::instance;
     engine::At(gm.scene_lvl_4, 7)->SetActive(false);
     gm.Dumper->SetActive(true);
+    gm.playerbtns->SetActive(true);
     gm.rcccam->SetActive(true);
     gm.rcccam->GetComponent<engine::vehicle::FollowCamera>()->SetDistanceHeight(12.3f, 4.0f);
   }

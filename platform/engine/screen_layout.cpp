@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device.h"
 #include "world.h"
 
 namespace engine {
@@ -45,6 +46,8 @@ struct Walker {
       handles = handles || image->raycastTarget;
     }
     widget.takesPointer = handles;
+    widget.handler = object.GetComponent<Selectable>() || object.GetComponent<EventTrigger>();
+    if (widget.handler) widget.touch = TouchArea(widget.rect, height);
     if (auto text = object.GetComponent<Text>();
         text && text->enabled() && !text->text.empty() && text->color.a > 0.0f) {
       const TextMetrics& metrics = const_cast<World&>(world).textMetrics();
@@ -97,18 +100,31 @@ std::vector<ScreenWidget> LayOutScreen(const World& world, int width, int height
   return widgets;
 }
 
+PixelBox TouchArea(const PixelBox& rect, int screenHeight) {
+  float side = kTouchTargetDp * static_cast<float>(screenHeight) / Screen::kHeightDp;
+  float w = std::max(rect.z, side), h = std::max(rect.w, side);
+  return {rect.x - (w - rect.z) * 0.5f, rect.y - (h - rect.w) * 0.5f, w, h};
+}
+
 GameObject* PointerTarget(const std::vector<ScreenWidget>& widgets, glm::vec2 p) {
-  for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
-    GameObject* object = it->object.get();
-    const PixelBox& r = it->rect;
-    if (!object || !it->takesPointer || p.x < r.x || p.y < r.y || p.x >= r.x + r.z || p.y >= r.y + r.w) continue;
-    for (GameObject* up = object; up; up = up->parent().get()) {
+  auto at = [&](std::size_t i) {
+    const PixelBox& r = widgets[i].rect;
+    return widgets[i].object && widgets[i].takesPointer && p.x >= r.x && p.y >= r.y && p.x < r.x + r.z &&
+           p.y < r.y + r.w;
+  };
+  auto leads = [&](std::size_t i) -> GameObject* {
+    for (GameObject* up = widgets[i].object.get(); up; up = up->parent().get()) {
       if (up->GetComponent<Selectable>() || up->GetComponent<EventTrigger>()) return up;
       if (up->GetComponent<Canvas>()) break;
     }
     return nullptr;
-  }
-  return nullptr;
+  };
+  auto handlerTouch = [&](std::size_t i, PixelBox& box) {
+    if (!widgets[i].object || !widgets[i].handler) return false;
+    box = widgets[i].touch;
+    return true;
+  };
+  return PointerTargetIn(widgets.size(), p, at, leads, handlerTouch);
 }
 
 bool ScreenRectOf(const RectTransform& rect, int width, int height, PixelBox* box) {

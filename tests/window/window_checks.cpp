@@ -4,11 +4,13 @@
 // scripted shots show their subjects (the excavator above its controls, the fireworks).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/desktop/png.h"
 #include "game/register.h"
@@ -173,29 +175,32 @@ TEST_F(ButtonPlaces, CompletionPanelButtons) {
     ExpectButton(complete, std::string("Canvas/complete_pnl/") + button);
 }
 
-// The excavator's body and arm are yellow; its shot shows them above its control panel, where
-// the buttons do not cover them.
-TEST_F(ButtonPlaces, TheExcavatorStandsAboveItsControlsNotUnderThem) {
+// The excavator's body and arm are yellow; its shot shows them between the two groups of its
+// controls, where no button covers them.
+TEST_F(ButtonPlaces, TheExcavatorStandsBetweenItsControlsNotUnderThem) {
   Load("GamePlay");
   auto panel = At("Canvas/cranecontrol");
   ASSERT_TRUE(panel);
-  glm::vec4 r = panel->GetComponent<engine::RectTransform>()->canvasRect();
   float s = kWidth / 1920.0f;
-  int left = static_cast<int>(r.x * s), right = static_cast<int>((r.x + r.z) * s);
-  int top = static_cast<int>(kHeight - (r.y + r.w) * s), bottom = static_cast<int>(kHeight - r.y * s);
+  std::vector<glm::ivec4> buttons;  // x0 y0 x1 y1 in window pixels
+  for (const auto& child : panel->children()) {
+    glm::vec4 r = child->GetComponent<engine::RectTransform>()->canvasRect();
+    buttons.push_back({static_cast<int>(r.x * s), static_cast<int>(kHeight - (r.y + r.w) * s),
+                       static_cast<int>((r.x + r.z) * s), static_cast<int>(kHeight - r.y * s)});
+  }
+  ASSERT_GE(buttons.size(), 8u);
   desktop::Picture shot = Shot("machines/arm_up.png");
-  auto yellowIn = [&](int y0, int y1) {
-    int yellow = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = left; x < right; ++x) {
-        glm::ivec3 c = Pixel(shot, x, y);
-        if (c.r > 120 && c.g * 100 >= c.r * 55 && c.g * 100 <= c.r * 85 && c.b * 10 < c.r * 3) ++yellow;
-      }
-    return yellow;
-  };
-  int above = yellowIn(60, top), under = yellowIn(top, bottom);
-  EXPECT_GT(above, 2000);
-  EXPECT_LT(under * 10, above);
+  int under = 0, clear = 0;
+  for (int y = 60; y < kHeight - 30; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      glm::ivec3 c = Pixel(shot, x, y);
+      if (!(c.r > 120 && c.g * 100 >= c.r * 55 && c.g * 100 <= c.r * 85 && c.b * 10 < c.r * 3)) continue;
+      bool onButton = std::any_of(buttons.begin(), buttons.end(),
+                                  [&](const glm::ivec4& b) { return x >= b.x && x < b.z && y >= b.y && y < b.w; });
+      ++(onButton ? under : clear);
+    }
+  EXPECT_GT(clear, 2000);
+  EXPECT_LT(under * 10, clear);
 }
 
 // The third level's finish shot before and after its fireworks go up: the sparks are drawn in

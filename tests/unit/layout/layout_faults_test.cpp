@@ -1,4 +1,5 @@
 // The layout faults the runner's `layout` value counts, on small screens built in code.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,7 +143,43 @@ TEST(LayoutFaults, AControlCoveredBeyondAFifthOrBlockedAtItsCentre) {
       << all;
   // The skip button off the screen's right edge is out of it as well.
   EXPECT_NE(all.find("control \"Canvas/Skip\" lies outside the screen (1650 680 300 150)"), std::string::npos) << all;
-  EXPECT_EQ(faults.size(), 4u) << all;  // and the pedal's label under Skip
+  // Skip crowds the pedal's touch area too.
+  EXPECT_NE(all.find("control \"Canvas/Gas\" takes taps over 48x"), std::string::npos) << all;
+  EXPECT_EQ(faults.size(), 6u) << all;  // and the pedal's label under Skip, and Skip's own touch area
+}
+
+// 48 dp is 133 px on a 1080 px screen. A smaller control takes taps over its touch area, the
+// rectangle grown about its centre; neighbours share the gap, and the screen's edge cuts it.
+TEST(LayoutFaults, EveryControlTakesTapsOver48DpUnlessCrowdedOrCut) {
+  Screen s;
+  auto icon = [&](const std::string& name, float x, float y, float w, float h) {
+    s.Panel(name, x, y, w, h)->AddComponent<engine::Button>();
+  };
+  icon("Alone", 400, 400, 60, 60);
+  icon("Left", 800, 400, 60, 60);  // centres 80 px apart
+  icon("Right", 880, 400, 60, 60);
+  icon("Edge", 0, 700, 100, 100);    // its centre 50 px from the left edge
+  icon("Wide", 1200, 400, 300, 40);  // long enough, too thin: grown to 133 px tall
+  auto faults = s.Faults();
+  std::string all = Joined(faults);
+  for (const char* crowded : {"Left", "Right", "Edge"})
+    EXPECT_NE(all.find(fmt::format("control \"Canvas/{}\" takes taps over", crowded)), std::string::npos) << all;
+  EXPECT_NE(all.find("\"Canvas/Edge\" takes taps over 42x48 dp, under 48 dp"), std::string::npos) << all;
+  EXPECT_EQ(faults.size(), 3u) << all;
+
+  // The taps themselves: just outside a small control's drawing, and between two neighbours.
+  auto widgets = engine::LayOutScreen(s.world, 1920, 1080);
+  auto target = [&](float x, float y) {
+    GameObject* hit = engine::PointerTarget(widgets, {x, 1080 - y});
+    return hit ? hit->name() : std::string("nothing");
+  };
+  EXPECT_EQ(target(430, 430), "Alone");
+  EXPECT_EQ(target(400 - 30, 430), "Alone");  // 30 px left of its drawn edge
+  EXPECT_EQ(target(430, 400 + 60 + 30), "Alone");
+  EXPECT_EQ(target(400 - 50, 430), "nothing");  // beyond 66 px from its centre
+  EXPECT_EQ(target(865, 430), "Left");
+  EXPECT_EQ(target(875, 430), "Right");
+  EXPECT_EQ(target(1350, 400 + 40 + 40), "Wide");
 }
 
 TEST(LayoutFaults, AFullScreenPanelIsModalAndWhatLiesUnderItIsNotJudged) {

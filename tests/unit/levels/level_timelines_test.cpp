@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, LevelStartTimeline,
     ::testing::Values(StartCase{1, {"0 +levels[1]", "0 +music", "0 +Start_engine", "0 +crane", "0 +rcccam"}},
                       StartCase{2, {"0 +levels[2]", "0 +music", "0 +Start_engine", "0 +Wheel_Loader", "0 +rcccam"}},
-                      StartCase{3, {"0 +levels[3]", "0 +music", "0 +cranecontrol"}},
+                      StartCase{3, {"0 +levels[3]", "0 +music", "0 +cranecontrol", "0 -playerbtns"}},
                       StartCase{4,
                                 {"0 +levels[4]", "0 +music", "0 +lvl5[0]", "5 -lvl5[0]", "10 +blk_pnl", "10 -lvl5[1]",
                                  "11 +Dumper2", "11 +rcccam", "11.5 -blk_pnl", "11.5 +Start_engine"}}),

@@ -365,6 +365,8 @@ class HandOverTest : public ExcavatorTest {
       gm->Start_engine = Object(w, "Start_engine");
       gm->Start_engine->SetActive(false);
       gm->cranecontrol = Object(w, "cranecontrol");
+      gm->playerbtns = Object(w, "playerbtns");
+      gm->playerbtns->SetActive(false);
       gm->Dumper = Object(w, "Dumper");
       gm->Dumper->SetActive(false);
       gm->rcccam = Object(w, "rcccam");
@@ -425,6 +427,7 @@ TEST_F(HandOverTest, OpeningTheBucketHandsOverToTheDumpTruckOnItsTimetable) {
   Seconds(0.5);  // 4.5 s
   EXPECT_FALSE(On(7));
   EXPECT_TRUE(gm->Dumper->activeSelf());
+  EXPECT_TRUE(gm->playerbtns->activeSelf());  // the truck's driving controls come back with it
   EXPECT_TRUE(gm->rcccam->activeSelf());
   EXPECT_EQ(camera->distance, 12.3f);
   EXPECT_EQ(camera->height, 4.0f);
