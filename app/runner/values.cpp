@@ -1,5 +1,6 @@
 #include "app/runner/values.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -180,8 +181,21 @@ bool IsPartOf(const GameObject& object, const GameObject& whole) {
   return false;
 }
 
+// What hides the 3D view on this screen: the banners, and every user-interface drawing opaque
+// enough to hide what lies behind it (panels, buttons, a fade to black).
+std::vector<engine::PixelBox> ViewCovers(const engine::World& world, glm::ivec2 screen) {
+  std::vector<engine::PixelBox> covers;
+  for (const engine::ScreenWidget& widget : engine::LayOutScreen(world, screen.x, screen.y)) {
+    auto image = widget.object ? widget.object->GetComponent<engine::Image>() : engine::Ref<engine::Image>();
+    if (widget.drawn && image && image->color.a >= 0.5f) covers.push_back(widget.rect);
+  }
+  for (const Overlay& banner : BannersOnScreen(screen.x, screen.y)) covers.push_back(banner.rect);
+  return covers;
+}
+
 // `camera sees TARGET`: some of the target's bounds (corners, face centres, centre) lie in the
-// active camera's view with a clear line to the camera past every other solid.
+// part of the active camera's view that no banner or panel covers, with a clear line to the
+// camera past every other solid.
 Evaluator CameraSeesValue(ArgReader& args) {
   return OnTarget(args, [](GameObject& object, const Target& target) {
     engine::World& world = object.world();
@@ -191,6 +205,13 @@ Evaluator CameraSeesValue(ArgReader& args) {
     if (!bounds) return Lacks(target, "mesh or collider to see");
     glm::ivec2 screen = {world.device().screenWidth, world.device().screenHeight};
     float aspect = screen.y > 0 ? static_cast<float>(screen.x) / static_cast<float>(screen.y) : 16.0f / 9.0f;
+    std::vector<engine::PixelBox> covers = ViewCovers(world, screen);
+    auto uncovered = [&](glm::vec2 share) {
+      glm::vec2 p = share * glm::vec2(screen);
+      return std::none_of(covers.begin(), covers.end(), [&](const engine::PixelBox& r) {
+        return p.x >= r.x && p.y >= r.y && p.x < r.x + r.z && p.y < r.y + r.w;
+      });
+    };
     glm::vec3 eye = camera->transform().position();
     glm::vec3 lo = bounds->min, hi = bounds->max, mid = bounds->center();
     std::vector<glm::vec3> points = {mid};
@@ -204,7 +225,7 @@ Evaluator CameraSeesValue(ArgReader& args) {
       }
     auto own = [&](const engine::Collider& c) { return IsPartOf(c.gameObject(), object); };
     for (glm::vec3 p : points) {
-      if (!camera->InView(p, aspect)) continue;
+      if (!camera->InView(p, aspect) || !uncovered(*camera->ScreenShare(p, aspect))) continue;
       // Stop just short of the point: a point on the target's own face is not hidden by it.
       glm::vec3 toward = eye + (p - eye) * 0.999f;
       if (!engine::FirstSolidOnSegment(world, eye, toward, own)) return Reading::Bool(true);

@@ -17,13 +17,21 @@ Camera* Camera::Active(const World& world) {
   return best;
 }
 
-bool Camera::InView(glm::vec3 point, float aspect) const {
-  constexpr float kNear = 0.1f;
-  // The camera looks along its own +z with +y up.
+namespace {
+constexpr float kNear = 0.1f;
+}  // namespace
+
+std::optional<glm::vec2> Camera::ScreenShare(glm::vec3 point, float aspect) const {
+  // The camera looks along its own +z with +y up and +x to the right of the screen.
   glm::vec3 local = glm::inverse(transform().rotation()) * (point - transform().position());
-  if (local.z < kNear) return false;
+  if (local.z < kNear) return std::nullopt;
   float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-  return std::fabs(local.y) <= local.z * tanHalf && std::fabs(local.x) <= local.z * tanHalf * aspect;
+  return glm::vec2(0.5f + 0.5f * local.x / (local.z * tanHalf * aspect), 0.5f - 0.5f * local.y / (local.z * tanHalf));
+}
+
+bool Camera::InView(glm::vec3 point, float aspect) const {
+  std::optional<glm::vec2> at = ScreenShare(point, aspect);
+  return at && at->x >= 0.0f && at->x <= 1.0f && at->y >= 0.0f && at->y <= 1.0f;
 }
 
 }  // namespace engine

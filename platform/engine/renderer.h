@@ -2,6 +2,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 
 #include "component.h"
@@ -37,6 +38,9 @@ class Camera : public Component {
   static Camera* Active(const World& world);
   // Whether a world point lies inside this camera's view on a screen of that aspect (w / h).
   bool InView(glm::vec3 point, float aspect) const;
+  // Where a world point shows on such a screen, as shares of its width and height from the top
+  // left corner (0 to 1 inside the view); nothing when it lies behind the camera.
+  std::optional<glm::vec2> ScreenShare(glm::vec3 point, float aspect) const;
 };
 
 }  // namespace engine
