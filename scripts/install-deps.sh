@@ -13,6 +13,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libglm-dev libbullet-dev
   libsdl2-dev libepoxy-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core zlib1g-dev
+  librsvg2-bin libpng-dev  # the sprite atlas: rsvg-convert draws the SVG art, our packer reads PNG
 )
 # The tests' libraries, the tools they run (sqlite3 reads the store back, dpkg-dev and file make
 # the .deb, desktop-file-utils checks the menu entry, Xvfb and xauth hold the window's display),

@@ -45,66 +45,6 @@ glm::vec4 Tinted(glm::vec4 color, const engine::Selectable* selectable, bool hov
   return color;
 }
 
-bool EndsWith(const std::string& text, std::string_view end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// Pictures for the sprite names the scenes use; any other sprite is its rectangle in its colour.
-bool DrawSprite(Draw2D& d, const std::string& sprite, const PixelRect& r, glm::vec4 c) {
-  glm::vec2 m = r.center();
-  float s = std::min(r.w, r.h);
-  glm::vec4 dark(glm::vec3(c) * 0.6f, c.a);
-  if (sprite == "lock") {
-    d.Ring({m.x, m.y - s * 0.08f}, s * 0.18f, s * 0.27f, c);
-    d.Rect(m.x - s * 0.34f, m.y - s * 0.05f, s * 0.68f, s * 0.45f, c);
-    d.Disc({m.x, m.y + s * 0.15f}, s * 0.06f, dark);
-    return true;
-  }
-  if (sprite == "check") {
-    d.Line({m.x - s * 0.32f, m.y}, {m.x - s * 0.08f, m.y + s * 0.25f}, s * 0.14f, c);
-    d.Line({m.x - s * 0.12f, m.y + s * 0.25f}, {m.x + s * 0.34f, m.y - s * 0.28f}, s * 0.14f, c);
-    return true;
-  }
-  if (sprite == "coin") {
-    d.Disc(m, s * 0.48f, c);
-    d.Ring(m, s * 0.32f, s * 0.38f, dark);
-    return true;
-  }
-  if (sprite == "star") {
-    d.Star(m, s * 0.5f, s * 0.2f, c);
-    return true;
-  }
-  if (sprite.starts_with("avatar")) {
-    d.Disc(m, s * 0.48f, dark);
-    d.Disc({m.x, m.y - s * 0.12f}, s * 0.17f, c);
-    d.Rect(m.x - s * 0.25f, m.y + s * 0.12f, s * 0.5f, s * 0.22f, c);
-    return true;
-  }
-  if (sprite == "steering_wheel") {
-    d.Rect(r.x, r.y, r.w, r.h, dark);
-    d.Ring(m, s * 0.28f, s * 0.38f, c);
-    d.Line({m.x - s * 0.3f, m.y}, {m.x + s * 0.3f, m.y}, s * 0.07f, c);
-    d.Line(m, {m.x, m.y + s * 0.3f}, s * 0.07f, c);
-    return true;
-  }
-  if (sprite == "touch_buttons") {
-    d.Rect(r.x, r.y, r.w, r.h, dark);
-    d.Triangle({m.x - s * 0.4f, m.y}, {m.x - s * 0.1f, m.y - s * 0.22f}, {m.x - s * 0.1f, m.y + s * 0.22f}, c);
-    d.Triangle({m.x + s * 0.4f, m.y}, {m.x + s * 0.1f, m.y + s * 0.22f}, {m.x + s * 0.1f, m.y - s * 0.22f}, c);
-    return true;
-  }
-  if (EndsWith(sprite, "_logo")) {
-    // A hard hat over a sill: the studio's and the game's mark.
-    d.Rect(r.x, r.y, r.w, r.h, dark);
-    d.Disc({m.x, m.y + s * 0.06f}, s * 0.3f, c);
-    d.Rect(m.x - s * 0.42f, m.y + s * 0.06f, s * 0.84f, s * 0.34f, dark);
-    d.Rect(m.x - s * 0.42f, m.y + s * 0.04f, s * 0.84f, s * 0.08f, c);
-    d.Rect(m.x - s * 0.04f, m.y - s * 0.24f, s * 0.08f, s * 0.28f, dark);
-    return true;
-  }
-  return false;
-}
-
 // A rendered line whose laid-out box starts at (x, y); its image reaches a margin further out.
 void DrawLine(Draw2D& draw, const TextCache::Entry& line, float x, float y, glm::vec4 color) {
   draw.Textured(line.texture, x - static_cast<float>(line.margin), y, static_cast<float>(line.imageWidth),
@@ -284,7 +224,15 @@ void CanvasView::DrawImage(engine::GameObject& object, const engine::Image& imag
     rect = {rect.x + dx, rect.y + dy, rect.w - 2 * dx, rect.h - 2 * dy};
   }
   if (image.sprite == "countdown_ring") return DrawCountdownRing(object, rect, color);
-  if (!image.sprite.empty() && DrawSprite(draw_, image.sprite, rect, color)) return;
+  if (auto sprite = image.sprite.empty() ? std::nullopt : sprites_.Find(image.sprite)) {
+    // The picture as large as fits the rectangle, centred, in its own proportions.
+    float fit = std::min(rect.w / sprite->size.x, rect.h / sprite->size.y);
+    float w = sprite->size.x * fit, h = sprite->size.y * fit;
+    bool grey = selectable && !selectable->interactable;
+    draw_.Picture(sprites_.texture(), rect.x + (rect.w - w) * 0.5f, rect.y + (rect.h - h) * 0.5f, w, h, color,
+                  sprite->uv, grey);
+    return;
+  }
   draw_.Rect(rect.x, rect.y, rect.w, rect.h, color);
 }
 

@@ -11,6 +11,10 @@
 // button sinks a little and darkens; a panel that comes up fades in over a fifth of a second
 // and, when it does not cover the screen, rises into place; an image with the sprite
 // "countdown_ring" is a ring around the countdown number it holds, emptying over each second.
+//
+// An image whose sprite the atlas has shows that picture times its colour, as large as fits
+// its rectangle and centred; a control that cannot be used shows it grey. An image without a
+// sprite, or with one the atlas lacks, is its rectangle in its colour.
 // Animations run on the world's unscaled clock, since ad countdowns stop scaled time.
 #pragma once
 
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "app/render/draw2d.h"
+#include "app/render/sprite_atlas.h"
 #include "app/render/text.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
@@ -48,7 +53,8 @@ void DrawString(Draw2D& draw, TextCache& cache, const std::string& text, float p
 
 class CanvasView {
  public:
-  CanvasView(Draw2D& draw, TextCache& cache) : draw_(draw), cache_(cache) {}
+  CanvasView(Draw2D& draw, TextCache& cache, const SpriteAtlas& sprites)
+      : draw_(draw), cache_(cache), sprites_(sprites) {}
 
   // Lays out and draws every shown canvas of the world in a window of this size.
   void Draw(engine::World& world, int width, int height, long long frame);
@@ -103,6 +109,7 @@ class CanvasView {
 
   Draw2D& draw_;
   TextCache& cache_;
+  const SpriteAtlas& sprites_;
   const engine::TextMetrics* metrics_ = nullptr;
   double now_ = 0;        // the world's unscaled time of the frame drawn
   float opacity_ = 1.0f;  // of the panel entrances the object drawn sits in

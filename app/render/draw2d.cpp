@@ -14,28 +14,45 @@ constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
+layout(location = 3) in float kind;
 uniform vec2 screen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vKind;
 void main() {
   vUv = uv;
   vColor = color;
+  vKind = int(kind + 0.5);
   gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
 }
 )";
 
-// Textures are coverage in their red channel (text): the colour with that alpha. Shapes carry no
-// texture coordinates (u < 0): they are drawn between labels without a switch.
+// Shapes are their colour, and are drawn between labels or pictures without a texture switch.
+// Text is coverage in a texture's red channel: the colour with that alpha. Pictures are
+// premultiplied RGBA (filtered so), brought back to plain colour and tinted; a grey one keeps
+// only its lightness.
 constexpr const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+flat in int vKind;
 uniform sampler2D image;
 out vec4 outColor;
-void main() { outColor = vUv.x < 0.0 ? vColor : vec4(vColor.rgb, vColor.a * texture(image, vUv).r); }
+void main() {
+  if (vKind == 0) {
+    outColor = vColor;
+  } else if (vKind == 1) {
+    outColor = vec4(vColor.rgb, vColor.a * texture(image, vUv).r);
+  } else {
+    vec4 texel = texture(image, vUv);
+    vec3 rgb = texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0);
+    if (vKind == 3) rgb = vec3(dot(rgb, vec3(0.3, 0.59, 0.11)));
+    outColor = vec4(rgb, texel.a) * vColor;
+  }
+}
 )";
 
 constexpr float kPi = 3.14159265f;
-constexpr glm::vec4 kShape(-1.0f, -1.0f, -1.0f, -1.0f);
+constexpr glm::vec4 kNoUv(0.0f);
 
 int Segments(float radius) { return std::clamp(static_cast<int>(radius * 0.8f), 12, 96); }
 
@@ -54,6 +71,8 @@ Draw2D::Draw2D() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, kind)));
   glBindVertexArray(0);
   const unsigned char white[4] = {255, 255, 255, 255};
   glGenTextures(1, &white_);
@@ -104,8 +123,9 @@ void Draw2D::Flush() {
   vertices_.clear();
 }
 
-void Draw2D::Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 c, glm::vec4 uv) {
-  auto v = [&](glm::vec2 p, float u, float w) { vertices_.push_back({p.x, p.y, u, w, c.r, c.g, c.b, c.a}); };
+void Draw2D::Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 c, glm::vec4 uv, Kind kind) {
+  auto k = static_cast<float>(kind);
+  auto v = [&](glm::vec2 p, float u, float w) { vertices_.push_back({p.x, p.y, u, w, c.r, c.g, c.b, c.a, k}); };
   v(p0, uv.x, uv.y);
   v(p1, uv.z, uv.y);
   v(p2, uv.z, uv.w);
@@ -116,7 +136,7 @@ void Draw2D::Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::v
 
 void Draw2D::Rect(float x, float y, float w, float h, glm::vec4 color) {
   if (color.a <= 0.0f || w <= 0.0f || h <= 0.0f) return;
-  Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, color, kShape);
+  Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, color, kNoUv, kShape);
 }
 
 void Draw2D::Frame(float x, float y, float w, float h, float t, glm::vec4 color) {
@@ -128,11 +148,17 @@ void Draw2D::Frame(float x, float y, float w, float h, float t, glm::vec4 color)
 
 void Draw2D::Textured(GLuint texture, float x, float y, float w, float h, glm::vec4 color, glm::vec4 uv) {
   Use(texture);
-  Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, color, uv);
+  Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, color, uv, kCoverage);
+}
+
+void Draw2D::Picture(GLuint texture, float x, float y, float w, float h, glm::vec4 tint, glm::vec4 uv, bool grey) {
+  if (tint.a <= 0.0f || w <= 0.0f || h <= 0.0f) return;
+  Use(texture);
+  Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, tint, uv, grey ? kGreyPicture : kPicture);
 }
 
 void Draw2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
-  for (glm::vec2 p : {a, b, c}) vertices_.push_back({p.x, p.y, -1, -1, color.r, color.g, color.b, color.a});
+  for (glm::vec2 p : {a, b, c}) vertices_.push_back({p.x, p.y, 0, 0, color.r, color.g, color.b, color.a, kShape});
 }
 
 void Draw2D::Disc(glm::vec2 center, float radius, glm::vec4 color) {
@@ -151,7 +177,7 @@ void Draw2D::Ring(glm::vec2 center, float inner, float outer, glm::vec4 color) {
     float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
     float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(n);
     glm::vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
-    Quad(center + inner * d0, center + outer * d0, center + outer * d1, center + inner * d1, color, kShape);
+    Quad(center + inner * d0, center + outer * d0, center + outer * d1, center + inner * d1, color, kNoUv, kShape);
   }
 }
 
@@ -161,7 +187,7 @@ void Draw2D::Arc(glm::vec2 center, float inner, float outer, float from, float s
     float a0 = from + sweep * static_cast<float>(i) / static_cast<float>(n);
     float a1 = from + sweep * static_cast<float>(i + 1) / static_cast<float>(n);
     glm::vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
-    Quad(center + inner * d0, center + outer * d0, center + outer * d1, center + inner * d1, color, kShape);
+    Quad(center + inner * d0, center + outer * d0, center + outer * d1, center + inner * d1, color, kNoUv, kShape);
   }
 }
 
@@ -170,7 +196,7 @@ void Draw2D::Line(glm::vec2 a, glm::vec2 b, float thickness, glm::vec4 color) {
   float length = glm::length(d);
   if (length <= 0.0f) return;
   glm::vec2 n = glm::vec2(-d.y, d.x) / length * (thickness * 0.5f);
-  Quad(a + n, b + n, b - n, a - n, color, kShape);
+  Quad(a + n, b + n, b - n, a - n, color, kNoUv, kShape);
 }
 
 void Draw2D::Star(glm::vec2 center, float outer, float inner, glm::vec4 color) {

@@ -1,5 +1,6 @@
 // Two-dimensional drawing in window pixels (origin at the top left): coloured rectangles,
-// shapes and textured quads, batched into as few draw calls as the textures allow.
+// shapes, lines of text and pictures from the sprite atlas, batched into as few draw calls as
+// the textures allow.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -25,6 +26,9 @@ class Draw2D {
   // A one-channel texture's coverage (its red channel) in the colour: a line of text.
   void Textured(GLuint texture, float x, float y, float w, float h, glm::vec4 color,
                 glm::vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f});
+  // A part of a premultiplied RGBA texture (a sprite of the atlas) times the tint; `grey`
+  // draws it without its colours (a control that cannot be used).
+  void Picture(GLuint texture, float x, float y, float w, float h, glm::vec4 tint, glm::vec4 uv, bool grey = false);
   void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
   void Disc(glm::vec2 center, float radius, glm::vec4 color);
   void Ring(glm::vec2 center, float inner, float outer, glm::vec4 color);
@@ -34,12 +38,15 @@ class Draw2D {
   void Star(glm::vec2 center, float outer, float inner, glm::vec4 color);
 
  private:
+  // What a vertex's fragment is made of (see the fragment shader).
+  enum Kind : int { kShape = 0, kCoverage = 1, kPicture = 2, kGreyPicture = 3 };
   struct Vertex {
     float x, y, u, v;
     float r, g, b, a;
+    float kind;
   };
   void Use(GLuint texture);
-  void Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 color, glm::vec4 uv);
+  void Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 color, glm::vec4 uv, Kind kind);
   void Flush();
 
   GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;

@@ -10,8 +10,9 @@ Screen::Screen(bool playerDecides)
     : font_(std::make_unique<Font>(engine::GameFontFile())),
       text_(std::make_unique<TextCache>(*font_)),
       draw_(std::make_unique<Draw2D>()),
+      sprites_(std::make_unique<SpriteAtlas>(ReadAtlasFile(SpriteAtlasFile()))),
       scene_(std::make_unique<SceneView>()),
-      canvas_(std::make_unique<CanvasView>(*draw_, *text_)),
+      canvas_(std::make_unique<CanvasView>(*draw_, *text_, *sprites_)),
       ads_(std::make_unique<AdsView>(*draw_, *text_, playerDecides)) {}
 
 // The views go before the GL objects they draw with, and the text before its font.
@@ -19,6 +20,7 @@ Screen::~Screen() {
   ads_.reset();
   canvas_.reset();
   scene_.reset();
+  sprites_.reset();
   draw_.reset();
   text_.reset();
   font_.reset();

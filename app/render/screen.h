@@ -11,6 +11,7 @@
 #include "app/render/canvas_view.h"
 #include "app/render/draw2d.h"
 #include "app/render/scene_view.h"
+#include "app/render/sprite_atlas.h"
 #include "app/render/text.h"
 #include "platform/engine/world.h"
 
@@ -19,7 +20,7 @@ namespace render {
 class Screen {
  public:
   // playerDecides: the player closes ads and answers forms (see AdsView). Throws
-  // std::runtime_error when the font or a shader cannot be had.
+  // std::runtime_error when the font, the sprite atlas or a shader cannot be had.
   explicit Screen(bool playerDecides);
   ~Screen();
   Screen(const Screen&) = delete;
@@ -41,6 +42,7 @@ class Screen {
   std::unique_ptr<Font> font_;
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<Draw2D> draw_;
+  std::unique_ptr<SpriteAtlas> sprites_;
   std::unique_ptr<SceneView> scene_;
   std::unique_ptr<CanvasView> canvas_;
   std::unique_ptr<AdsView> ads_;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/runner/text_contrast.h"
 #include "platform/ads_sdk/banner_placement.h"
 #include "platform/ads_sdk/network.h"
 #include "platform/engine/engine.h"
@@ -189,6 +190,8 @@ std::vector<std::string> LayoutFaults(const engine::World& world, int width, int
         faults.push_back(fmt::format("layout: control {} lies outside the screen ({})", Quoted(*object), Box(r)));
     }
   }
+  std::vector<std::string> contrast = TextContrastFaults(widgets, first);
+  faults.insert(faults.end(), contrast.begin(), contrast.end());
   return faults;
 }
 

@@ -4,7 +4,8 @@
 // overlaps; a shown interactable control that a tap at its centre would not reach, or that
 // is more than a fifth covered by something drawn above it; a shown control or text that
 // lies outside the screen; a shown control whose touch area, as taps across its centre reach it,
-// is under 48 dp on a side. Ad banners on screen are drawn above everything. A panel that
+// is under 48 dp on a side; a shown text whose contrast on its background is under 4.5:1
+// (text_contrast.h). Ad banners on screen are drawn above everything. A panel that
 // covers the whole screen is a modal screen: what lies under it is not judged.
 #pragma once
 

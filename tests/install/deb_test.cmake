@@ -18,7 +18,7 @@ message("${fields}")
 set(expected ./usr/bin/sitework ./usr/share/sitework/scenes/build.json ./usr/share/sitework/scenes/GamePlay.json)
 if(DESKTOP)
   list(APPEND expected ./usr/libexec/sitework/sitework-window ./usr/share/applications/sitework.desktop
-    ./usr/share/icons/hicolor/scalable/apps/sitework.svg)
+    ./usr/share/icons/hicolor/scalable/apps/sitework.svg ./usr/share/sitework/sprites.atlas)
 endif()
 foreach(path IN LISTS expected)
   string(FIND "${contents}" " ${path}" at)

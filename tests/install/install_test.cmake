@@ -20,7 +20,7 @@ set(expected bin/sitework share/sitework/scenes/build.json share/sitework/scenes
   share/sitework/scenes/demo.scn share/doc/sitework/README.md)
 if(DESKTOP)
   list(APPEND expected libexec/sitework/sitework-window share/applications/sitework.desktop
-    share/icons/hicolor/scalable/apps/sitework.svg)
+    share/icons/hicolor/scalable/apps/sitework.svg share/sitework/sprites.atlas)
 endif()
 foreach(file IN LISTS expected)
   if(NOT EXISTS ${prefix}/${file})

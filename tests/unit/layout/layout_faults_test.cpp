@@ -45,6 +45,7 @@ struct Screen {
     auto label = object->AddComponent<engine::Text>();
     label->text = text;
     label->fontSize = 40;
+    label->color = {1, 1, 1, 1};  // legible on the panels' grey
     return object;
   }
   // A button with its label filling it.
