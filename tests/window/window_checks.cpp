@@ -1,7 +1,8 @@
 // The screenshots the window scenarios left (tests/window/scenarios), read back: every picture
 // shows something, the scene's buttons are where their rectangles say, the driving view changes
-// while the vehicle moves and stays while it stands, the countdown's digit is drawn, and the
-// scripted shots show their subjects (the excavator above its controls, the fireworks).
+// while the vehicle moves and stays while it stands, the countdown's digit is drawn, the
+// scripted shots show their subjects (the excavator above its controls, the fireworks), and the
+// atlas's pictures are where the scenes put them (the four avatars, each level's tile).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,7 +62,8 @@ TEST(WindowShots, EveryPictureIsAFullFrameWithSomethingOnIt) {
        {"startup/splash.png", "startup/logo.png", "startup/privacy.png", "startup/profile.png", "startup/menu.png",
         "driving/stand1.png", "driving/drive1.png", "driving/drive2.png", "excavator/excavator.png",
         "excavator/countdown.png", "excavator/complete.png", "machines/arm_up.png", "machines/arm_down.png",
-        "machines/bed_down.png", "machines/bed_up.png", "shots/finish.png", "shots/fireworks.png"}) {
+        "machines/bed_down.png", "machines/bed_up.png", "shots/finish.png", "shots/fireworks.png",
+        "pictures/avatars.png", "pictures/tiles.png"}) {
     SCOPED_TRACE(name);
     desktop::Picture p = Shot(name);
     ASSERT_EQ(p.width, kWidth);
@@ -153,11 +155,13 @@ TEST_F(ButtonPlaces, APanelFadesInWhileItsButtonsWorkAtOnce) {
 TEST_F(ButtonPlaces, ProfileCountriesAndMainMenu) {
   Load("Mainmanu");
   desktop::Picture profile = Shot("startup/profile.png");
-  for (const char* country : {"Country0", "Country2", "Country4"})
+  // (The chosen country, the first, has its tick in the corner.)
+  for (const char* country : {"Country1", "Country2", "Country4"})
     ExpectButton(profile, std::string("Canvas/ProfilePanel/CountryPanel/") + country);
   desktop::Picture menu = Shot("startup/menu.png");
-  // The lower row of the menu is under the bottom banner; the level row and the top bar are not.
-  for (const char* button : {"Canvas/LevelPanel/Level1", "Canvas/TopBar/SettingsButton"}) ExpectButton(menu, button);
+  // The lower row of the menu is under the bottom banner; the top bar is not. (The level tiles
+  // are pictures: Pictures.EachLevelTileShowsItsOwnPicture.)
+  ExpectButton(menu, "Canvas/TopBar/SettingsButton");
   // A locked level's button is not interactable: greyed, not in its own colour.
   glm::vec4 r = At("Canvas/LevelPanel/Level3")->GetComponent<engine::RectTransform>()->canvasRect();
   glm::ivec3 own(glm::round(glm::vec3(At("Canvas/LevelPanel/Level3")->GetComponent<engine::Image>()->color) * 255.0f));
@@ -173,6 +177,97 @@ TEST_F(ButtonPlaces, CompletionPanelButtons) {
   desktop::Picture complete = Shot("excavator/complete.png");
   for (const char* button : {"Home", "Restart", "Next"})
     ExpectButton(complete, std::string("Canvas/complete_pnl/") + button);
+}
+
+// The atlas's pictures against the build's own rasterisations of the same SVG files
+// (assets/png), sampled where the picture is opaque, at the places the scene puts them.
+class Pictures : public ButtonPlaces {
+ protected:
+  struct Box {
+    float left, top, w, h;
+  };
+  Box ShotBox(const std::string& path) {
+    auto object = At(path);
+    EXPECT_TRUE(object) << path;
+    if (!object) return {0, 0, 0, 0};
+    glm::vec4 r = object->GetComponent<engine::RectTransform>()->canvasRect();
+    float s = kWidth / 1920.0f;
+    return {r.x * s, kHeight - (r.y + r.w) * s, r.z * s, r.w * s};
+  }
+  static desktop::Picture Sprite(const std::string& name) {
+    desktop::Picture picture;
+    std::string error;
+    EXPECT_TRUE(testing_png::ReadPng(std::string(SPRITES_DIR) + "/" + name + ".png", &picture, &error)) << error;
+    return picture;
+  }
+  // Mean difference per channel between the shot in `box` and the picture stretched over it, on
+  // a grid over the rows from `top` to `bottom` (shares of its height), where it is opaque.
+  static double Difference(const desktop::Picture& shot, Box box, const desktop::Picture& sprite, float top,
+                           float bottom) {
+    double sum = 0;
+    int count = 0;
+    for (int gy = 0; gy < 32; ++gy)
+      for (int gx = 0; gx < 32; ++gx) {
+        float fx = 0.05f + 0.9f * (gx + 0.5f) / 32, fy = top + (bottom - top) * (gy + 0.5f) / 32;
+        int sx = static_cast<int>(fx * static_cast<float>(sprite.width));
+        int sy = static_cast<int>(fy * static_cast<float>(sprite.height));
+        const std::uint8_t* p = &sprite.pixels[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(sprite.width) +
+                                                static_cast<std::size_t>(sx)) *
+                                               static_cast<std::size_t>(sprite.channels)];
+        if (sprite.channels == 4 && p[3] < 255) continue;
+        glm::ivec3 d =
+            glm::abs(Pixel(shot, static_cast<int>(box.left + fx * box.w), static_cast<int>(box.top + fy * box.h)) -
+                     glm::ivec3(p[0], p[1], p[2]));
+        sum += d.x + d.y + d.z;
+        count += 3;
+      }
+    EXPECT_GT(count, 300) << "too little of the picture is opaque";
+    return count ? sum / count : 0.0;
+  }
+};
+
+TEST_F(Pictures, TheFourAvatarsDifferPixelByPixelAndEachIsItsOwnPicture) {
+  Load("Mainmanu");
+  desktop::Picture shot = Shot("pictures/avatars.png");
+  std::array<Box, 4> boxes;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    boxes[i] = ShotBox("Canvas/ProfilePanel/AvatarPanel/Avatar" + std::to_string(i) + "/Icon");
+    EXPECT_LT(Difference(shot, boxes[i], Sprite("avatar" + std::to_string(i)), 0.05f, 0.95f), 10.0);
+  }
+  // Point by point inside the round pictures, any two differ over most of them.
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j) {
+      int differ = 0, points = 0;
+      for (int gy = 0; gy < 24; ++gy)
+        for (int gx = 0; gx < 24; ++gx) {
+          float fx = (gx + 0.5f) / 24, fy = (gy + 0.5f) / 24;
+          if (std::hypot(fx - 0.5f, fy - 0.5f) > 0.45f) continue;
+          auto at = [&](const Box& b) {
+            return Pixel(shot, static_cast<int>(b.left + fx * b.w), static_cast<int>(b.top + fy * b.h));
+          };
+          ++points;
+          if (Distance(at(boxes[i]), at(boxes[j])) > 40) ++differ;
+        }
+      EXPECT_GT(differ * 2, points) << "avatars " << i << " and " << j << " look alike";
+    }
+}
+
+TEST_F(Pictures, EachLevelTileShowsItsOwnPicture) {
+  Load("Mainmanu");
+  desktop::Picture shot = Shot("pictures/tiles.png");
+  // Above the band with the level's number and job, which covers the lower 30%.
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    Box box = ShotBox("Canvas/LevelPanel/Level" + std::to_string(n));
+    double own = Difference(shot, box, Sprite("level" + std::to_string(n)), 0.03f, 0.68f);
+    EXPECT_LT(own, 8.0);
+    for (int other = 1; other <= 5; ++other) {
+      if (other == n) continue;
+      EXPECT_GT(Difference(shot, box, Sprite("level" + std::to_string(other)), 0.03f, 0.68f), own + 15.0)
+          << "level " << n << "'s tile looks like level " << other << "'s picture";
+    }
+  }
 }
 
 // The excavator's body and arm are yellow; its shot shows them between the two groups of its
