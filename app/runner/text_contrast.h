@@ -2,8 +2,9 @@
 //
 // A text's background is the stack of plain images under the middle of its lines, down to the
 // first opaque one, each over the one below in its own opacity; the text's colour is laid over
-// that in its own. A text with a picture (a sprite) or nothing of the canvas behind it (the 3D
-// view) is not judged: its background is not one colour.
+// that in its own. Where the stack has no opaque image the 3D view shows through it: the text
+// must read on the stack over black and over white alike. A text with a picture (a sprite) or
+// with nothing of the canvas behind it is not judged: its background is not one colour.
 #pragma once
 
 #include <glm/glm.hpp>

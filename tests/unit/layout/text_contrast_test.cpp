@@ -90,13 +90,23 @@ TEST(TextContrast, ALabelIsJudgedOnThePlainColoursBehindIt) {
   }
 }
 
-TEST(TextContrast, ALabelOnAPictureOrOnTheSceneIsNotJudged) {
+TEST(TextContrast, OnTranslucentPanelsOverTheViewALabelMustReadOverBlackAndWhite) {
+  Screen dark;  // white on a nearly opaque dark grey: over white the grey is still dark
+  dark.Panel("Pedal", {0.25f, 0.25f, 0.28f, 0.9f});
+  dark.Label({1, 1, 1, 1});
+  EXPECT_TRUE(dark.Faults().empty());
+  Screen veil;  // white on a light veil reads over black, not over white
+  veil.Panel("Veil", {0.2f, 0.2f, 0.2f, 0.4f});
+  veil.Label({1, 1, 1, 1});
+  EXPECT_EQ(veil.Faults().size(), 1u);
+}
+
+TEST(TextContrast, ALabelOnAPictureOrOnTheViewAloneIsNotJudged) {
   Screen picture;
   picture.Panel("Tile", {1, 1, 1, 1}, "level1");
   picture.Label({1, 1, 1, 1});
   EXPECT_TRUE(picture.Faults().empty());
-  Screen scene;  // nothing of the canvas behind: the 3D view shows through
-  scene.Panel("Veil", {0, 0, 0, 0.3f});
-  scene.Label({0.1f, 0.1f, 0.1f, 1});
-  EXPECT_TRUE(scene.Faults().empty());
+  Screen view;  // nothing of the canvas behind: the 3D view shows through
+  view.Label({0.1f, 0.1f, 0.1f, 1});
+  EXPECT_TRUE(view.Faults().empty());
 }
