@@ -6,44 +6,21 @@
 
 #include "app/runner/layout_check.h"
 #include "app/runner/text_contrast.h"
+#include "layout_screen.h"
 #include "platform/engine/engine.h"
 
 namespace {
 
-using engine::GameObject;
-using engine::Ref;
-
-// A 1920x1080 canvas on a 1920x1080 screen, with panels and labels placed by their lower-left corner.
-struct Screen {
-  engine::World world;
-  Ref<GameObject> canvas;
-
-  Screen() {
-    canvas = world.CreateObject("Canvas");
-    canvas->AddComponent<engine::RectTransform>();
-    canvas->AddComponent<engine::Canvas>();
-  }
-  Ref<GameObject> Rect(const std::string& name, float x, float y, float w, float h) {
-    auto object = world.CreateObject(name, canvas.get());
-    auto rect = object->AddComponent<engine::RectTransform>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
-    rect->anchoredPosition = {x, y};
-    rect->sizeDelta = {w, h};
-    return object;
-  }
-  Ref<engine::Image> Panel(const std::string& name, glm::vec4 color, const std::string& sprite = "") {
-    auto image = Rect(name, 100, 100, 800, 400)->AddComponent<engine::Image>();
+// A panel where the label stands, and the label, in these colours.
+struct ContrastScreen : layout_testing::Screen {
+  void Backing(const std::string& name, glm::vec4 color, const std::string& sprite = "") {
+    auto image = Panel(name, 100, 100, 800, 400)->GetComponent<engine::Image>();
     image->color = color;
     image->sprite = sprite;
-    return image;
   }
-  void Label(glm::vec4 color) {
-    auto label = Rect("Label", 200, 200, 600, 100)->AddComponent<engine::Text>();
-    label->text = "Play";
-    label->fontSize = 40;
-    label->color = color;
+  void Text(glm::vec4 color) {
+    Label("Label", "Play", 200, 200, 600, 100)->GetComponent<engine::Text>()->color = color;
   }
-  std::vector<std::string> Faults() { return runner::LayoutFaults(world, 1920, 1080, {}); }
 };
 
 }  // namespace
@@ -75,10 +52,10 @@ TEST(TextContrast, ALabelIsJudgedOnThePlainColoursBehindIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Screen s;
-    s.Panel("Back", c.back);
-    if (c.over.a > 0) s.Panel("Over", c.over);
-    s.Label(c.text);
+    ContrastScreen s;
+    s.Backing("Back", c.back);
+    if (c.over.a > 0) s.Backing("Over", c.over);
+    s.Text(c.text);
     std::vector<std::string> faults = s.Faults();
     if (c.fault) {
       ASSERT_EQ(faults.size(), 1u);
@@ -91,22 +68,22 @@ TEST(TextContrast, ALabelIsJudgedOnThePlainColoursBehindIt) {
 }
 
 TEST(TextContrast, OnTranslucentPanelsOverTheViewALabelMustReadOverBlackAndWhite) {
-  Screen dark;  // white on a nearly opaque dark grey: over white the grey is still dark
-  dark.Panel("Pedal", {0.25f, 0.25f, 0.28f, 0.9f});
-  dark.Label({1, 1, 1, 1});
+  ContrastScreen dark;  // white on a nearly opaque dark grey: over white the grey is still dark
+  dark.Backing("Pedal", {0.25f, 0.25f, 0.28f, 0.9f});
+  dark.Text({1, 1, 1, 1});
   EXPECT_TRUE(dark.Faults().empty());
-  Screen veil;  // white on a light veil reads over black, not over white
-  veil.Panel("Veil", {0.2f, 0.2f, 0.2f, 0.4f});
-  veil.Label({1, 1, 1, 1});
+  ContrastScreen veil;  // white on a light veil reads over black, not over white
+  veil.Backing("Veil", {0.2f, 0.2f, 0.2f, 0.4f});
+  veil.Text({1, 1, 1, 1});
   EXPECT_EQ(veil.Faults().size(), 1u);
 }
 
 TEST(TextContrast, ALabelOnAPictureOrOnTheViewAloneIsNotJudged) {
-  Screen picture;
-  picture.Panel("Tile", {1, 1, 1, 1}, "level1");
-  picture.Label({1, 1, 1, 1});
+  ContrastScreen picture;
+  picture.Backing("Tile", {1, 1, 1, 1}, "level1");
+  picture.Text({1, 1, 1, 1});
   EXPECT_TRUE(picture.Faults().empty());
-  Screen view;  // nothing of the canvas behind: the 3D view shows through
-  view.Label({0.1f, 0.1f, 0.1f, 1});
+  ContrastScreen view;  // nothing of the canvas behind: the 3D view shows through
+  view.Text({0.1f, 0.1f, 0.1f, 1});
   EXPECT_TRUE(view.Faults().empty());
 }
