@@ -45,9 +45,21 @@ void Output::Record(double seconds, std::string_view kind, std::string_view text
   buffer_ += '\n';
 }
 
+bool Output::FlushSoon() {
+  constexpr std::size_t kEnough = 64 * 1024;
+  constexpr auto kAWhile = std::chrono::milliseconds(100);
+  {
+    std::lock_guard lock(mutex_);
+    if (!file_) return true;
+    if (buffer_.size() < kEnough && std::chrono::steady_clock::now() - lastWrite_ < kAWhile) return error_ == 0;
+  }
+  return Flush();
+}
+
 bool Output::Flush() {
   std::lock_guard lock(mutex_);
   if (!file_) return true;
+  lastWrite_ = std::chrono::steady_clock::now();
   if (!buffer_.empty()) {
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) Failed(errno);
     buffer_.clear();

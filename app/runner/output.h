@@ -3,6 +3,7 @@
 // or read as another record.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -29,6 +30,11 @@ class Output {
   // Writes what is buffered; false once any write to the file has failed (a full disk, a closed
   // pipe), so that the run does not end as a success whose records were lost.
   bool Flush();
+  // Flush, but only once enough has been buffered or a while has passed since the last write,
+  // so a reader still sees the records within a fraction of a second: the runner calls it every
+  // frame, and a write a frame was most of a fast run's time where writes are dear (WebAssembly
+  // under Node makes each one a synchronous call out to JavaScript).
+  bool FlushSoon();
   // The errno of the first failed write; 0 while every write has gone through.
   int error() const;
   // Everything recorded so far, when keeping records in memory.
@@ -40,6 +46,7 @@ class Output {
   int error_ = 0;
   void Failed(int error);
   std::string buffer_;
+  std::chrono::steady_clock::time_point lastWrite_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace runner

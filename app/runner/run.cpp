@@ -115,7 +115,7 @@ bool Run::Frame() {
   world_.BetweenFrames();
   // The game quit the application: nothing more can happen in it.
   if (world_.device().quitRequested) stopping_ = true;
-  output_.Flush();
+  output_.FlushSoon();
   return !stopping();
 }
 
@@ -202,7 +202,7 @@ int Run::Play(const Scenario& scenario) {
     } catch (const std::exception& e) {
       Fail(fmt::format("{}: {}", step.text, e.what()));
     }
-    output_.Flush();
+    output_.FlushSoon();
   }
   if (!stopping()) Launch();  // a scenario of preamble lines only still starts the game
   line_ = 0;
