@@ -80,6 +80,7 @@ std::variant<std::unique_ptr<Session>, int> StartUp(std::span<char*> argv, Progr
     frontEndOptions.scripted = options.mode == Mode::Window;
     frontEndOptions.fps = options.fps;
     frontEndOptions.benchFrames = options.benchFrames;
+    frontEndOptions.renderScale = options.renderScale;
     if (options.screenGiven) {
       frontEndOptions.screenWidth = options.screenWidth;
       frontEndOptions.screenHeight = options.screenHeight;

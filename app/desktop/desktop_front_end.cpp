@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "app/desktop/system_browser.h"
 #include "app/desktop/window_size.h"
 #include "app/render/gl.h"
+#include "app/render/render_scale.h"
 #include "app/render/screen.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -54,6 +56,10 @@ class DesktopFrontEnd final : public runner::FrontEnd {
   bool presented_ = false;
   std::chrono::steady_clock::time_point lastPresent_;
   FrameStats stats_{options_.benchFrames};
+  // The player's game picks the 3D view's scale from its frames; a scripted run keeps it.
+  std::optional<render::DynamicScale> dynamic_;
+  float fixedScale_ = options_.renderScale.value_or(1.0f);
+  bool drewView_ = false;  // the last frame drew a 3D view: its interval tells what it cost
 };
 
 bool DesktopFrontEnd::Open(std::string* error) {
@@ -100,6 +106,8 @@ bool DesktopFrontEnd::Open(std::string* error) {
   SDL_GL_SetSwapInterval(options_.scripted ? 0 : 1);
   try {
     screen_ = std::make_unique<render::Screen>(!options_.scripted);
+    // A window has the whole display's pixels to itself: the top scale is its own.
+    if (!options_.scripted && !options_.renderScale) dynamic_.emplace(1.0f, 1000.0 / std::max(options_.fps, 1));
   } catch (const std::exception& e) {
     *error = e.what();
     return false;
@@ -153,7 +161,9 @@ bool DesktopFrontEnd::BeginFrame(engine::World& world) {
 
 void DesktopFrontEnd::Render(engine::World& world) {
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
-  screen_->Draw(world, width_, height_);
+  float scale = dynamic_ ? dynamic_->scale() : fixedScale_;
+  drewView_ = screen_->Draw(world, width_, height_, scale);
+  world.device().renderScale = scale;
 }
 
 void DesktopFrontEnd::Present(engine::World& world) {
@@ -173,7 +183,10 @@ void DesktopFrontEnd::Present(engine::World& world) {
     auto now = std::chrono::steady_clock::now();
     auto frame = std::chrono::microseconds(1000000 / std::max(options_.fps, 1));
     if (now - lastPresent_ < frame) std::this_thread::sleep_for(frame - (now - lastPresent_));
-    lastPresent_ = std::chrono::steady_clock::now();
+    auto shown = std::chrono::steady_clock::now();
+    if (dynamic_ && drewView_ && lastPresent_.time_since_epoch().count() != 0)
+      dynamic_->FrameShown(std::chrono::duration<double, std::milli>(shown - lastPresent_).count());
+    lastPresent_ = shown;
   }
   stats_.FrameEnded();
 }

@@ -459,7 +459,7 @@ void SceneView::DrawShadowMap(const glm::mat4& light, TexelRect cover) {
   }
   glDisable(GL_SCISSOR_TEST);
   shadowDirty_ = cover;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
 glm::mat4 SceneView::LightViewProjection(const ViewPoint& eye) const {
@@ -479,7 +479,9 @@ glm::mat4 SceneView::LightViewProjection(const ViewPoint& eye) const {
   return glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 320.0f) * view;
 }
 
-bool SceneView::Draw(engine::World& world, int width, int height) {
+bool SceneView::Draw(engine::World& world, int width, int height, GLuint target) {
+  target_ = target;
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   std::optional<ViewPoint> eye = ChooseViewPoint(world);
   if (!eye) {

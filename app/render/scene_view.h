@@ -31,9 +31,9 @@ class SceneView {
   SceneView(const SceneView&) = delete;
   SceneView& operator=(const SceneView&) = delete;
 
-  // Clears the frame and draws the scene; false (with the frame cleared to the backdrop) when
-  // there is no camera to draw from.
-  bool Draw(engine::World& world, int width, int height);
+  // Clears the framebuffer `target`, of this size, and draws the scene into it; false (with it
+  // cleared to the backdrop) when there is no camera to draw from.
+  bool Draw(engine::World& world, int width, int height, GLuint target = 0);
   // The sky and the surface textures take a while to make (a quarter of a second in the
   // browser), so they are made a piece a call, between the first frames (menus, without a
   // camera), and the first frame that has a camera makes what is left. True once all is made.
@@ -104,7 +104,8 @@ class SceneView {
   // The texels of the shadow map that may hold a caster's depth; the rest hold the far depth.
   TexelRect shadowDirty_;
   std::vector<engine::Particle> particles_;
-  int made_ = 0;  // pieces of Prepare done
+  int made_ = 0;       // pieces of Prepare done
+  GLuint target_ = 0;  // the framebuffer this frame's view goes into
 };
 
 }  // namespace render

@@ -6,12 +6,14 @@
 
 namespace render {
 
-Screen::Screen(bool playerDecides)
+Screen::Screen(bool playerDecides, bool depthOnScreen)
     : font_(std::make_unique<Font>(engine::GameFontFile())),
       text_(std::make_unique<TextCache>(*font_)),
       draw_(std::make_unique<Draw2D>()),
       sprites_(std::make_unique<SpriteAtlas>(ReadAtlasFile(SpriteAtlasFile()))),
       scene_(std::make_unique<SceneView>()),
+      buffer_(std::make_unique<SceneBuffer>()),
+      depthOnScreen_(depthOnScreen),
       canvas_(std::make_unique<CanvasView>(*draw_, *text_, *sprites_)),
       ads_(std::make_unique<AdsView>(*draw_, *text_, playerDecides)) {}
 
@@ -21,17 +23,29 @@ Screen::~Screen() {
   canvas_.reset();
   scene_.reset();
   sprites_.reset();
+  buffer_.reset();
   draw_.reset();
   text_.reset();
   font_.reset();
 }
 
-void Screen::Draw(engine::World& world, int width, int height) {
-  scene_->Draw(world, width, height);
+bool Screen::Draw(engine::World& world, int width, int height, float renderScale) {
+  bool view = ChooseViewPoint(world).has_value();
+  if (view && (renderScale < 1.0f || !depthOnScreen_)) {
+    int w = ScaledSize(width, renderScale), h = ScaledSize(height, renderScale);
+    buffer_->Bind(w, h);
+    scene_->Draw(world, w, h, buffer_->framebuffer());
+    buffer_->ShowOn(width, height);
+    glViewport(0, 0, width, height);
+  } else {
+    if (view) buffer_->Release();  // drawn at full size: its memory is not needed
+    scene_->Draw(world, width, height);
+  }
   draw_->Begin(width, height);
   canvas_->Draw(world, width, height, frame_);
   ads_->Draw(width, height, frame_);
   draw_->End();
+  return view;
 }
 
 void Screen::NextFrame() {

@@ -10,6 +10,7 @@
 #include "app/render/ads_view.h"
 #include "app/render/canvas_view.h"
 #include "app/render/draw2d.h"
+#include "app/render/scene_buffer.h"
 #include "app/render/scene_view.h"
 #include "app/render/sprite_atlas.h"
 #include "app/render/text.h"
@@ -21,7 +22,9 @@ class Screen {
  public:
   // playerDecides: the player closes ads and answers forms (see AdsView). Throws
   // std::runtime_error when the font, the sprite atlas or a shader cannot be had.
-  explicit Screen(bool playerDecides);
+  // depthOnScreen: the framebuffer drawn into has a depth buffer (else the 3D view is always
+  // drawn into a buffer of its own, which has one).
+  explicit Screen(bool playerDecides, bool depthOnScreen = true);
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
@@ -29,11 +32,15 @@ class Screen {
   // Once a frame, before it is drawn: the count the text cache ages its lines by (and the caret
   // blinks by).
   void NextFrame();
-  // Draws the world into the current framebuffer of this size in pixels.
-  void Draw(engine::World& world, int width, int height);
+  // Draws the world into framebuffer 0, of this size in pixels: the 3D view at `renderScale`
+  // (its buffer's pixels per screen pixel, at most 1) scaled up, the canvases and ads over it at
+  // full resolution. True when it drew a 3D view (a scene with a camera).
+  bool Draw(engine::World& world, int width, int height, float renderScale = 1.0f);
   // The current framebuffer's colours, rows from the top, three bytes a pixel.
   std::vector<std::uint8_t> ReadPixels(int width, int height) const;
 
+  // The 3D view's own buffer (empty while the view is drawn straight onto the screen).
+  const SceneBuffer& sceneBuffer() const { return *buffer_; }
   CanvasView& canvas() { return *canvas_; }
   AdsView& ads() { return *ads_; }
   long long frame() const { return frame_; }
@@ -44,6 +51,8 @@ class Screen {
   std::unique_ptr<Draw2D> draw_;
   std::unique_ptr<SpriteAtlas> sprites_;
   std::unique_ptr<SceneView> scene_;
+  std::unique_ptr<SceneBuffer> buffer_;
+  bool depthOnScreen_;
   std::unique_ptr<CanvasView> canvas_;
   std::unique_ptr<AdsView> ads_;
   long long frame_ = 0;

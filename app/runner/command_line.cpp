@@ -84,6 +84,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.screenWidth = ParseWhole<int>("--screen width", std::string_view(size).substr(0, x), 16, 16384);
       line.screenHeight = ParseWhole<int>("--screen height", std::string_view(size).substr(x + 1), 16, 16384);
       line.screenGiven = true;
+    } else if (name == "--render-scale") {
+      std::string text = value();
+      char* end = nullptr;
+      float scale = std::strtof(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !(scale >= 0.25f && scale <= 1.0f))
+        throw UsageError(
+            fmt::format("--render-scale takes a number from 0.25 to 1, got \"{}\"", engine::Excerpt(text)));
+      line.renderScale = scale;
     } else if (name == "--bench-frames")
       line.benchFrames = ParseWhole<int>(name, value(), 1, 10000000);
     else if (name == "--seed")
@@ -141,6 +149,9 @@ options:
   --seed N         seed of the run's random numbers (default 0)
   --screen WxH     the screen size in pixels of a headless run (default 1920x1080);
                    with --window, the window's size
+  --render-scale S the 3D view drawn at S (0.25 to 1) of the screen's pixels and scaled up;
+                   the game in a window otherwise picks it from its frame times, and a run
+                   on the virtual clock draws at 1
   --bench-frames N with --window: prints the frame-time percentiles of the last N frames
                    and the peak memory on stderr when the run ends
   --help           this text

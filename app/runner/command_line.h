@@ -22,6 +22,9 @@ struct CommandLine {
   // --screen WxH: the screen of a headless run (and the window's size with --window).
   int screenWidth = 1920, screenHeight = 1080;
   bool screenGiven = false;
+  // --render-scale S: the 3D view's render scale, fixed (the game as the player plays it picks
+  // its own from its frame times; a run on the virtual clock keeps 1).
+  std::optional<float> renderScale;
   int benchFrames = 0;  // --bench-frames N (with --window): frame-time percentiles of the last N frames
 };
 

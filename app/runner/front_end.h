@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -18,6 +19,9 @@ struct FrontEndOptions {
   int benchFrames = 0;  // --bench-frames: time the last N frames and print their percentiles at the end
   int screenWidth = 0, screenHeight = 0;  // --screen: the window's size in pixels; 0 for its own default
   std::string dataDir;                    // where the player's window size is remembered (empty: nowhere)
+  // --render-scale: the 3D view's render scale, fixed; without it a scripted run draws at 1 and
+  // the player's game picks the scale from its frame times (render::DynamicScale).
+  std::optional<float> renderScale;
 };
 
 class FrontEnd {

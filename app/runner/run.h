@@ -34,6 +34,8 @@ struct RunOptions {
   std::string dataDir;           // where the game keeps its files; empty for none
   // The desktop game's real clock; nullptr for the virtual clock of 1/fps a frame.
   engine::Clock* realClock = nullptr;
+  // --render-scale, else 1: the device's render scale until a front end draws at another.
+  float renderScale = 1.0f;
 };
 
 // The options a run takes from the command line (--fps, --seed, --ads) and the data folder in use;

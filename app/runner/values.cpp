@@ -363,6 +363,10 @@ const std::map<std::string, Builtin, std::less<>>& Builtins() {
        [](ArgReader& a, auto) {
          return WorldValue(a, [](engine::World& w) { return Reading::Int(w.activeSceneIndex()); });
        }},
+      {"render-scale",
+       [](ArgReader& a, auto) {
+         return WorldValue(a, [](engine::World& w) { return Reading::Number(w.device().renderScale); });
+       }},
       {"camera", [](ArgReader& a, auto) { return CameraValue(a); }},
       {"layout", [](ArgReader& a, auto) { return LayoutValue(a); }},
       {"screen-rect", [](ArgReader& a, std::string_view s) { return ScreenRectValue(a, s); }},

@@ -15,6 +15,7 @@
 
 #include "app/render/gl.h"
 #include "app/render/mixer.h"
+#include "app/render/render_scale.h"
 #include "app/render/screen.h"
 #include "app/web/page_api.h"
 #include "platform/ads_sdk/app_state.h"
@@ -84,6 +85,12 @@ class WebFrontEnd final : public runner::FrontEnd {
   engine::World* world_ = nullptr;
   int width_ = 1, height_ = 1;
   glm::vec2 pixelsPerCss_{1.0f};
+  // The 3D view's scale, picked from the times between animation frames (they include the
+  // drawing, which the browser does after the callback), unless the options fix it.
+  std::optional<render::DynamicScale> dynamic_;
+  float fixedScale_ = options_.renderScale.value_or(1.0f);
+  bool drewView_ = false;  // the last frame drew a 3D view: the next interval tells what it cost
+  double lastFrameMs_ = -1.0;
   std::map<int, bool> adsHold_;  // by pointer: whether the ads took its press
   bool hidden_ = false;
   bool presented_ = false;
@@ -95,7 +102,7 @@ bool WebFrontEnd::Open(std::string* error) {
   attributes.majorVersion = 2;
   attributes.minorVersion = 0;
   attributes.alpha = false;
-  attributes.depth = true;
+  attributes.depth = false;  // the 3D view has a buffer of its own, with depth
   attributes.stencil = false;
   attributes.antialias = false;  // as the desktop window: no multisampling
   attributes.premultipliedAlpha = false;
@@ -108,7 +115,7 @@ bool WebFrontEnd::Open(std::string* error) {
   }
   emscripten_webgl_make_context_current(context_);
   try {
-    screen_ = std::make_unique<render::Screen>(!options_.scripted);
+    screen_ = std::make_unique<render::Screen>(!options_.scripted, false);
   } catch (const std::exception& e) {
     *error = e.what();
     return false;
@@ -138,6 +145,12 @@ void WebFrontEnd::FitCanvas() {
   width_ = w;
   height_ = h;
   pixelsPerCss_ = {cssW > 0 ? static_cast<float>(w / cssW) : 1.0f, cssH > 0 ? static_cast<float>(h / cssH) : 1.0f};
+  if (options_.scripted || options_.renderScale) return;
+  float top = render::TopRenderScale(w, h, pixelsPerCss_.x, render::kPagePixelBudget);
+  if (!dynamic_)
+    dynamic_.emplace(top);
+  else if (dynamic_->top() != top)
+    dynamic_->SetTop(top);
 }
 
 void WebFrontEnd::Attach(engine::World& world) {
@@ -162,8 +175,13 @@ bool WebFrontEnd::BeginFrame(engine::World& world) {
 void WebFrontEnd::Present(engine::World& world) {
   world_ = &world;
   if (mixer_) mixer_->Apply(mixer_->Prepare(world));
+  double now = emscripten_get_now();
+  if (dynamic_ && drewView_ && lastFrameMs_ >= 0) dynamic_->FrameShown(now - lastFrameMs_);
+  lastFrameMs_ = now;
   screen_->NextFrame();
-  screen_->Draw(world, width_, height_);
+  float scale = dynamic_ ? dynamic_->scale() : fixedScale_;
+  drewView_ = screen_->Draw(world, width_, height_, scale);
+  world.device().renderScale = scale;
   presented_ = true;
 }
 

@@ -52,6 +52,9 @@ struct DeviceState {
   // Screen pixels to one CSS pixel in the browser (its devicePixelRatio, as the canvas rounds it);
   // 1 elsewhere. The game lays out in screen pixels; screen-rect answers in CSS pixels there.
   float cssPixelRatio = 1.0f;
+  // The 3D view's buffer pixels per screen pixel (1 = full), as the front end last drew it: fixed
+  // on the virtual clock, chosen by the front end from its frame times on the real clock.
+  float renderScale = 1.0f;
   bool quitRequested = false;
   bool keyboard = false;  // the front end has a keyboard (the desktop window)
   std::vector<std::string> openedUrls;

@@ -321,6 +321,34 @@ TEST(WindowShots, TheViewFollowsTheVehicleOnlyWhenItMoves) {
   EXPECT_GT(Difference(drive1, drive2, 100, 540), 2 * standing + 0.15);
 }
 
+// How sharp a band of rows is: the mean step between neighbouring pixels, per channel.
+double Sharpness(const desktop::Picture& p, int top, int bottom) {
+  double sum = 0;
+  long count = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 1; x < p.width; ++x) {
+      glm::ivec3 d = glm::abs(Pixel(p, x, y) - Pixel(p, x - 1, y));
+      sum += d.x + d.y + d.z;
+      count += 3;
+    }
+  return count ? sum / static_cast<double>(count) : 0.0;
+}
+
+TEST(WindowShots, AtHalfScaleTheViewIsScaledUpAndTheCanvasesStaySharp) {
+  // The same frame of the crane's level at render scale 1 and 0.5 (render_scale.scn).
+  desktop::Picture full = Shot("driving/stand1.png"), half = Shot("render_scale/stand1.png");
+  ASSERT_EQ(half.width, kWidth);
+  ASSERT_EQ(half.height, kHeight);
+  // The view fills the frame as before (not a corner of it) but softer: drawn at fewer pixels.
+  double view = Difference(full, half, 150, 540);
+  EXPECT_GT(view, 0.3);
+  EXPECT_LT(view, 10.0);
+  EXPECT_LT(Sharpness(half, 150, 540), 0.9 * Sharpness(full, 150, 540));
+  // The bottom banner and the ad counter over it, drawn after the view, are the same pixels.
+  EXPECT_LT(Difference(full, half, 620, 716), 0.01);
+  EXPECT_NEAR(Sharpness(half, 620, 716), Sharpness(full, 620, 716), 0.01);
+}
+
 TEST(WindowShots, TheCountdownShowsItsDigitBesideTheCentreBanner) {
   desktop::Picture shot = Shot("excavator/countdown.png");
   // The digit is white on the darkened panel, in the left column where the centre banner

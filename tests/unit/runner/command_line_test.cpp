@@ -36,6 +36,9 @@ TEST(CommandLine, OptionsTakeTheirValueNextOrAfterEquals) {
   EXPECT_EQ(line.dataDir, "/tmp/d");
   EXPECT_EQ(line.adsFile, "ads.json");
   EXPECT_EQ(line.scenesDir, "s");
+  EXPECT_FALSE(line.renderScale);
+  EXPECT_EQ(Parse({"--render-scale=0.5"}).renderScale, 0.5f);
+  EXPECT_EQ(Parse({"--render-scale", "1"}).renderScale, 1.0f);
 }
 
 TEST(CommandLine, ScreenSizeDefaultsToFullHd) {
@@ -71,6 +74,11 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {{"--screen", "x720"}, "--screen width takes a whole number"},
       {{"--screen", "8x720"}, "--screen width takes a whole number from 16"},
       {{"--screen", "1280x72O"}, "--screen height takes a whole number"},
+      {{"--render-scale", "0.2"}, "--render-scale takes a number from 0.25 to 1, got \"0.2\""},
+      {{"--render-scale", "1.5"}, "--render-scale takes a number from 0.25 to 1"},
+      {{"--render-scale", "half"}, "--render-scale takes a number from 0.25 to 1"},
+      {{"--render-scale", "0.5x"}, "--render-scale takes a number from 0.25 to 1"},
+      {{"--render-scale", "nan"}, "--render-scale takes a number from 0.25 to 1"},
   };
   for (const auto& c : cases) {
     try {

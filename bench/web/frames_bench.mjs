@@ -1,0 +1,248 @@
+// Frames the page shows in a level, and what each costs, in headless chromium on the software
+// renderer, against an empty WebGL 2 page in the same browser, the two alternated:
+//   - the game: the first level reached by taps, the gas held with the wheel turned so that the
+//     car keeps driving (it must still be moving at the end, or the bench fails), on a phone of
+//     844x390 CSS pixels at pixel ratio 3, 2 and 1 and a tablet of 1180x820 at ratio 2;
+//   - the empty page: a canvas of the phone's pixels at ratio 3, cleared every animation frame.
+// For each, first the frames as shown: the time between the animation frames that drew (they
+// include the drawing: the browser draws a frame before it starts the next), goal median
+// <= 17.5 ms and p99 <= 25 ms; then the true cost of a frame: the animation-frame callback and
+// a 1x1 readPixels after it, which waits until the frame's drawing is done. The game's render
+// scale (the 3D view's buffer pixels per screen pixel, which it picks from its frame times) is
+// read at the end of each; so is the memory: the page's renderer process resident, with the
+// JavaScript heap and the WebAssembly memory inside it, and the GPU process.
+// Each round measures every case once, each game case after an empty one; the figures are the
+// medians over the rounds.
+//   node bench/web/frames_bench.mjs [--page-dir DIR] [--rounds N] [--frames N]
+import { readFileSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import {
+  centreOf, launch, openPage, options, phone, query, serve, toFirstLevel, toMenu, touchEnd, touchStart,
+} from '../../tests/web/harness.mjs';
+
+const argv = process.argv.slice(2);
+const take = (name, fallback) => {
+  const at = argv.indexOf(name);
+  if (at < 0) return fallback;
+  const value = Number(argv[at + 1]);
+  argv.splice(at, 2);
+  return value;
+};
+const rounds = take('--rounds', 2);
+const frames = take('--frames', 600);
+const o = options(argv);
+
+const tablet = { width: 1180, height: 820, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+const cases = [
+  { name: 'phone 844x390 at ratio 3', viewport: phone },
+  { name: 'phone 844x390 at ratio 2', viewport: { ...phone, deviceScaleFactor: 2 } },
+  { name: 'tablet 1180x820 at ratio 2', viewport: tablet },
+  { name: 'phone 844x390 at ratio 1', viewport: { ...phone, deviceScaleFactor: 1 } },
+];
+
+// Runs in the page before its scripts: every animation-frame callback that drew (a WebGL draw
+// or clear) is a frame. While __mode is 'shown' the times of those frames are kept; while it
+// is 'cost', each such callback's time with a 1x1 readPixels after it.
+function timeFrames() {
+  let gl = null;
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (...args) {
+    const context = getContext.apply(this, args);
+    if (args[0] === 'webgl2' && context) gl = context;
+    return context;
+  };
+  let drew = false;
+  for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'clear']) {
+    const original = WebGL2RenderingContext.prototype[name];
+    WebGL2RenderingContext.prototype[name] = function (...args) {
+      drew = true;
+      return original.apply(this, args);
+    };
+  }
+  const pixel = new Uint8Array(4);
+  globalThis.__mode = 'off';
+  globalThis.__shown = [];
+  globalThis.__costs = [];
+  const request = globalThis.requestAnimationFrame;
+  globalThis.requestAnimationFrame = (callback) =>
+    request((time) => {
+      const start = performance.now();
+      drew = false;
+      callback(time);
+      if (!drew) return;
+      if (globalThis.__mode === 'shown') {
+        globalThis.__shown.push(time);
+      } else if (globalThis.__mode === 'cost' && gl) {
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        globalThis.__costs.push(performance.now() - start);
+      }
+    });
+}
+
+// The empty page: a canvas of the viewport's device pixels, cleared every animation frame.
+const emptyPage = `data:text/html,${encodeURIComponent(`<!doctype html>
+<style>html,body{margin:0;height:100%;overflow:hidden}canvas{display:block;width:100vw;height:100vh}</style>
+<canvas></canvas><script>
+const canvas = document.querySelector('canvas');
+canvas.width = Math.round(canvas.clientWidth * devicePixelRatio);
+canvas.height = Math.round(canvas.clientHeight * devicePixelRatio);
+const gl = canvas.getContext('webgl2', { alpha: false, depth: false, antialias: false });
+let t = 0;
+function frame() {
+  t = (t + 1) % 256;
+  gl.clearColor(t / 255, 0.5, 0.5, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script>`)}`;
+
+const sorted = (values) => [...values].sort((a, b) => a - b);
+const median = (values) => sorted(values)[Math.floor((values.length - 1) / 2)];
+const quantile = (values, q) => sorted(values)[Math.min(values.length - 1, Math.round(q * (values.length - 1)))];
+const mb = (bytes) => (bytes / 1e6).toFixed(1);
+const ms = (v) => v.toFixed(1);
+
+function resident(pid) {
+  const line = readFileSync(`/proc/${pid}/status`, 'utf8').split('\n').find((l) => l.startsWith('VmRSS:'));
+  return Number(line.split(/\s+/)[1]) * 1024;
+}
+
+async function memory(browser, page, game) {
+  const heap = await page.evaluate((g) => ({
+    js: performance.memory.usedJSHeapSize,
+    wasm: g ? globalThis.sitework.memoryBytes() : 0,
+  }), game);
+  const cdp = await browser.target().createCDPSession();
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  await cdp.detach();
+  const renderers = processInfo.filter((p) => p.type === 'renderer').map((p) => resident(p.id));
+  const gpu = processInfo.filter((p) => p.type === 'GPU').map((p) => resident(p.id));
+  return { renderer: Math.max(...renderers), js: heap.js, wasm: heap.wasm, gpu: gpu.reduce((a, b) => a + b, 0) };
+}
+
+// Frames as shown, then frames with their cost, of the page as it is now.
+async function measure(page) {
+  await page.evaluate(() => {
+    globalThis.__shown = [];
+    globalThis.__mode = 'shown';
+  });
+  await page.waitForFunction((n) => globalThis.__shown.length > n, { timeout: 180000, polling: 200 }, frames);
+  const shown = await page.evaluate(() => {
+    globalThis.__mode = 'off';
+    return globalThis.__shown;
+  });
+  const intervals = shown.slice(1, frames + 1).map((t, i) => t - shown[i]);
+  const scaleShown = await readScale(page);
+  const costFrames = Math.max(60, frames / 2);
+  await page.evaluate(() => {
+    globalThis.__costs = [];
+    globalThis.__mode = 'cost';
+  });
+  await page.waitForFunction((n) => globalThis.__costs.length >= n, { timeout: 180000, polling: 200 }, costFrames);
+  const costs = await page.evaluate(() => {
+    globalThis.__mode = 'off';
+    return globalThis.__costs;
+  });
+  return { intervals, costs: costs.slice(0, costFrames), scaleShown };
+}
+
+async function readScale(page) {
+  try {
+    return Number(await query(page, 'render-scale'));
+  } catch {
+    return null;  // the empty page
+  }
+}
+
+async function emptyCase(browser) {
+  const watch = await openPage(browser, phone);
+  try {
+    await watch.page.evaluateOnNewDocument(timeFrames);
+    await watch.page.goto(emptyPage);
+    await sleep(1000);
+    const m = await measure(watch.page);
+    return { ...m, memory: await memory(browser, watch.page, false) };
+  } finally {
+    await watch.page.close();
+  }
+}
+
+async function gameCase(browser, server, viewport) {
+  const watch = await openPage(browser, viewport);
+  try {
+    await watch.page.evaluateOnNewDocument(timeFrames);
+    await watch.page.goto(server.url);
+    await toMenu(watch);
+    await toFirstLevel(watch);
+    // The gas held by a finger, the steering held right (the arrow key), so that the car drives
+    // circles rather than reach the end of the level's first stretch, where the level takes the
+    // controls and the car stands.
+    const gasPedal = 'Canvas/playerbtns/Pedals/Gas';
+    const car = '@Gamemanager.car';
+    if ((await query(watch.page, `shown ${gasPedal}`)) !== 'true') throw new Error(`${gasPedal} is not on the screen`);
+    await touchStart(watch.cdp, [{ id: 1, ...(await centreOf(watch.page, gasPedal)) }]);
+    await watch.page.keyboard.down('ArrowRight');
+    await sleep(3000);  // up to speed; the render scale settles
+    const position = async () => (await query(watch.page, `position ${car}`)).split(' ').map(Number);
+    const from = await position();
+    const m = await measure(watch.page);
+    const to = await position();
+    const speed = Number(await query(watch.page, 'field VehicleController.speedKmh'));
+    const scale = await readScale(watch.page);
+    const canvas = await watch.page.evaluate(() => {
+      const c = document.querySelector('canvas');
+      return `${c.width}x${c.height}`;
+    });
+    const mem = await memory(browser, watch.page, true);
+    await watch.page.keyboard.up('ArrowRight');
+    await touchEnd(watch.cdp);
+    const moved = Math.hypot(to[0] - from[0], to[2] - from[2]);
+    if (speed < 10 || moved < 1) throw new Error(`the car stands (${speed} km/h, ${moved.toFixed(2)} m) with the gas held`);
+    if (watch.errors.length) throw new Error(watch.errors.join('\n'));
+    return { ...m, scale, canvas, speed, memory: mem };
+  } finally {
+    await watch.page.close();
+  }
+}
+
+function describe(name, runs) {
+  const pick = (f) => median(runs.map(f));
+  const line = [
+    `${name}:`,
+    `shown median ${ms(pick((r) => median(r.intervals)))} / p99 ${ms(pick((r) => quantile(r.intervals, 0.99)))} ms`,
+    `(rounds: ${runs.map((r) => `${ms(median(r.intervals))}/${ms(quantile(r.intervals, 0.99))}`).join(', ')});`,
+    `cost median ${ms(pick((r) => median(r.costs)))} / p99 ${ms(pick((r) => quantile(r.costs, 0.99)))} ms`,
+    `(rounds: ${runs.map((r) => `${ms(median(r.costs))}/${ms(quantile(r.costs, 0.99))}`).join(', ')})`,
+  ];
+  if (runs[0].canvas) {
+    line.push(`; canvas ${runs[0].canvas}, render scale while shown ${runs.map((r) => r.scaleShown.toFixed(3)).join(', ')}` +
+      `, after the cost frames ${runs.map((r) => r.scale.toFixed(3)).join(', ')}; car at ${runs.map((r) => r.speed.toFixed(0)).join(', ')} km/h`);
+  }
+  const m = runs[runs.length - 1].memory;
+  line.push(`; memory: renderer ${mb(m.renderer)} MB (JavaScript heap ${mb(m.js)} MB, WebAssembly memory ${mb(m.wasm)} MB), GPU process ${mb(m.gpu)} MB`);
+  console.log(line.join(' '));
+}
+
+const server = await serve(o.pageDir);
+const browser = await launch(o);
+try {
+  const results = new Map([['empty WebGL 2 page, 844x390 at ratio 3', []], ...cases.map((c) => [c.name, []])]);
+  for (let round = 1; round <= rounds; ++round) {
+    for (const c of cases) {
+      results.get('empty WebGL 2 page, 844x390 at ratio 3').push(await emptyCase(browser));
+      results.get(c.name).push(await gameCase(browser, server, c.viewport));
+      process.stderr.write(`round ${round}: ${c.name} done\n`);
+    }
+  }
+  console.log(`${frames} frames shown and ${Math.max(60, frames / 2)} costed a case, medians of ${rounds} rounds; ` +
+    `goal at ratio 3 and 2: shown median <= 17.5 ms, p99 <= 25 ms`);
+  for (const [name, runs] of results) describe(name, runs);
+} catch (e) {
+  console.error(`frames_bench: ${e.message}`);
+  process.exitCode = 1;
+} finally {
+  await browser.close();
+  server.close();
+}
