@@ -97,7 +97,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     else if (name == "--seed")
       line.seed = ParseWhole<std::uint64_t>(name, value(), 0, UINT64_MAX);
     else if (arg.starts_with("-"))
-      throw UsageError(fmt::format("unknown option {} (see --help)", name));
+      throw UsageError(fmt::format("unknown option {} (see --help)", engine::Excerpt(name)));
     else
       throw UsageError(fmt::format("unexpected argument \"{}\" (see --help)", engine::Excerpt(arg)));
   }

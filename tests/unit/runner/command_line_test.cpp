@@ -53,9 +53,10 @@ TEST(CommandLine, ScreenSizeDefaultsToFullHd) {
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
+  static const std::string longOption = "--" + std::string(100000, 'x');
   struct Case {
     std::vector<std::string_view> args;
-    std::string_view problem;
+    std::string problem;
   } cases[] = {
       {{"--fps", "0"}, "--fps takes a whole number from 1 to 10000, got \"0\""},
       {{"--fps", "sixty"}, "--fps takes a whole number"},
@@ -68,6 +69,8 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {{"--window"}, "--window needs --scenario FILE"},
       {{"--headless", "--window", "--scenario", "a"}, "--headless and --window exclude each other"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
+      // Quoted as a short excerpt, whatever its length.
+      {{longOption}, "unknown option --" + std::string(58, 'x') + "... (see --help)"},
       {{"play.scn"}, "unexpected argument \"play.scn\""},
       {{"--screen", "1280"}, "--screen takes WIDTHxHEIGHT"},
       {{"--screen", "1280x"}, "--screen height takes a whole number"},
