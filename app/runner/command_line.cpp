@@ -199,11 +199,12 @@ void EnsureDataDir(const std::string& path) {
     }
     if (mkdir(prefix.c_str(), 0700) != 0) {
       if (errno == EEXIST) continue;
-      throw UsageError(fmt::format("{}: cannot create the data folder ({})", prefix, std::strerror(errno)));
+      throw UsageError(fmt::format("{}: cannot create the data folder ({})", prefix, engine::SystemErrorText(errno)));
     }
     // mkdir's mode passes through the umask; the folder is 0700 whatever the umask says.
     if (chmod(prefix.c_str(), 0700) != 0)
-      throw UsageError(fmt::format("{}: cannot make the data folder private ({})", prefix, std::strerror(errno)));
+      throw UsageError(
+          fmt::format("{}: cannot make the data folder private ({})", prefix, engine::SystemErrorText(errno)));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/engine/input_file.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
@@ -85,7 +86,8 @@ class Outbox {
     return true;
   }
   void Fail(const char* what) {
-    engine::Log::Warning("analytics outbox " + std::string(what) + " failed: " + path_ + ": " + std::strerror(errno));
+    engine::Log::Warning("analytics outbox " + std::string(what) + " failed: " + path_ + ": " +
+                         engine::SystemErrorText(errno));
     Close();
     failed_ = true;  // one warning, then events stay in memory only
   }

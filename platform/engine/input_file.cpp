@@ -17,7 +17,9 @@ std::string SizeText(std::size_t bytes) {
   return fmt::format("{} bytes", bytes);
 }
 
-const char* KindOf(mode_t mode) {
+}  // namespace
+
+const char* NotARegularFile(unsigned mode) {
   if (S_ISDIR(mode)) return "is a folder, not a file";
   if (S_ISFIFO(mode)) return "is a pipe, not a regular file";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
@@ -25,21 +27,29 @@ const char* KindOf(mode_t mode) {
   return "is not a regular file";
 }
 
-}  // namespace
+std::string InputFileFault(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return fmt::format("cannot read the file ({})", SystemErrorText(errno));
+  if (!S_ISREG(info.st_mode)) return NotARegularFile(info.st_mode);
+  return {};
+}
 
 std::string ReadInputFile(const std::string& path, std::size_t maxBytes) {
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
+  // Looked at before it is opened: opening a FIFO can wait for a writer for ever where the
+  // file system ignores O_NONBLOCK (the WebAssembly build's). The kind is checked again on what
+  // was opened, in case the name was changed in between.
+  if (std::string fault = InputFileFault(path); !fault.empty()) throw InputFileError(fault);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw InputFileError(fmt::format("cannot read the file ({})", std::strerror(errno)));
+  if (fd < 0) throw InputFileError(fmt::format("cannot read the file ({})", SystemErrorText(errno)));
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     int error = errno;
     ::close(fd);
-    throw InputFileError(fmt::format("cannot read the file ({})", std::strerror(error)));
+    throw InputFileError(fmt::format("cannot read the file ({})", SystemErrorText(error)));
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw InputFileError(KindOf(info.st_mode));
+    throw InputFileError(NotARegularFile(info.st_mode));
   }
   auto tooLarge = [&] {
     return InputFileError(fmt::format("is larger than {}, the most it may be", SizeText(maxBytes)));
@@ -61,7 +71,7 @@ std::string ReadInputFile(const std::string& path, std::size_t maxBytes) {
       if (errno == EINTR) continue;
       int error = errno;
       ::close(fd);
-      throw InputFileError(fmt::format("cannot read the file ({})", std::strerror(error)));
+      throw InputFileError(fmt::format("cannot read the file ({})", SystemErrorText(error)));
     }
     if (got == 0) break;
     used += static_cast<std::size_t>(got);
@@ -70,6 +80,66 @@ std::string ReadInputFile(const std::string& path, std::size_t maxBytes) {
   if (used > maxBytes) throw tooLarge();
   text.resize(used);
   return text;
+}
+
+std::string SystemErrorText(int error) {
+  // glibc's words for the errors a file or folder of ours can meet.
+  switch (error) {
+    case EPERM:
+      return "Operation not permitted";
+    case ENOENT:
+      return "No such file or directory";
+    case EIO:
+      return "Input/output error";
+    case ENXIO:
+      return "No such device or address";
+    case EBADF:
+      return "Bad file descriptor";
+    case EAGAIN:
+      return "Resource temporarily unavailable";
+    case ENOMEM:
+      return "Cannot allocate memory";
+    case EACCES:
+      return "Permission denied";
+    case EBUSY:
+      return "Device or resource busy";
+    case EEXIST:
+      return "File exists";
+    case EXDEV:
+      return "Invalid cross-device link";
+    case ENODEV:
+      return "No such device";
+    case ENOTDIR:
+      return "Not a directory";
+    case EISDIR:
+      return "Is a directory";
+    case EINVAL:
+      return "Invalid argument";
+    case EMFILE:
+      return "Too many open files";
+    case ETXTBSY:
+      return "Text file busy";
+    case EFBIG:
+      return "File too large";
+    case ENOSPC:
+      return "No space left on device";
+    case EROFS:
+      return "Read-only file system";
+    case ENAMETOOLONG:
+      return "File name too long";
+    case ENOSYS:
+      return "Function not implemented";
+    case ENOTEMPTY:
+      return "Directory not empty";
+    case ELOOP:
+      return "Too many levels of symbolic links";
+    case EOPNOTSUPP:
+      return "Operation not supported";
+    case EDQUOT:
+      return "Disk quota exceeded";
+    default:
+      return std::strerror(error);
+  }
 }
 
 std::string Excerpt(std::string_view text, std::size_t maxChars) {

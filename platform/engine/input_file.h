@@ -24,6 +24,19 @@ class InputFileError : public std::runtime_error {
 
 std::string ReadInputFile(const std::string& path, std::size_t maxBytes);
 
+// Why path cannot be read as an input file, as ReadInputFile words it ("is a pipe, not a regular
+// file", "cannot read the file (...)"), or "" when it is a regular file or a link to one. Nothing
+// is opened: a pipe or a device is told by its kind alone.
+std::string InputFileFault(const std::string& path);
+
+// What a file of this mode (st_mode) is when it is not a regular file: "is a folder, not a file",
+// "is a pipe, not a regular file", ...
+const char* NotARegularFile(unsigned mode);
+
+// A system error (errno) in the same words in every build: the C libraries of the native and the
+// WebAssembly builds word some of them differently.
+std::string SystemErrorText(int error);
+
 // A short, printable excerpt of input for an error message: at most about 60 characters, with
 // the backslash and control bytes escaped (`\n`, `\xNN`), cut with "..." when longer, and a
 // leading byte-order mark named as such.

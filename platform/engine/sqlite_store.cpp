@@ -36,6 +36,7 @@
 #include "log.h"
 #include "std_compat.h"
 #include "store.h"
+#include "store_log_check.h"
 
 namespace engine {
 namespace {
@@ -142,7 +143,10 @@ int WaitBriefly(void* noWait, int attempt) {
 
 // The table is read in the same immediate transaction that creates it, so two first launches
 // at once cannot see each other half done: one creates, the other waits and reads.
-void LoadOrCreate(sqlite3* db, std::map<std::string, StoredValue, std::less<>>& values, bool canCreate);
+// A stored value of the wrong kind or out of its type's range is left out (the key reads as not
+// set) and said in unusable.
+void LoadOrCreate(sqlite3* db, std::map<std::string, StoredValue, std::less<>>& values, bool canCreate,
+                  std::vector<std::string>* unusable);
 
 // Copies the log into the main file on its own connection when the writer has added enough to
 // it. The log is restarted only where nothing waits for it: at open, before the first frame
@@ -210,7 +214,8 @@ class Checkpointer {
  private:
   static Db OpenConnection(const std::string& path, std::atomic<bool>* noWait) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     Db db(raw);
     if (rc != SQLITE_OK)
       throw OpenFailure{false, "cannot open a second connection: " + std::string(sqlite3_errstr(rc))};
@@ -303,13 +308,19 @@ class Checkpointer {
 // Makes the file and any logs beside it private to the user, whatever the umask and whatever
 // mode an earlier file had; creates the file when it is missing.
 void CreatePrivateFiles(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) throw OpenFailure{false, std::strerror(errno)};
+  // Never through a link (which could make or change a file outside the folder), and never
+  // waiting on a pipe: what stands in the file's place was looked at before (ForeignEntry).
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) throw OpenFailure{false, SystemErrorText(errno)};
   struct stat info {};
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw OpenFailure{false, "it is not a regular file"};
+  }
   bool ok = ::fstat(fd, &info) == 0 && ((info.st_mode & 0777) == 0600 || ::fchmod(fd, 0600) == 0);
   int error = errno;
   ::close(fd);
-  if (!ok) throw OpenFailure{false, fmt::format("cannot make it private ({})", std::strerror(error))};
+  if (!ok) throw OpenFailure{false, fmt::format("cannot make it private ({})", SystemErrorText(error))};
   for (const char* suffix : {"-wal", "-shm"}) {
     std::string log = path + suffix;
     int logFd = ::open(log.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
@@ -319,6 +330,93 @@ void CreatePrivateFiles(const std::string& path) {
   }
 }
 
+// What stands at path when it is neither a regular file nor absent nor a folder (a folder is
+// left where it is and reported by the open): "is a link to X, not a file", "is a pipe, not a
+// regular file". Looked at without following a link.
+std::string ForeignEntry(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return {};
+  if (S_ISLNK(info.st_mode)) {
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    return fmt::format("is a link to {}, not a file", error ? std::string("somewhere") : Excerpt(target.string(), 200));
+  }
+  return NotARegularFile(info.st_mode);
+}
+
+// Why the log or its index beside the store cannot be used, "" when each is a regular file or
+// absent. SQLite would open them through a link, so neither is ever opened then.
+std::string LogFault(const std::string& path) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::string log = path + suffix;
+    struct stat info {};
+    if (::lstat(log.c_str(), &info) != 0 || S_ISREG(info.st_mode)) continue;
+    if (S_ISLNK(info.st_mode)) return fmt::format("{} is a link, not a file", log);
+    return fmt::format("{} {}", log, NotARegularFile(info.st_mode));
+  }
+  return {};
+}
+
+// The log beside the store holds frames (more than its header) and is a regular file.
+bool HasLogFrames(const std::string& path) {
+  struct stat info {};
+  return ::lstat((path + "-wal").c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 32;
+}
+
+// A regular file's bytes (never through a link; "" when it is absent).
+std::string ReadRegularFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    throw OpenFailure{false, fmt::format("cannot read {}: {}", path, SystemErrorText(errno))};
+  }
+  std::string bytes;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  char buffer[1 << 16];
+  for (ssize_t got = 0; ok && (got = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno != EINTR) ok = false;
+    if (got > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  int error = errno;
+  ::close(fd);
+  if (!ok) throw OpenFailure{false, fmt::format("cannot read {}: {}", path, SystemErrorText(error))};
+  return bytes;
+}
+
+void WritePrivateFile(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  bool ok = fd >= 0;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno != EINTR) ok = false;
+    if (put > 0) done += static_cast<std::size_t>(put);
+  }
+  int error = errno;
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) throw OpenFailure{false, fmt::format("cannot write {}: {}", path, SystemErrorText(error))};
+}
+
+// Copies a regular file (nothing when it is absent) to a new private file.
+void CopyRegularFile(const std::string& from, const std::string& to) {
+  struct stat info {};
+  if (::lstat(from.c_str(), &info) != 0) return;
+  WritePrivateFile(to, ReadRegularFile(from));
+}
+
+// "20270104-023600", for the names of files kept aside.
+std::string Stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  return stamp;
+}
+
 class SqliteStore final : public Store {
  public:
   // A store that takes writes.
@@ -326,7 +424,8 @@ class SqliteStore final : public Store {
     CreatePrivateFiles(path);
     sqlite3* raw = nullptr;
     // Not SQLITE_OPEN_CREATE: the file exists by now with our mode, and the log files take it over.
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     db_.reset(raw);
     if (rc != SQLITE_OK) Fail(db_.get(), rc);
     sqlite3* db = db_.get();
@@ -346,7 +445,8 @@ class SqliteStore final : public Store {
       Exec(db, "PRAGMA synchronous = OFF");
       SwitchToLog(db);
     }
-    LoadOrCreate(db, values_, true);
+    LoadOrCreate(db, values_, true, &unusable_);
+    TellUnusable();
     if (!empty && QueryText(db, "PRAGMA journal_mode") != "wal") SwitchToLog(db);
     Exec(db, "PRAGMA synchronous = OFF; PRAGMA wal_autocheckpoint = 0");
     // The table's check of the type column guards the file against other writers. Ours writes
@@ -357,37 +457,42 @@ class SqliteStore final : public Store {
     checkpointer_ = std::make_unique<Checkpointer>(path, mutex_);
   }
 
-  // A store that can only be read: why says what stops writing.
-  SqliteStore(const std::string& path, const std::string& why) : readOnly_(true) {
-    // Without a log index to create, SQLite reads the file as unchanging; nothing of ours can
-    // write it meanwhile, as the data folder is ours alone.
-    for (bool immutable : {false, true}) {
-      db_.reset();
-      values_.clear();
-      std::string uri = fmt::format("file:{}?{}", UriPath(path), immutable ? "immutable=1" : "mode=ro");
-      sqlite3* raw = nullptr;
-      int rc =
-          sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
-      db_.reset(raw);
-      if (rc != SQLITE_OK) Fail(db_.get(), rc);
-      sqlite3_extended_result_codes(db_.get(), 1);
-      sqlite3_busy_handler(db_.get(), WaitBriefly, nullptr);
-      try {
-        if (std::string check = QueryText(db_.get(), "PRAGMA quick_check"); check != "ok") {
-          throw OpenFailure{true, "damaged: " + check};
+  // A store that can only be read: why says what stops writing; name is the path as the player
+  // gave it. logsUsable: the log and its index beside the file are regular files or absent (a
+  // link or a folder there is never opened).
+  SqliteStore(const std::string& path, const std::string& name, const std::string& why, bool logsUsable)
+      : readOnly_(true) {
+    std::string unreadLog;
+    // SQLite reads the log as well where it can keep its index; nothing of ours can write the
+    // file meanwhile, as the data folder is ours alone.
+    if (!logsUsable || !TryRead(path, "mode=ro")) {
+      if (!HasLogFrames(path)) {
+        Read(path, "immutable=1");  // no log to replay: the file as it stands is all there is
+      } else {
+        // The log needs an index SQLite cannot make here: both are read from a private copy.
+        try {
+          ReadCopy(path);
+        } catch (const OpenFailure& failure) {
+          if (failure.notAStore) throw;
+          unreadLog = failure.message;
+          Read(path, "immutable=1");
         }
-        LoadOrCreate(db_.get(), values_, false);
-        break;
-      } catch (const OpenFailure& failure) {
-        // Mostly the log index that cannot be created: read the file as it stands.
-        if (failure.notAStore || immutable) throw;
       }
     }
-    Tell(LogKind::Warning,
-         fmt::format("Stored settings: {} can only be read ({}); the saved progress is there, but changes will not "
-                     "be kept after this run",
-                     path, why),
-         &openNotices_);
+    TellUnusable();
+    if (unreadLog.empty()) {
+      Tell(LogKind::Warning,
+           fmt::format("Stored settings: {} can only be read ({}); the saved progress is there, but changes will not "
+                       "be kept after this run",
+                       name, why),
+           &openNotices_);
+    } else {
+      Tell(LogKind::Warning,
+           fmt::format("Stored settings: {} can only be read ({}), and the progress in its log cannot be read ({}): "
+                       "the latest changes are missing, and changes will not be kept after this run",
+                       name, why, unreadLog),
+           &openNotices_);
+    }
   }
 
   ~SqliteStore() override {
@@ -455,6 +560,64 @@ class SqliteStore final : public Store {
     return out;
   }
 
+  // Reads the file through SQLite's URI with these options; false when it cannot be read so (the
+  // log's index that cannot be created, mostly), a failure that is the file's own thrown.
+  bool TryRead(const std::string& path, const char* options) {
+    try {
+      Read(path, options);
+      return true;
+    } catch (const OpenFailure& failure) {
+      if (failure.notAStore) throw;
+      return false;
+    }
+  }
+
+  void Read(const std::string& path, const char* options) {
+    db_.reset();
+    values_.clear();
+    unusable_.clear();
+    std::string uri = fmt::format("file:{}?{}", UriPath(path), options);
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(uri.c_str(), &raw,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) Fail(db_.get(), rc);
+    sqlite3_extended_result_codes(db_.get(), 1);
+    sqlite3_busy_handler(db_.get(), WaitBriefly, nullptr);
+    if (std::string check = QueryText(db_.get(), "PRAGMA quick_check"); check != "ok") {
+      throw OpenFailure{true, "damaged: " + check};
+    }
+    LoadOrCreate(db_.get(), values_, false, &unusable_);
+  }
+
+  // The file and its log copied into a private folder of their own, read there (where SQLite can
+  // make the log's index), and the copy removed again: the values stay in memory.
+  void ReadCopy(const std::string& path) {
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "sitework-read-XXXXXX").string();
+    if (error || !::mkdtemp(pattern.data()))
+      throw OpenFailure{false, fmt::format("no private folder to read it in: {}", SystemErrorText(errno))};
+    std::string copy = pattern + "/settings.db";
+    try {
+      CopyRegularFile(path, copy);
+      CopyRegularFile(path + "-wal", copy + "-wal");
+      Read(copy, "mode=ro");
+    } catch (...) {
+      db_.reset();
+      std::filesystem::remove_all(pattern, error);
+      throw;
+    }
+    db_.reset();
+    std::filesystem::remove_all(pattern, error);
+  }
+
+  // The values of the wrong kind or out of range that loading left out, told once.
+  void TellUnusable() {
+    for (const std::string& line : unusable_) Tell(LogKind::Warning, "Stored settings: " + line, &openNotices_);
+    unusable_.clear();
+  }
+
   bool Write(std::string_view key, const StoredValue& value) {
     sqlite3_stmt* upsert = upsert_.get();
     // Every parameter is bound on every write, so the borrowed (SQLITE_STATIC) texts never outlive
@@ -485,9 +648,11 @@ class SqliteStore final : public Store {
   std::unique_ptr<Checkpointer> checkpointer_;
   std::map<std::string, StoredValue, std::less<>> values_;
   std::set<std::string, std::less<>> unsaved_;  // keys whose last write did not reach the disk
+  std::vector<std::string> unusable_;           // stored values left out at loading, to be told
 };
 
-void LoadOrCreate(sqlite3* db, std::map<std::string, StoredValue, std::less<>>& values, bool canCreate) {
+void LoadOrCreate(sqlite3* db, std::map<std::string, StoredValue, std::less<>>& values, bool canCreate,
+                  std::vector<std::string>* unusable) {
   if (canCreate) Exec(db, "BEGIN IMMEDIATE");
   try {
     int applicationId = std::stoi(QueryText(db, "PRAGMA application_id"));
@@ -508,12 +673,29 @@ void LoadOrCreate(sqlite3* db, std::map<std::string, StoredValue, std::less<>>& 
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
       std::string key(ColumnText(row, 0));
       std::string_view type = ColumnText(row, 1);
+      int kind = sqlite3_column_type(row, 2);
+      auto leaveOut = [&](std::string_view why) {
+        unusable->push_back(
+            fmt::format("\"{}\" holds {}, {}; it reads as not set", key, Excerpt(ColumnText(row, 2)), why));
+      };
       if (type == "int") {
-        values[key] = static_cast<std::int32_t>(sqlite3_column_int(row, 2));
+        std::int64_t wide = sqlite3_column_int64(row, 2);
+        if (kind != SQLITE_INTEGER)
+          leaveOut("which is not an int");
+        else if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max())
+          leaveOut("more than an int can hold");
+        else
+          values[key] = static_cast<std::int32_t>(wide);
       } else if (type == "float") {
-        // SQLite keeps a NaN as NULL.
-        values[key] = sqlite3_column_type(row, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                                 : static_cast<float>(sqlite3_column_double(row, 2));
+        double wide = sqlite3_column_double(row, 2);
+        if (kind == SQLITE_NULL)
+          values[key] = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps a NaN as NULL
+        else if (kind != SQLITE_FLOAT && kind != SQLITE_INTEGER)
+          leaveOut("which is not a number");
+        else if (std::isfinite(wide) && std::fabs(wide) > std::numeric_limits<float>::max())
+          leaveOut("more than a float can hold");
+        else
+          values[key] = static_cast<float>(wide);
       } else if (type == "string") {
         values[key] = std::string(ColumnText(row, 2));
       }
@@ -538,29 +720,27 @@ std::string WhyReadOnly(const std::string& path) {
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   const std::string folder = parent.empty() ? std::string(1, '.') : parent.string();
   auto writable = [](const std::string& p) { return ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0; };
-  if (!writable(folder)) return fmt::format("its folder cannot be written: {}", std::strerror(errno));
-  if (Exists(path) && !writable(path)) return fmt::format("the file cannot be written: {}", std::strerror(errno));
+  if (!writable(folder)) return fmt::format("its folder cannot be written: {}", SystemErrorText(errno));
+  struct stat info {};
+  bool isFile = ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);  // a link is never written through
+  if (isFile && !writable(path)) return fmt::format("the file cannot be written: {}", SystemErrorText(errno));
   return {};
 }
 
 // Moves the file and its logs to an unused name beside it and returns that name. The log files
 // must go with it: SQLite would otherwise replay them into the fresh store.
 std::string MoveAside(const std::string& path) {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  const std::string stamp = Stamp();
   std::string target = fmt::format("{}.corrupt-{}", path, stamp);
   for (int n = 2; Exists(target) || Exists(target + "-wal") || Exists(target + "-journal"); ++n) {
     target = fmt::format("{}.corrupt-{}-{}", path, stamp, n);
   }
   std::error_code error;
   std::filesystem::rename(path, target, error);
-  if (error) throw OpenFailure{false, "cannot move it aside: " + error.message()};
+  if (error) throw OpenFailure{false, "cannot move it aside: " + SystemErrorText(error.value())};
   for (const char* suffix : {"-wal", "-journal"}) {
     if (Exists(path + suffix)) std::filesystem::rename(path + suffix, target + suffix, error);
-    if (error) throw OpenFailure{false, "cannot move its log aside: " + error.message()};
+    if (error) throw OpenFailure{false, "cannot move its log aside: " + SystemErrorText(error.value())};
   }
   std::filesystem::remove(path + "-shm", error);  // an index of the log, rebuilt from it
   return target;
@@ -576,25 +756,83 @@ std::unique_ptr<Store> KeepInMemory(const std::string& path, std::string_view wh
   return store;
 }
 
+// The log looked at before SQLite replays it: damage (frames that check out after a bad one) is
+// told, and the log is copied aside first where the folder can be written, since SQLite drops
+// what follows the damage. A torn end after a kill is normal and says nothing.
+void CheckLogBeside(const std::string& path, bool canWrite, std::vector<StoreNotice>& notices) {
+  if (!HasLogFrames(path)) return;
+  std::string log = path + "-wal";
+  std::string bytes = ReadRegularFile(log);
+  LogCheck check = CheckLog(bytes);
+  if (!check.damaged) return;
+  std::string lost = check.lostWrites > 0 ? fmt::format("{} writes from there on are lost", check.lostWrites)
+                                          : std::string("nothing in it can be read");
+  std::string kept = "left it as it is";
+  if (canWrite) {
+    std::string copy = fmt::format("{}.damaged-{}", log, Stamp());
+    for (int n = 2; Exists(copy); ++n) copy = fmt::format("{}.damaged-{}-{}", log, Stamp(), n);
+    try {
+      WritePrivateFile(copy, bytes);
+      kept = "kept a copy of it at " + copy;
+    } catch (const OpenFailure& failure) {
+      kept = "could not keep a copy (" + failure.message + ")";
+    }
+  }
+  Tell(LogKind::Warning, fmt::format("Stored settings: the log {} is damaged {}: {}; {}", log, check.what, lost, kept),
+       &notices);
+}
+
+// The path SQLite is given: the folder's own path with no link in it, since SQLite refuses a link
+// anywhere in the name when it is told to follow none (the file's own name is looked at before).
+std::string OpenName(const std::string& path) {
+  std::filesystem::path p(path);
+  std::string folder = p.parent_path().empty() ? std::string(".") : p.parent_path().string();
+  char* resolved = ::realpath(folder.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string name = (std::filesystem::path(resolved) / p.filename()).string();
+  std::free(resolved);
+  return name;
+}
+
 }  // namespace
 
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path) {
   std::vector<StoreNotice> notices;
   try {
-    if (std::string why = WhyReadOnly(path); !why.empty()) {
-      if (!Exists(path)) return KeepInMemory(path, "cannot create it: " + why);
-      return std::make_unique<SqliteStore>(path, why);
+    const std::string name = OpenName(path);
+    std::string why = WhyReadOnly(path);
+    // A link (or a pipe, a device) in the file's place is never followed: it is moved aside as a
+    // file that is not a store is, and a fresh store started.
+    if (std::string foreign = ForeignEntry(path); !foreign.empty()) {
+      if (!why.empty()) return KeepInMemory(path, fmt::format("it {}, and {}", foreign, why));
+      std::string aside = MoveAside(path);
+      Tell(LogKind::Warning,
+           fmt::format("Stored settings: {} {}; moved it to {} and started afresh", path, foreign, aside), &notices);
+      auto store = std::make_unique<SqliteStore>(name);
+      store->KeepOpenNotices(std::move(notices));
+      return store;
     }
+    std::string logFault = LogFault(path);
+    if (!why.empty() || !logFault.empty()) {
+      if (!Exists(path)) return KeepInMemory(path, "cannot create it: " + (why.empty() ? logFault : why));
+      CheckLogBeside(path, false, notices);
+      auto store = std::make_unique<SqliteStore>(name, path, why.empty() ? logFault : why, logFault.empty());
+      store->KeepOpenNotices(std::move(notices));
+      return store;
+    }
+    CheckLogBeside(path, true, notices);
     try {
-      return std::make_unique<SqliteStore>(path);
+      auto store = std::make_unique<SqliteStore>(name);
+      store->KeepOpenNotices(std::move(notices));
+      return store;
     } catch (const OpenFailure& failure) {
-      if (!failure.notAStore) return KeepInMemory(path, failure.message);
+      if (!failure.notAStore) return KeepInMemory(path, failure.message, std::move(notices));
       std::string aside = MoveAside(path);
       Tell(LogKind::Warning,
            fmt::format("Stored settings: {} is not a valid store ({}); moved it to {} and started afresh", path,
                        failure.message, aside),
            &notices);
-      auto store = std::make_unique<SqliteStore>(path);
+      auto store = std::make_unique<SqliteStore>(name);
       store->KeepOpenNotices(std::move(notices));
       return store;
     }

@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "input_file.h"
+
 namespace engine {
 
 #ifdef __EMSCRIPTEN__
@@ -48,7 +50,7 @@ DataFolderLockResult LockDataFolder(const std::string& folder) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     // A folder nobody can write needs no lock: no session can change what is in it.
-    if (errno != ENOENT) result.why = fmt::format("cannot open {}: {}", path, std::strerror(errno));
+    if (errno != ENOENT) result.why = fmt::format("cannot open {}: {}", path, SystemErrorText(errno));
     return result;
   }
   struct stat info {};
@@ -65,7 +67,7 @@ DataFolderLockResult LockDataFolder(const std::string& folder) {
       result.state = DataFolderLockResult::State::HeldElsewhere;
       result.why = fmt::format("another sitework is using the data folder {} (one game per data folder)", folder);
     } else {
-      result.why = fmt::format("cannot lock {}: {}", path, std::strerror(error));
+      result.why = fmt::format("cannot lock {}: {}", path, SystemErrorText(error));
     }
     return result;
   }

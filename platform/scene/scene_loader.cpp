@@ -116,8 +116,13 @@ std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, co
       if (auto problem = CheckSceneName(name); !problem.empty()) throw fail(pointer, problem);
       if (!seen.insert(name).second) throw fail(pointer, fmt::format("the scene '{}' is listed twice", name));
       std::string file = (folder / (name + ".json")).string();
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(file, ec)) throw fail(pointer, fmt::format("no scene file {}", file));
+      // Only a missing file is "no scene file"; a folder, a pipe or a link to a device is named.
+      if (std::string fault = InputFileFault(file); !fault.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+          throw fail(pointer, fmt::format("no scene file {}", file));
+        throw fail(pointer, fmt::format("the scene file {}{}{}", file, fault.starts_with("is ") ? " " : ": ", fault));
+      }
       files.push_back(std::move(file));
     } catch (const SceneError&) {
       badEntry = std::current_exception();

@@ -24,3 +24,10 @@ foreach(file IN LISTS scenarios)
   set_tests_properties(wasm/scenario/${name} PROPERTIES LABELS wasm TIMEOUT 300 FIXTURES_SETUP wasm-run/${name})
   set_tests_properties(wasm/same-records/${name} PROPERTIES LABELS wasm TIMEOUT 300 FIXTURES_REQUIRED wasm-run/${name})
 endforeach()
+
+# Bad inputs (pipes as input files, links in the data folder) answered alike by both builds.
+add_test(NAME wasm/bad-inputs
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/wasm/bad_inputs.py
+    ${SITEWORK_NATIVE} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:sitework>
+    ${CMAKE_CURRENT_SOURCE_DIR}/scenes/runner ${CMAKE_CURRENT_BINARY_DIR}/bad-inputs)
+set_tests_properties(wasm/bad-inputs PROPERTIES LABELS wasm TIMEOUT 300)

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -520,6 +522,30 @@ TEST_F(SceneFilesTest, MissingAndBadFilesAreNamed) {
     FAIL();
   } catch (const SceneError& e) {
     EXPECT_EQ(e.file(), broken);
+  }
+
+  // Something else in a scene file's place is named for what it is, not reported missing.
+  std::filesystem::create_directory(folder / "Folder.json");
+  ASSERT_EQ(::mkfifo((folder / "Pipe.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder / "Zero.json");
+  const struct {
+    const char* scene;
+    const char* problem;
+  } kinds[] = {
+      {"Folder", "Folder.json is a folder, not a file"},
+      {"Pipe", "Pipe.json is a pipe, not a regular file"},
+      {"Zero", "Zero.json is a device, not a regular file"},
+  };
+  for (const auto& kind : kinds) {
+    try {
+      LoadBuildList(reflect::Registry::Global(),
+                    Write("build.json", fmt::format("{{\"scenes\": [\"{}\"]}}", kind.scene)));
+      ADD_FAILURE() << kind.scene;
+    } catch (const SceneError& e) {
+      EXPECT_NE(e.problem().find(std::string("the scene file ") + folder.string() + "/" + kind.problem),
+                std::string::npos)
+          << e.what();
+    }
   }
 }
 

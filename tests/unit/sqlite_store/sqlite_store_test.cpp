@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -83,7 +84,7 @@ bool MakeUnwritable(const fs::path& path) {
 }
 
 void MakeWritable(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe left by a test is not waited on
   if (fd >= 0) {
     int flags = 0;
     if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
@@ -540,3 +541,213 @@ TEST_F(StoreTest, TheDataFolderIsLockedForOneSession) {
 }
 
 }  // namespace
+
+// The files of a store as a killed session leaves them: the values written into a live store, its
+// file and log copied while it is open (the log not yet copied into the file), at File().
+class SurroundingsTest : public StoreTest {
+ protected:
+  void LeaveKilledSession(const std::vector<std::int32_t>& coins) {
+    const fs::path live = dir_ / "live";
+    fs::create_directory(live);
+    {
+      auto store = engine::OpenSqliteStore((live / "settings.db").string());
+      for (std::int32_t value : coins) store->Set("coinss", value);
+      for (const char* suffix : {"", "-wal"})
+        fs::copy_file(live / (std::string("settings.db") + suffix), File() + suffix);
+    }
+    fs::remove_all(live);
+    lines_.clear();
+  }
+  // A folder beside the data folder, for what links lead out to.
+  fs::path Outside() {
+    fs::path outside = dir_.string() + "-outside";
+    fs::create_directories(outside);
+    return outside;
+  }
+  void TearDown() override {
+    fs::remove_all(dir_.string() + "-outside");
+    StoreTest::TearDown();
+  }
+  std::int32_t Coins(engine::Store& store) {
+    auto value = store.Get("coinss");
+    return value ? std::get<std::int32_t>(*value) : -1;
+  }
+};
+
+// A link in the store's place is never followed (nothing outside is changed, made or used), nor
+// is a pipe waited on: each is moved aside as a file that is not a store is, a fresh store starts
+// and the player is told what stood there.
+TEST_F(SurroundingsTest, ALinkOrPipeInTheStoresPlaceIsMovedAsideUnfollowed) {
+  const fs::path outside = Outside();
+  {
+    auto other = engine::OpenSqliteStore((outside / "other.db").string());
+    other->Set("coinss", std::int32_t{9000});
+  }
+  fs::permissions(outside / "other.db", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const std::string otherBytes = ReadFile(outside / "other.db");
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::string told;
+  } cases[] = {
+      {"link to another store", [&] { fs::create_symlink(outside / "other.db", File()); },
+       "is a link to " + (outside / "other.db").string() + ", not a file"},
+      {"link to nothing", [&] { fs::create_symlink(outside / "missing.db", File()); }, "is a link to"},
+      {"pipe", [&] { ASSERT_EQ(mkfifo(File().c_str(), 0600), 0); }, "is a pipe, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    lines_.clear();
+    c.make();
+    {
+      auto store = engine::OpenSqliteStore(File());
+      EXPECT_EQ(Coins(*store), -1);
+      store->Set("coinss", std::int32_t{5});
+      ASSERT_EQ(lines_.size(), 1u);
+      EXPECT_EQ(lines_[0].first, engine::LogKind::Warning);
+      EXPECT_NE(lines_[0].second.find(c.told), std::string::npos) << lines_[0].second;
+      EXPECT_NE(lines_[0].second.find("moved it to"), std::string::npos) << lines_[0].second;
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File())));
+    EXPECT_EQ(Coins(*engine::OpenSqliteStore(File())), 5);
+    ASSERT_EQ(AsideFiles().size(), 1u);
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(AsideFiles()[0])));  // the link or pipe itself
+    EXPECT_EQ(ReadFile(outside / "other.db"), otherBytes);
+    EXPECT_EQ(fs::status(outside / "other.db").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_FALSE(fs::exists(outside / "missing.db"));
+  }
+}
+
+// A log or log index that is not a regular file is never opened (SQLite would follow a link): the
+// store is read as it stands, with its log where that is a file, and nothing is kept after the run.
+TEST_F(SurroundingsTest, ALogThatIsNotAFileLeavesTheStoreReadOnly) {
+  const fs::path outside = Outside();
+  WriteFile(outside / "target", "left alone");
+  const struct {
+    const char* name;
+    bool logFrames;  // the progress is in the log, beside the odd index
+    std::function<void()> make;
+    const char* told;
+  } cases[] = {
+      {"log a folder", false, [&] { fs::create_directory(File() + "-wal"); }, "settings.db-wal is a folder"},
+      {"index a link", true, [&] { fs::create_symlink(outside / "target", File() + "-shm"); },
+       "settings.db-shm is a link"},
+      {"index a link to nothing", true, [&] { fs::create_symlink(outside / "missing", File() + "-shm"); },
+       "settings.db-shm is a link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    if (c.logFrames) {
+      LeaveKilledSession({250, 555});
+    } else {
+      engine::OpenSqliteStore(File())->Set("coinss", std::int32_t{555});
+      lines_.clear();
+    }
+    c.make();
+    {
+      auto store = engine::OpenSqliteStore(File());
+      EXPECT_EQ(Coins(*store), 555);
+      store->Set("coinss", std::int32_t{600});
+      EXPECT_EQ(Coins(*store), 600);
+      ASSERT_EQ(lines_.size(), 1u);
+      EXPECT_NE(lines_[0].second.find(c.told), std::string::npos) << lines_[0].second;
+      EXPECT_NE(lines_[0].second.find("will not be kept"), std::string::npos) << lines_[0].second;
+    }
+    EXPECT_EQ(ReadFile(outside / "target"), "left alone");
+    EXPECT_FALSE(fs::exists(outside / "missing"));
+  }
+}
+
+// In a folder that cannot be written, a log without its index is still read: the latest progress
+// is there, not only what the file held before it.
+TEST_F(SurroundingsTest, AReadOnlyFolderWithALogReadsTheLogToo) {
+  LeaveKilledSession({250, 555});
+  ASSERT_FALSE(fs::exists(File() + "-shm"));
+  if (!MakeUnwritable(dir_)) GTEST_SKIP() << "cannot take write permission away here";
+  auto store = engine::OpenSqliteStore(File());
+  EXPECT_EQ(Coins(*store), 555);
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_NE(lines_[0].second.find("the saved progress is there"), std::string::npos) << lines_[0].second;
+}
+
+// Frames that check out after a bad one are damage: told, with a copy of the log kept. A torn end,
+// as a kill in the middle of a write leaves, is normal and says nothing.
+TEST_F(SurroundingsTest, ADamagedLogIsToldAndKeptATornEndIsNot) {
+  const struct {
+    const char* name;
+    std::function<void(std::string&)> harm;
+    const char* told;  // nullptr: nothing to tell
+  } cases[] = {
+      {"torn end", [](std::string& log) { log.resize(log.size() - 300); }, nullptr},
+      {"16 bytes of the first frame overwritten",
+       [](std::string& log) { log.replace(40, 16, std::string(16, '\x7f')); },
+       "damaged at frame 1 of 3: 3 writes from there on are lost"},
+      {"random bytes",
+       [](std::string& log) {
+         std::mt19937 random(7);
+         for (char& byte : log) byte = static_cast<char>(random());
+       },
+       "damaged in its header: nothing in it can be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    LeaveKilledSession({1, 2, 3});
+    std::string log = ReadFile(File() + "-wal");
+    ASSERT_EQ(log.size(), 32u + 3 * (24 + 1024)) << "three writes, a frame each";
+    c.harm(log);
+    WriteFile(File() + "-wal", log);
+    auto store = engine::OpenSqliteStore(File());
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename().string().starts_with("settings.db-wal.damaged-")) copies.push_back(entry.path());
+    if (!c.told) {
+      EXPECT_TRUE(lines_.empty());
+      EXPECT_EQ(Coins(*store), 2);
+      EXPECT_TRUE(copies.empty());
+      continue;
+    }
+    ASSERT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(lines_[0].first, engine::LogKind::Warning);
+    EXPECT_NE(lines_[0].second.find(c.told), std::string::npos) << lines_[0].second;
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFile(copies[0]), log);
+    EXPECT_NE(lines_[0].second.find(copies[0].string()), std::string::npos) << lines_[0].second;
+  }
+}
+
+// A stored value the game's types cannot hold (written by another program) reads as not set, and
+// says so, rather than as a wrapped or infinite number.
+TEST_F(SurroundingsTest, StoredValuesOutOfRangeReadAsNotSetAndAreTold) {
+  {
+    auto store = engine::OpenSqliteStore(File());
+    store->Set("coinss", std::int32_t{1});
+    store->Set("Music", 0.5f);
+    store->Set("level", std::int32_t{2});
+    store->Set("ok", std::int32_t{3});
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "UPDATE prefs SET value = 99999999999 WHERE key = 'coinss';"
+                         "UPDATE prefs SET value = 1e300 WHERE key = 'Music';"
+                         "UPDATE prefs SET value = 'two' WHERE key = 'level';",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto store = engine::OpenSqliteStore(File());
+  EXPECT_FALSE(store->Get("coinss").has_value());
+  EXPECT_FALSE(store->Get("Music").has_value());
+  EXPECT_FALSE(store->Get("level").has_value());
+  EXPECT_EQ(std::get<std::int32_t>(*store->Get("ok")), 3);
+  std::string told;
+  for (const auto& [kind, line] : lines_) told += line + "\n";
+  EXPECT_EQ(lines_.size(), 3u) << told;
+  for (const char* expected :
+       {"\"coinss\" holds 99999999999, more than an int can hold",
+        "\"Music\" holds 1.0e+300, more than a float can hold", "\"level\" holds two, which is not an int"})
+    EXPECT_NE(told.find(expected), std::string::npos) << told;
+}
