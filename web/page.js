@@ -29,7 +29,6 @@
 
   const canvas = document.getElementById('canvas');
   const textEntry = document.getElementById('text-entry');
-  const kDataDir = '/data';
   const kLockName = 'sitework-game';
   const kSyncEvery = 5000;  // ms: a safety net for files other than the store (the analytics outbox)
 
@@ -62,57 +61,9 @@
     });
   }
 
-  // ---- stored settings -----------------------------------------------------------------------
-  // The data folder lives in memory and is copied to IndexedDB: what changed since the last
-  // copy, one copy at a time, another one after it when more was asked for meanwhile.
-  const storage = {
-    mounted: false,
-    busy: false,
-    again: false,
-    queued: false,
-    copy() {
-      if (!storage.mounted) return;
-      if (storage.busy) {
-        storage.again = true;
-        return;
-      }
-      storage.busy = true;
-      FS.syncfs(false, (error) => {
-        storage.busy = false;
-        if (error) console.warn('sitework: the stored settings could not be saved in this browser: ' + error);
-        if (storage.again) {
-          storage.again = false;
-          storage.copy();
-        }
-      });
-    },
-    // From the game, after a write: copied once the frame that wrote is over.
-    request() {
-      if (storage.queued) return;
-      storage.queued = true;
-      setTimeout(() => {
-        storage.queued = false;
-        storage.copy();
-      }, 0);
-    },
-  };
-  Module.siteworkStorage = storage;
-
-  function mountData() {
-    return new Promise((done) => {
-      try {
-        FS.mkdir(kDataDir);
-      } catch (e) {
-        // already there
-      }
-      FS.mount(IDBFS, {}, kDataDir);
-      FS.syncfs(true, (error) => {
-        if (error) console.warn('sitework: the stored settings could not be read from this browser: ' + error);
-        storage.mounted = true;
-        done();
-      });
-    });
-  }
+  // ---- stored settings: the data folder read back and copied out (web/page_storage.js) -------
+  const storage = Module.siteworkStorage;
+  const mountData = () => storage.mount();
 
   Module.preRun = (Module.preRun || []).concat(() => {
     addRunDependency('sitework-storage');

@@ -18,9 +18,21 @@
   var scenario = params.get('scenario');
   var api = (globalThis.sitework = globalThis.sitework || {});
 
+  // A query is a line of the scenario language: a few dozen characters. A longer one could not be
+  // handed to the game (its text goes through the module's small stack).
+  var kMaxQuery = 4096;
+  // At most 60 characters of what was given, as the program quotes input.
+  function excerpt(text) {
+    return text.length > 60 ? text.slice(0, 60) + '...' : text;
+  }
   api.query = function (expression) {
-    if (!runtimeInitialized) throw new Error(String(expression) + ': the game is not running yet');
-    var answer = Module.ccall('sitework_query', 'string', ['string'], [String(expression)]);
+    var text = String(expression);
+    var shown = excerpt(text);
+    if (text.length > kMaxQuery)
+      throw new Error(shown + ': a query is at most ' + kMaxQuery + ' characters long, this one ' + text.length);
+    if (text.indexOf('\0') >= 0) throw new Error(shown.replace(/\0/g, '\\0') + ': a query holds no NUL character');
+    if (!runtimeInitialized) throw new Error(text + ': the game is not running yet');
+    var answer = Module.ccall('sitework_query', 'string', ['string'], [text]);
     if (answer.charAt(0) !== '=') throw new Error(String(expression) + ': ' + answer.slice(1));
     return answer.slice(1);
   };
@@ -31,13 +43,14 @@
 
   // Options that mean the same in the page as on the command line; paths would name files of
   // the page's own file system, so none of the options that take one is passed on.
-  var allowed = { '--fps': /^[0-9]+$/, '--seed': /^[0-9]+$/, '--screen': /^[0-9]+x[0-9]+$/ };
+  // A map, not an object: a word such as "toString" or "__proto__" names nothing in it.
+  var allowed = new Map([['--fps', /^[0-9]+$/], ['--seed', /^[0-9]+$/], ['--screen', /^[0-9]+x[0-9]+$/]]);
   var extra = (params.get('args') || '').split(/\s+/).filter(Boolean);
   var problem = null;
   for (var i = 0; i < extra.length && !problem; i += 2) {
     var value = extra[i + 1];
-    if (!allowed[extra[i]]) problem = 'the page takes --fps, --seed and --screen, not ' + extra[i];
-    else if (value === undefined || !allowed[extra[i]].test(value)) problem = extra[i] + ' needs a value';
+    if (!allowed.has(extra[i])) problem = 'the page takes --fps, --seed and --screen, not ' + excerpt(extra[i]);
+    else if (value === undefined || !allowed.get(extra[i]).test(value)) problem = extra[i] + ' needs a value';
   }
   // The scenario comes from this page's own site: a link cannot make the page run a script
   // from elsewhere.

@@ -1,6 +1,6 @@
-// The game's data folder in the browser: Emscripten's IndexedDB file system, mounted by the
-// page (web/page.js) and read back from the browser's storage before the game starts. Files are
-// written in memory; the page copies what changed to IndexedDB. A changed stored setting asks
+// The game's data folder in the browser: a folder of the module's memory file system that the
+// page (web/page_storage.js) reads back from the browser's IndexedDB before the game starts.
+// Files are written in memory; the page copies what changed to IndexedDB. A changed stored setting asks
 // for that copy at once (after the frame it was written in), so it survives a reload a moment
 // later; the page also copies when it is hidden or left, and every few seconds for the other
 // files of the folder (the analytics outbox).

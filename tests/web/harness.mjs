@@ -235,29 +235,34 @@ export async function toMenu(watch, { onPrivacy } = {}) {
   await until(page, 'shown Canvas/LevelPanel/Level1', (v) => v === 'true', 5);
 }
 
-// From the main menu into the first level, driving: the profile panel answered (it asks at
-// every launch), the first level's button, its intro skipped, the engine started, closing the
-// ads that come up on the way.
+// The profile panel of the main menu answered as a player does, when it is up (it asks at every
+// launch): a country, an avatar, the name and age typed, saved (the game stores them).
+export async function answerProfile(watch, name = 'Ann', age = '12') {
+  const page = watch.page;
+  if ((await query(page, 'shown @Mainmanu.Profile')) !== 'true') return;
+  await settle(watch);
+  await tap(watch, 'Canvas/ProfilePanel/CountryPanel/Country1');
+  await tap(watch, 'Canvas/ProfilePanel/CountryPanel/NextButton');
+  await settle(watch);
+  await until(page, 'shown Canvas/ProfilePanel/AvatarPanel/NextButton', (v) => v === 'true', 10);
+  await tap(watch, 'Canvas/ProfilePanel/AvatarPanel/Avatar2');
+  await tap(watch, 'Canvas/ProfilePanel/AvatarPanel/NextButton');
+  await settle(watch);
+  await until(page, 'shown Canvas/ProfilePanel/NamePanel/SaveButton', (v) => v === 'true', 10);
+  await tap(watch, 'Canvas/ProfilePanel/NamePanel/NameField');
+  await page.keyboard.type(name);
+  await tap(watch, 'Canvas/ProfilePanel/NamePanel/AgeField');
+  await page.keyboard.type(age);
+  await tap(watch, 'Canvas/ProfilePanel/NamePanel/SaveButton');
+  await settle(watch);
+  await until(page, 'shown @Mainmanu.Profile', (v) => v === 'false', 10);
+}
+
+// From the main menu into the first level, driving: the profile panel answered, the first
+// level's button, its intro skipped, the engine started, closing the ads that come up on the way.
 export async function toFirstLevel(watch) {
   const page = watch.page;
-  if ((await query(page, 'shown @Mainmanu.Profile')) === 'true') {
-    await settle(watch);
-    await tap(watch, 'Canvas/ProfilePanel/CountryPanel/Country1');
-    await tap(watch, 'Canvas/ProfilePanel/CountryPanel/NextButton');
-    await settle(watch);
-    await until(page, 'shown Canvas/ProfilePanel/AvatarPanel/NextButton', (v) => v === 'true', 10);
-    await tap(watch, 'Canvas/ProfilePanel/AvatarPanel/Avatar2');
-    await tap(watch, 'Canvas/ProfilePanel/AvatarPanel/NextButton');
-    await settle(watch);
-    await until(page, 'shown Canvas/ProfilePanel/NamePanel/SaveButton', (v) => v === 'true', 10);
-    await tap(watch, 'Canvas/ProfilePanel/NamePanel/NameField');
-    await page.keyboard.type('Ann');
-    await tap(watch, 'Canvas/ProfilePanel/NamePanel/AgeField');
-    await page.keyboard.type('12');
-    await tap(watch, 'Canvas/ProfilePanel/NamePanel/SaveButton');
-    await settle(watch);
-    await until(page, 'shown @Mainmanu.Profile', (v) => v === 'false', 10);
-  }
+  await answerProfile(watch);
   await tap(watch, 'Canvas/LevelPanel/Level1');
   await until(page, 'scene', (v) => v === 'GamePlay', 30);
   await settle(watch);

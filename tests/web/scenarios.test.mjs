@@ -74,6 +74,11 @@ test('a scenario from another site or with options the page does not take is ref
     ['scenario=https://example.invalid/x.scn', 'sitework: https://example.invalid/x.scn: not a file of this site'],
     ['scenario=tests/scenarios/shell/quit.scn&args=--data-dir%20/x', 'sitework: the page takes --fps, --seed and --screen, not --data-dir'],
     ['scenario=tests/scenarios/no-such.scn', 'sitework: tests/scenarios/no-such.scn: cannot fetch the scenario (HTTP 404)'],
+    // Words that name a property of every JavaScript object are options like any other.
+    ...['toString', '__proto__', 'constructor', 'hasOwnProperty'].map((word) =>
+      [`scenario=tests/scenarios/shell/quit.scn&args=${word}`, `sitework: the page takes --fps, --seed and --screen, not ${word}`]),
+    [`scenario=tests/scenarios/shell/quit.scn&args=--${'x'.repeat(100)}`,
+      `sitework: the page takes --fps, --seed and --screen, not --${'x'.repeat(58)}...`],
   ]) {
     const watch = await openPage(browser);
     await watch.page.goto(`${server.url}index.html?${search}`);
