@@ -25,9 +25,11 @@
   const S_IFREG = 0o100000;
 
   // ---- the line on the page ------------------------------------------------------------------
+  // One sentence a topic (reading back, copying, the store's own files), shown together.
   let line = null;
-  let lineTimer = 0;
-  function tell(text, forMs = 0) {
+  const shown = new Map();
+  const timers = new Map();
+  function tell(topic, text, forMs = 0) {
     if (!line) {
       line = document.createElement('p');
       line.id = 'storage-note';
@@ -35,11 +37,20 @@
       line.setAttribute('aria-live', 'polite');
       document.body.appendChild(line);
     }
-    line.textContent = text;
-    line.classList.remove('hidden');
-    clearTimeout(lineTimer);
-    if (forMs) lineTimer = setTimeout(() => line.classList.add('hidden'), forMs);
+    shown.set(topic, text);
+    clearTimeout(timers.get(topic));
+    if (forMs) {
+      timers.set(topic, setTimeout(() => {
+        shown.delete(topic);
+        render();
+      }, forMs));
+    }
+    render();
     console.warn('sitework: ' + text);
+  }
+  function render() {
+    line.textContent = [...shown.values()].join(' ');
+    line.classList.toggle('hidden', shown.size === 0);
   }
 
   const said = {
@@ -54,6 +65,9 @@
       'saved in this session.',
     noStorage: 'This browser keeps no storage for the game here: your progress will not be kept once the page is ' +
       'closed.',
+    damaged: 'Part of the progress saved in this browser could not be used as it was; the game goes on with what ' +
+      'could be read (the console says what).',
+    notSaving: 'Your progress cannot be saved in this browser in this session (the console says why).',
   };
 
   // ---- the database ----------------------------------------------------------------------------
@@ -192,7 +206,7 @@
       } catch (error) {
         storage.mounted = false;
         console.warn('sitework: the stored settings could not be read from this browser: ' + error);
-        tell(said.noStorage);
+        tell('read', said.noStorage);
       }
     },
 
@@ -208,8 +222,8 @@
       copyChanges()
         .then((cleared) => {
           storage.copies++;
-          if (cleared) tell(said.cleared);
-          else if (storage.failing) tell(said.again, kSavedAgainFor);
+          if (cleared) tell('copy', said.cleared);
+          else if (storage.failing) tell('copy', said.again, kSavedAgainFor);
           storage.failing = '';
         })
         .catch((error) => {
@@ -217,7 +231,7 @@
           // A connection in a bad state is dropped: the next copy opens a new one.
           if (error && error.name !== 'QuotaExceededError') dropConnection();
           if (storage.failing !== why) {
-            tell(error && error.name === 'QuotaExceededError' ? said.full : said.failing(why));
+            tell('copy', error && error.name === 'QuotaExceededError' ? said.full : said.failing(why));
             console.warn('sitework: the stored settings could not be saved in this browser: ' + error);
           }
           storage.failing = why;
@@ -229,6 +243,12 @@
             storage.copy();
           }
         });
+    },
+
+    // From the game at its start, when the store had to say something as it opened (a damaged
+    // log, a store moved aside: warnings; kept in memory only: an error).
+    storeSaid(isError) {
+      tell('store', isError ? said.notSaving : said.damaged);
     },
 
     // From the game after a write, and from the page every few seconds: a copy once the frame
@@ -257,7 +277,7 @@
       records = await readAll(db);
     } catch (error) {
       console.warn('sitework: the stored settings could not be read from this browser: ' + error);
-      tell(said.noStorage);
+      tell('read', said.noStorage);
       return;
     }
     const bad = records.filter((r) => !(typeof r.key === 'string' && r.key.startsWith(kAside)) &&
@@ -272,12 +292,12 @@
           }
         });
       } catch (error) {
-        tell(said.notKept);
+        tell('read', said.notKept);
         console.warn('sitework: the unreadable records could not be set aside: ' + error);
         return;  // never mounted: nothing is copied over them
       }
       storage.setAside = bad.length;
-      tell(said.unusable);
+      tell('read', said.unusable);
     }
     for (const r of records) {
       const key = r.key;

@@ -143,7 +143,8 @@ test('records the page cannot use are kept aside and told, and the game starts a
   await saveProfile(watch, 'Cy');
   await waitFor(watch, (s) => s.failing === '' && !s.busy && s.copies >= 2, 'the copy of the profile');
   // The game closed, its records spoiled as another program or a damaged profile could leave
-  // them: the store a folder, a string, a record without a mode.
+  // them: the store a folder, a string, a record without a mode; and the store's log a good
+  // record of random bytes, which the store itself finds damaged.
   // (A page of the same site that leaves the storage alone: a scenario run.)
   await page.goto(`${server.url}index.html?scenario=tests/scenarios/shell/quit.scn`);
   const bad = {
@@ -160,6 +161,9 @@ test('records the page cannot use are kept aside and told, and the game starts a
         if (record.contents) record.contents = new Uint8Array(record.contents);
         t.objectStore('FILE_DATA').put(record, key);
       }
+      const log = new Uint8Array(3 * 1048);
+      crypto.getRandomValues(log);
+      t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100600, contents: log }, '/data/settings.db-wal');
       t.oncomplete = () => { opening.result.close(); resolve(); };
       t.onabort = () => reject(t.error);
     };
@@ -170,6 +174,8 @@ test('records the page cannot use are kept aside and told, and the game starts a
   const state = await waitFor(watch, (s) => s.copies >= 1 && !s.busy, 'a copy after the start');
   assert.equal(state.setAside, 3);
   assert.match(state.line, /could not be read; it is kept aside/);
+  assert.match(state.line, /could not be used as it was/);
+  assert.ok(watch.console.some((m) => /the log \/data\/settings.db-wal is damaged in its header/.test(m.text)));
   assert.equal(await query(page, 'pref string Name'), 'none');  // a fresh store
   assert.equal(state.failing, '');
   // Kept under keys of their own, as they were; the fresh store saved under its name.
