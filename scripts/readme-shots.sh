@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
   "$sitework" --window --scenario "$root/scripts/readme_shots.scn" --data-dir "$work/data" >/dev/null)
-for shot in menu driving excavator complete; do
+for shot in menu driving excavator dropzone complete; do
   cp "$work/$shot.png" "docs/screenshot-$shot.png"
 done
-echo "docs/screenshot-{menu,driving,excavator,complete}.png taken"
+echo "docs/screenshot-{menu,driving,excavator,dropzone,complete}.png taken"
