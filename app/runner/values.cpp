@@ -182,12 +182,12 @@ bool IsPartOf(const GameObject& object, const GameObject& whole) {
 }
 
 // What hides the 3D view on this screen: the banners, and every user-interface drawing opaque
-// enough to hide what lies behind it (panels, buttons, a fade to black).
+// enough to hide what lies behind it, 60% or more (panels, buttons, a fade to black).
 std::vector<engine::PixelBox> ViewCovers(const engine::World& world, glm::ivec2 screen) {
   std::vector<engine::PixelBox> covers;
   for (const engine::ScreenWidget& widget : engine::LayOutScreen(world, screen.x, screen.y)) {
     auto image = widget.object ? widget.object->GetComponent<engine::Image>() : engine::Ref<engine::Image>();
-    if (widget.drawn && image && image->color.a >= 0.5f) covers.push_back(widget.rect);
+    if (widget.drawn && image && image->color.a >= 0.6f) covers.push_back(widget.rect);
   }
   for (const Overlay& banner : BannersOnScreen(screen.x, screen.y)) covers.push_back(banner.rect);
   return covers;
