@@ -4,6 +4,7 @@
 #include "ads/AdsController.h"
 #include "ads/AdsPanel.h"
 #include "ads/NetworkStubs.h"
+#include "ads/PrivacyChoices.h"
 #include "ads/RewardReadyCheck.h"
 #include "ads/TestModeOnly.h"
 #include "ads/Testingads.h"
@@ -18,6 +19,7 @@ void RegisterAds(engine::reflect::Registry& registry) {
   RegisterTestModeOnly(registry);
   RegisterRewardReadyCheck(registry);
   RegisterAdsPanel(registry);
+  RegisterPrivacyChoices(registry);
 }
 
 }  // namespace game

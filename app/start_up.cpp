@@ -86,6 +86,7 @@ std::variant<std::unique_ptr<Session>, int> StartUp(std::span<char*> argv, Progr
       frontEndOptions.screenHeight = options.screenHeight;
     }
     frontEndOptions.dataDir = dataDir;
+    frontEndOptions.adCounter = !s.live_ || options.adTestMode;
     std::string why;
     s.frontEnd_ = program.OpenFrontEnd(frontEndOptions, s.live_, &why);
     if (!s.frontEnd_) return s.Refuse(why);
@@ -101,6 +102,11 @@ std::variant<std::unique_ptr<Session>, int> StartUp(std::span<char*> argv, Progr
   runOptions.frontEnd = s.frontEnd_.get();
   if (s.live_) runOptions.realClock = &s.clock_;
   s.run_ = std::make_unique<runner::Run>(world, s.output_, s.extensions_, std::move(runOptions));
+  // The game as a player starts it plays without the ads' test mode (no test ads, no ad test
+  // button); --ad-test-mode keeps the scenes' value, as scenario runs always do.
+  if (s.live_ && !options.adTestMode)
+    if (const engine::reflect::TypeInfo* controller = s.registry_.Find("AdsController"))
+      s.run_->AddOverride({controller, "TestMode", false, 0, "the player's game: no ads test mode"});
   return session;
 }
 

@@ -27,6 +27,10 @@
     return;
   }
 
+  // The player's game has the ads' test mode and their counter off; ?ad-test-mode=1 gives both
+  // back (the program's --ad-test-mode).
+  if (params.get('ad-test-mode') === '1') Module.arguments = (Module.arguments || []).concat(['--ad-test-mode']);
+
   const canvas = document.getElementById('canvas');
   const textEntry = document.getElementById('text-entry');
   const kLockName = 'sitework-game';

@@ -102,6 +102,7 @@ void AdsView::DrawBanners(int width, int height, long long frame) {
 
 // The debug overlay of the simulated ads: what the network reported so far, in a corner.
 void AdsView::DrawCounts(int width, int height, long long frame) {
+  if (!showCounts_) return;
   const ads_sdk::NetworkRecord& r = ads_sdk::Network::Instance().record;
   int impressions = 0, clicks = 0;
   long long micros = 0;
@@ -148,14 +149,15 @@ void AdsView::DrawAd(const OpenAd& open, int width, int height, long long frame)
   auto clicked = open.ad;
   AddButton({W * 0.5f - 200 * u, H * 0.5f + 20 * u, 400 * u, 50 * u}, "Visit advertiser", {0.25f, 0.55f, 0.35f, 1},
             26 * u, frame, [clicked] { ads_sdk::Network::Instance().Click(clicked); });
+  // The reward's line sits between the two buttons, clear of both (they end at +70 and start at +150).
   if (rewarded && elapsed < kRewardCountdown) {
     int left = static_cast<int>(std::ceil(kRewardCountdown - elapsed));
-    DrawString(draw_, cache_, fmt::format("Reward in {}", left), 48 * u, {W * 0.5f, H * 0.5f + 90 * u},
+    DrawString(draw_, cache_, fmt::format("Reward in {}", left), 44 * u, {W * 0.5f, H * 0.5f + 110 * u},
                {1, 0.85f, 0.3f, 1}, frame);
     return;
   }
   if (rewarded)
-    DrawString(draw_, cache_, "Reward earned: 1 coins", 44 * u, {W * 0.5f, H * 0.5f + 80 * u}, {1, 0.85f, 0.3f, 1},
+    DrawString(draw_, cache_, "Reward earned: 1 coin", 44 * u, {W * 0.5f, H * 0.5f + 110 * u}, {1, 0.85f, 0.3f, 1},
                frame);
   auto close = open.close;
   auto ad = open.ad;

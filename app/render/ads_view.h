@@ -37,6 +37,8 @@ class AdsView final : public ads_sdk::Presenter {
   bool PointerDown(glm::vec2 p);
   bool PointerUp(glm::vec2 p);
   bool blocking() const { return !ads_.empty() || !forms_.empty(); }
+  // The corner's counts of what the network reported: a developer's reading, off in a player's game.
+  void ShowCounts(bool on) { showCounts_ = on; }
 
   // Seconds a rewarded ad runs before its reward is earned and it can be closed.
   static constexpr double kRewardCountdown = 5.0;
@@ -72,6 +74,7 @@ class AdsView final : public ads_sdk::Presenter {
   Draw2D& draw_;
   TextCache& cache_;
   bool playerDecides_;
+  bool showCounts_ = true;
   std::vector<OpenAd> ads_;
   std::vector<OpenForm> forms_;
   std::vector<Button> buttons_;  // of the last frame drawn

@@ -66,6 +66,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       flag(help);
     else if (name == "--version")
       flag(version);
+    else if (name == "--ad-test-mode")
+      flag(line.adTestMode);
     else if (name == "--scenario")
       line.scenario = value();
     else if (name == "--data-dir")
@@ -154,6 +156,8 @@ options:
                    on the virtual clock draws at 1
   --bench-frames N with --window: prints the frame-time percentiles of the last N frames
                    and the peak memory on stderr when the run ends
+  --ad-test-mode   the game without --scenario: the ads' test mode and the simulated ads'
+                   counter on (a player's game has both off)
   --help           this text
   --version        the program's version
 

@@ -26,6 +26,9 @@ struct CommandLine {
   // its own from its frame times; a run on the virtual clock keeps 1).
   std::optional<float> renderScale;
   int benchFrames = 0;  // --bench-frames N (with --window): frame-time percentiles of the last N frames
+  // --ad-test-mode: the game as a player starts it keeps the ads' test mode and their counter
+  // (scenario runs keep the scenes' values either way).
+  bool adTestMode = false;
 };
 
 // Bad arguments: the message says which and why (sitework exits 2).

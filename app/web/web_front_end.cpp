@@ -116,6 +116,7 @@ bool WebFrontEnd::Open(std::string* error) {
   emscripten_webgl_make_context_current(context_);
   try {
     screen_ = std::make_unique<render::Screen>(!options_.scripted, false);
+    screen_->ads().ShowCounts(options_.adCounter);
   } catch (const std::exception& e) {
     *error = e.what();
     return false;

@@ -25,6 +25,10 @@ TEST(CommandLine, ModesFollowTheOptions) {
   EXPECT_EQ(Parse({"--window", "--scenario", "a.scn"}).mode, Mode::Window);
   EXPECT_EQ(Parse({"--scenario", "a.scn", "--help"}).mode, Mode::Help);
   EXPECT_EQ(Parse({"--version"}).mode, Mode::Version);
+  // The ads' test mode is a player's game's option: it leaves the mode alone.
+  EXPECT_EQ(Parse({"--ad-test-mode"}).mode, Mode::Desktop);
+  EXPECT_TRUE(Parse({"--ad-test-mode"}).adTestMode);
+  EXPECT_FALSE(Parse({}).adTestMode);
 }
 
 TEST(CommandLine, OptionsTakeTheirValueNextOrAfterEquals) {
@@ -66,6 +70,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {{"--seed", "-1"}, "--seed takes a whole number"},
       {{"--scenario"}, "--scenario needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--ad-test-mode=1"}, "--ad-test-mode takes no value"},
       {{"--window"}, "--window needs --scenario FILE"},
       {{"--headless", "--window", "--scenario", "a"}, "--headless and --window exclude each other"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
