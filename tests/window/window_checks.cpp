@@ -351,7 +351,7 @@ TEST(WindowShots, AtHalfScaleTheViewIsScaledUpAndTheCanvasesStaySharp) {
 
 TEST(WindowShots, TheCountdownShowsItsDigitBesideTheCentreBanner) {
   desktop::Picture shot = Shot("excavator/countdown.png");
-  // The digit is white on the darkened panel, in the left column where the centre banner
+  // The digit is white on the countdown's card, in the left column where the centre banner
   // leaves room (its square's middle at 153, 400 at 1280x720), none in the lower corner.
   auto whiteIn = [&](int x0, int y0, int x1, int y1) {
     int white = 0;
