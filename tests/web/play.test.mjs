@@ -1,7 +1,8 @@
 // The page played as a person plays it on a phone held in landscape (844x390 CSS pixels, pixel
 // ratio 3, touch): from launch to the main menu and into the first level by taps at the centre
 // of what `screen-rect` says; the gas held by one finger while another steers; a reload that
-// finds the progress kept; the page hidden and shown again, and an app-open ad. Screenshots of
+// finds the progress kept; the page hidden and shown again, and an app-open ad; the ads test mode
+// off in a player's game and back with ?ad-test-mode=1. Screenshots of
 // each stage are saved and checked not blank; the page must log no error.
 //   node tests/web/play.test.mjs [--page-dir DIR] [--out DIR]
 import assert from 'node:assert/strict';
@@ -33,8 +34,11 @@ const vector = async (expression) => (await query(watch.page, expression)).split
 test('launch to the menu and into the first level by taps', async () => {
   await watch.page.goto(server.url);
   await toMenu(watch, { onPrivacy: () => shot('1-privacy') });
-  // A first launch: no coins, only the first level open.
+  // A first launch: no coins, only the first level open; a player's game, so no ads test mode and
+  // no "Ad tests" button.
   assert.equal(await query(watch.page, 'text Canvas/TopBar/CoinsText'), '0');
+  assert.equal(await query(watch.page, 'field AdsController.TestMode'), 'false');
+  assert.equal(await query(watch.page, 'shown Canvas/AdTests/OpenButton'), 'false');
   assert.equal(await query(watch.page, 'interactable Canvas/LevelPanel/Level2'), 'false');
   // A path that names nothing is an Error in the runner's own words for it, as `print` fails.
   const missing = await watch.page.evaluate(() => {
@@ -130,5 +134,13 @@ test('the page hidden and shown again shows an app-open ad', async () => {
   await settle(watch);
   assert.equal(await query(page, 'sdk open'), 'none');
   await other.close();
+  assert.deepEqual(watch.errors, []);
+});
+
+test('?ad-test-mode=1 gives the ads test mode back', async () => {
+  const page = watch.page;
+  await page.goto(`${server.url}?ad-test-mode=1`);
+  await until(page, 'field AdsController.TestMode', (v) => v === 'true', 30);
+  await until(page, 'sdk last-unit app_open', (v) => v === 'ca-app-pub-3940256099942544/9257395921', 30);
   assert.deepEqual(watch.errors, []);
 });
