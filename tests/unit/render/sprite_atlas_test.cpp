@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/render/sprite_atlas.h"
 
@@ -45,6 +47,18 @@ std::string Written(const std::string& bytes) {
   return path;
 }
 
+// Every "sprite" value anywhere in a scene file.
+void CollectSprites(const nlohmann::json& node, std::vector<std::string>& names) {
+  if (node.is_object()) {
+    for (const auto& [key, value] : node.items()) {
+      if (key == "sprite" && value.is_string()) names.push_back(value.get<std::string>());
+      CollectSprites(value, names);
+    }
+  } else if (node.is_array()) {
+    for (const auto& value : node) CollectSprites(value, names);
+  }
+}
+
 }  // namespace
 
 TEST(SpriteAtlas, HoldsEveryListedSpriteAtItsSizeInsideItsPixels) {
@@ -69,13 +83,12 @@ TEST(SpriteAtlas, HoldsEveryListedSpriteAtItsSizeInsideItsPixels) {
 
 TEST(SpriteAtlas, EverySpriteTheScenesNameIsInTheAtlas) {
   auto listed = SpritesList();
-  std::regex sprite("\"sprite\": *\"([^\"]*)\"");
   int named = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(SITEWORK_SOURCE_DIR) + "/scenes")) {
     if (entry.path().extension() != ".json") continue;
-    std::string text = Slurp(entry.path().string());
-    for (std::sregex_iterator it(text.begin(), text.end(), sprite), end; it != end; ++it) {
-      std::string name = (*it)[1];
+    std::vector<std::string> names;
+    CollectSprites(nlohmann::json::parse(Slurp(entry.path().string())), names);
+    for (const std::string& name : names) {
       ++named;
       if (name == "countdown_ring") continue;  // drawn by the canvas itself
       EXPECT_TRUE(listed.count(name)) << entry.path().filename() << " names the sprite " << name
