@@ -1,6 +1,8 @@
 // The buffer the 3D view is drawn into when it is drawn at fewer pixels than the screen's:
-// a colour and a depth buffer, made at the size asked for, and scaled up filtered onto the
-// screen's framebuffer, under the canvases, which are drawn there at full resolution.
+// a colour texture and a depth buffer, made at the size asked for, and scaled up filtered onto
+// the screen's framebuffer (a triangle over the whole screen sampling it: a software renderer
+// runs that through its fast shading path, where a scaling blit takes a slow general one),
+// under the canvases, which are drawn there at full resolution.
 #pragma once
 
 #include "app/render/gl.h"
@@ -9,25 +11,26 @@ namespace render {
 
 class SceneBuffer {
  public:
-  SceneBuffer() = default;
+  SceneBuffer();
   ~SceneBuffer();
   SceneBuffer(const SceneBuffer&) = delete;
   SceneBuffer& operator=(const SceneBuffer&) = delete;
 
   // Makes the buffer this size (kept while the size stays) and binds it for drawing.
   void Bind(int width, int height);
-  // Scales the buffer onto framebuffer 0 of this size, filtered, and binds that.
+  // Scales the buffer onto framebuffer 0 of this size, filtered, and leaves that bound.
   void ShowOn(int width, int height);
-  GLuint framebuffer() const { return fbo_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
-  // What its buffers hold in the graphics memory.
-  long long bytes() const { return static_cast<long long>(width_) * height_ * 8; }
-
   // Gives its memory back (nothing when it has none).
   void Release();
 
+  GLuint framebuffer() const { return fbo_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // What its colour and depth hold in the graphics memory.
+  long long bytes() const { return static_cast<long long>(width_) * height_ * 8; }
+
  private:
+  GLuint program_ = 0, vao_ = 0;
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;
 };
