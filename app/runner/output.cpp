@@ -50,7 +50,8 @@ bool Output::FlushSoon() {
   constexpr auto kAWhile = std::chrono::milliseconds(100);
   {
     std::lock_guard lock(mutex_);
-    if (!file_) return true;
+    if (!file_ || buffer_.empty()) return error_ == 0;
+    // The clock only when there is something to write: reading it is a call out of WebAssembly.
     if (buffer_.size() < kEnough && std::chrono::steady_clock::now() - lastWrite_ < kAWhile) return error_ == 0;
   }
   return Flush();
