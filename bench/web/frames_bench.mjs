@@ -31,15 +31,36 @@ const take = (name, fallback) => {
 };
 const rounds = take('--rounds', 2);
 const frames = take('--frames', 600);
+const fixedScale = take('--render-scale', null);
+const only = (() => {
+  const at = argv.indexOf('--cases');
+  if (at < 0) return '';
+  const word = argv[at + 1];
+  argv.splice(at, 2);
+  return word;
+})();
+const baselineDir = (() => {
+  const at = argv.indexOf('--baseline');
+  if (at < 0) return null;
+  const dir = argv[at + 1];
+  argv.splice(at, 2);
+  return dir;
+})();
 const o = options(argv);
 
 const tablet = { width: 1180, height: 820, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
-const cases = [
+const allCases = [
   { name: 'phone 844x390 at ratio 3', viewport: phone },
   { name: 'phone 844x390 at ratio 2', viewport: { ...phone, deviceScaleFactor: 2 } },
   { name: 'tablet 1180x820 at ratio 2', viewport: tablet },
   { name: 'phone 844x390 at ratio 1', viewport: { ...phone, deviceScaleFactor: 1 } },
 ];
+const cases = allCases.filter((c) => c.name.includes(only));
+
+// The program's arguments in the page, before its script runs (the page passes none itself).
+function fixScale(scale) {
+  globalThis.Module = { arguments: ['--render-scale', String(scale)] };
+}
 
 // Runs in the page before its scripts: every animation-frame callback that drew (a WebGL draw
 // or clear) is a frame. While __mode is 'shown' the times of those frames are kept; while it
@@ -169,10 +190,11 @@ async function emptyCase(browser) {
   }
 }
 
-async function gameCase(browser, server, viewport) {
+async function gameCase(browser, server, viewport, fix = fixedScale !== null) {
   const watch = await openPage(browser, viewport);
   try {
     await watch.page.evaluateOnNewDocument(timeFrames);
+    if (fix) await watch.page.evaluateOnNewDocument(fixScale, fixedScale);
     await watch.page.goto(server.url);
     await toMenu(watch);
     await toFirstLevel(watch);
@@ -217,8 +239,8 @@ function describe(name, runs) {
     `(rounds: ${runs.map((r) => `${ms(median(r.costs))}/${ms(quantile(r.costs, 0.99))}`).join(', ')})`,
   ];
   if (runs[0].canvas) {
-    line.push(`; canvas ${runs[0].canvas}, render scale while shown ${runs.map((r) => r.scaleShown.toFixed(3)).join(', ')}` +
-      `, after the cost frames ${runs.map((r) => r.scale.toFixed(3)).join(', ')}; car at ${runs.map((r) => r.speed.toFixed(0)).join(', ')} km/h`);
+    line.push(`; canvas ${runs[0].canvas}, render scale while shown ${runs.map((r) => (r.scaleShown ?? NaN).toFixed(3)).join(', ')}` +
+      `, after the cost frames ${runs.map((r) => (r.scale ?? NaN).toFixed(3)).join(', ')}; car at ${runs.map((r) => r.speed.toFixed(0)).join(', ')} km/h`);
   }
   const m = runs[runs.length - 1].memory;
   line.push(`; memory: renderer ${mb(m.renderer)} MB (JavaScript heap ${mb(m.js)} MB, WebAssembly memory ${mb(m.wasm)} MB), GPU process ${mb(m.gpu)} MB`);
@@ -226,16 +248,24 @@ function describe(name, runs) {
 }
 
 const server = await serve(o.pageDir);
+const baseline = baselineDir ? await serve(baselineDir) : null;
 const browser = await launch(o);
 try {
-  const results = new Map([['empty WebGL 2 page, 844x390 at ratio 3', []], ...cases.map((c) => [c.name, []])]);
+  const empty = 'empty WebGL 2 page, 844x390 at ratio 3';
+  const results = new Map([[empty, []]]);
+  for (const c of cases) {
+    results.set(c.name, []);
+    if (baseline) results.set(`${c.name}, baseline`, []);
+  }
   for (let round = 1; round <= rounds; ++round) {
     for (const c of cases) {
-      results.get('empty WebGL 2 page, 844x390 at ratio 3').push(await emptyCase(browser));
+      results.get(empty).push(await emptyCase(browser));
       results.get(c.name).push(await gameCase(browser, server, c.viewport));
+      if (baseline) results.get(`${c.name}, baseline`).push(await gameCase(browser, baseline, c.viewport));
       process.stderr.write(`round ${round}: ${c.name} done\n`);
     }
   }
+  if (fixedScale !== null) console.log(`the game's render scale fixed at ${fixedScale}`);
   console.log(`${frames} frames shown and ${Math.max(60, frames / 2)} costed a case, medians of ${rounds} rounds; ` +
     `goal at ratio 3 and 2: shown median <= 17.5 ms, p99 <= 25 ms`);
   for (const [name, runs] of results) describe(name, runs);
@@ -245,4 +275,5 @@ try {
 } finally {
   await browser.close();
   server.close();
+  if (baseline) baseline.close();
 }
