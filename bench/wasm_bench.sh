@@ -2,57 +2,63 @@
 # The WebAssembly build under Node against the native program, in the same run: the five-level
 # playthrough (tests/scenarios/vehicles/playthrough.scn) at --fps 600 played by build/release's
 # sitework and by build/wasm's sitework.js (node --no-experimental-fetch), each from launch to
-# exit on a fresh data folder on disk, each minus a one-frame run of the same program (its
-# start-up); the runs of the two alternate. Prints each run, the medians, the WebAssembly
-# build's speed as a share of the native one's, and its game seconds per wall second at 60
-# frames a second (as the page plays), and the runner's download, gzip-compressed.
-# Usage: bench/wasm_bench.sh [RUNS]   (default 5; the release and wasm presets built)
+# exit on a fresh data folder (tmpfs where there is one), each minus a one-frame run of the same
+# program (its start-up); the runs of the two alternate. Prints each run, the medians of the WebAssembly
+# build's speed as a share of the native one's (by CPU time and by wall time), its game seconds
+# per wall second at 60 frames a second, and the runner's download, gzip-compressed.
+# Usage: bench/wasm_bench.sh [RUNS] [WASM_BUILD]   (default 5 and build/wasm; the release and
+# wasm presets built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 native=build/release/app/sitework
-js=build/wasm/app/sitework.js
-wasm=build/wasm/app/sitework.wasm
+js=${2:-build/wasm}/app/sitework.js
+wasm=${2:-build/wasm}/app/sitework.wasm
 [[ -x $native ]] || { echo "wasm_bench: build the release preset first" >&2; exit 1; }
 [[ -f $js && -f $wasm ]] || { echo "wasm_bench: build the wasm preset first" >&2; exit 1; }
 scenario=$PWD/tests/scenarios/vehicles/playthrough.scn
-data=$(mktemp -d)
+# On tmpfs where there is one: the figure is the programs' speed, not the disk's (the native
+# store's syncs wait on it; Emscripten's file system does not sync).
+data=$(mktemp -d -p "$( [[ -d /dev/shm ]] && echo /dev/shm || echo "${TMPDIR:-/tmp}")")
 trap 'rm -rf "$data"' EXIT
 printf 'frames 1\n' >"$data/one.scn"
 
-# Seconds of wall time of one run: program (native|node), scenario, frame rate.
+# Wall seconds and CPU seconds (user and system, the program's threads together) of one run:
+# program (native|node), scenario, frame rate. On a loaded machine the CPU time is the steadier.
 timed() {
   rm -rf "$data/run"
-  local start end
-  start=$(date +%s.%N)
+  local TIMEFORMAT='%R %U %S'
+  local times
   if [[ $1 == node ]]; then
-    (cd tests/scenarios/vehicles && node --no-experimental-fetch "$OLDPWD/$js" --scenario "$2" --fps "$3" \
-      --data-dir "$data/run" >"$data/out.txt")
+    times=$( { time (cd tests/scenarios/vehicles && node --no-experimental-fetch "$OLDPWD/$js" --scenario "$2" \
+      --fps "$3" --data-dir "$data/run" >"$data/out.txt"); } 2>&1)
   else
-    (cd tests/scenarios/vehicles && "$OLDPWD/$native" --scenario "$2" --fps "$3" --data-dir "$data/run" >"$data/out.txt")
+    times=$( { time (cd tests/scenarios/vehicles && "$OLDPWD/$native" --scenario "$2" --fps "$3" \
+      --data-dir "$data/run" >"$data/out.txt"); } 2>&1)
   fi
-  end=$(date +%s.%N)
-  echo "$start $end" | awk '{ printf "%.3f", $2 - $1 }'
+  echo "$times" | tail -1 | awk '{ printf "%.3f %.3f", $1, $2 + $3 }'
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-native_play=() wasm_play=() ratios=() rates=()
+wall_ratios=() cpu_ratios=() native_cpu=() wasm_cpu=()
 for ((i = 1; i <= runs; i++)); do
-  n=$(timed native "$scenario" 600)
-  n1=$(timed native "$data/one.scn" 600)
-  w=$(timed node "$scenario" 600)
+  read -r n nc <<<"$(timed native "$scenario" 600)"
+  read -r n1 nc1 <<<"$(timed native "$data/one.scn" 600)"
+  read -r w wc <<<"$(timed node "$scenario" 600)"
   game=$(tail -1 "$data/out.txt" | cut -d' ' -f1)
-  w1=$(timed node "$data/one.scn" 600)
-  np=$(echo "$n $n1" | awk '{ printf "%.3f", $1 - $2 }')
-  wp=$(echo "$w $w1" | awk '{ printf "%.3f", $1 - $2 }')
-  native_play+=("$np") wasm_play+=("$wp")
-  ratios+=("$(echo "$np $wp" | awk '{ printf "%.3f", $1 / $2 }')")
-  echo "run $i: native $n s - $n1 s = $np s, WebAssembly $w s - $w1 s = $wp s ($game game seconds): ${ratios[-1]}x native"
+  read -r w1 wc1 <<<"$(timed node "$data/one.scn" 600)"
+  line=$(echo "$n $n1 $w $w1 $nc $nc1 $wc $wc1" | awk '{
+    np = $1 - $2; wp = $3 - $4; nc = $5 - $6; wc = $7 - $8
+    printf "%.3f %.3f %.3f %.3f %.3f %.3f", np, wp, np / wp, nc, wc, nc / wc }')
+  read -r np wp wr ncp wcp cr <<<"$line"
+  wall_ratios+=("$wr") cpu_ratios+=("$cr") native_cpu+=("$ncp") wasm_cpu+=("$wcp")
+  echo "run $i ($game game seconds): wall native $np s, WebAssembly $wp s: ${wr}x;" \
+    "CPU native $ncp s, WebAssembly $wcp s: ${cr}x (one-frame runs taken off)"
 done
-echo "playthrough at --fps 600, start-up taken off: native median $(median "${native_play[@]}") s," \
-  "WebAssembly median $(median "${wasm_play[@]}") s; WebAssembly at $(median "${ratios[@]}")x native speed" \
-  "(median of the runs' ratios; runs: ${ratios[*]}; goal >= 0.8x)"
+echo "playthrough at --fps 600, start-up taken off, WebAssembly as a share of native speed:" \
+  "by CPU time median $(median "${cpu_ratios[@]}")x (native $(median "${native_cpu[@]}") s, WebAssembly" \
+  "$(median "${wasm_cpu[@]}") s), by wall time median $(median "${wall_ratios[@]}")x over $runs runs; goal >= 0.8x"
 
 # The game seconds per wall second of the old figure: 60 frames a second, launch to exit.
 rm -rf "$data/run"
