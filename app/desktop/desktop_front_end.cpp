@@ -163,6 +163,8 @@ bool DesktopFrontEnd::BeginFrame(engine::World& world) {
 void DesktopFrontEnd::Render(engine::World& world) {
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
   float scale = dynamic_ ? dynamic_->scale() : fixedScale_;
+  bool reduced = dynamic_ && dynamic_->reducedShadows();
+  screen_->SetShadowMapSize(render::SceneView::kShadowMapSize / (reduced ? 2 : 1));
   drewView_ = screen_->Draw(world, width_, height_, scale);
   world.device().renderScale = scale;
 }

@@ -17,7 +17,9 @@ DynamicScale::DynamicScale(float top, double frameMs)
   waits_.fill(kFirstWait);
 }
 
-float DynamicScale::ScaleAt(int step) const { return top_ * std::pow(kStep, static_cast<float>(step)); }
+float DynamicScale::ScaleAt(int step) const {
+  return top_ * std::pow(kStep, static_cast<float>(std::min(step, kScaleSteps)));
+}
 
 void DynamicScale::SetTop(float top) {
   top_ = std::clamp(top, 0.05f, 1.0f);

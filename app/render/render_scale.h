@@ -15,7 +15,9 @@ float TopRenderScale(int width, int height, float pixelsPerCss, double pixelBudg
 // A phone's or a tablet's page: about what a phone in landscape has at 2 pixels to a CSS pixel.
 inline constexpr double kPagePixelBudget = 1.4e6;
 
-// Steps the scale down when frames come late and back up when they have kept time for a while.
+// Steps the scale down when frames come late and back up when they have kept time for a while;
+// below the lowest scale, one more step halves the sun's shadow map (the shadows' detail, not
+// what is on screen).
 // A step up that is undone soon after makes the next try at that step wait twice as long, so
 // a scale at the edge of what the machine holds does not flip back and forth.
 class DynamicScale {
@@ -25,6 +27,8 @@ class DynamicScale {
 
   float scale() const { return scale_; }
   float top() const { return top_; }
+  // The last step: the lowest scale with the shadow map at half its size a side.
+  bool reducedShadows() const { return step_ > kScaleSteps; }
   float bottom() const { return top_ * kLowest; }
   // A new highest scale (the screen was resized or moved to another display); the scale stays
   // at its step, under the new top.
@@ -43,7 +47,8 @@ class DynamicScale {
   static constexpr int kUndoneWithin = 90;  // frames after a step up in which a step down undoes it
 
  private:
-  static constexpr int kSteps = 6;  // kStep^6 is just above kLowest
+  static constexpr int kScaleSteps = 6;  // kStep^6 is just above kLowest
+  static constexpr int kSteps = kScaleSteps + 1;
   float ScaleAt(int step) const;
   void Move(int step);
 

@@ -26,7 +26,6 @@ namespace sh = shaders;
 // the viewer and beside the machines.
 const glm::vec3 kSun = glm::normalize(glm::vec3(0.42f, 0.78f, 0.46f));
 const glm::vec3 kHaze(0.66f, 0.76f, 0.86f);
-constexpr int kShadowSize = 2048;
 constexpr float kShadowReach = 55.0f;  // metres around the focus that cast and take shadows
 constexpr int kTextureSize = 256;
 
@@ -312,11 +311,19 @@ void SceneView::MakeSky() {
   glBindVertexArray(0);
 }
 
+void SceneView::SetShadowMapSize(int size) {
+  if (size == shadowSize_) return;
+  shadowSize_ = size;
+  glDeleteTextures(1, &shadowMap_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  MakeShadowMap();
+}
+
 void SceneView::MakeShadowMap() {
   glGenTextures(1, &shadowMap_);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -325,7 +332,7 @@ void SceneView::MakeShadowMap() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  shadowDirty_ = {0, 0, kShadowSize, kShadowSize};  // what the first frame clears: all of it
+  shadowDirty_ = {0, 0, shadowSize_, shadowSize_};  // what the first frame clears: all of it
   glGenFramebuffers(1, &shadowFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
@@ -428,7 +435,7 @@ void SceneView::DrawRuns(const std::vector<Run>& runs, bool scene) {
 
 void SceneView::DrawShadowMap(const glm::mat4& light, TexelRect cover) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowSize, kShadowSize);
+  glViewport(0, 0, shadowSize_, shadowSize_);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -472,7 +479,7 @@ glm::mat4 SceneView::LightViewProjection(const ViewPoint& eye) const {
   focus.y = 0.0f;
   glm::mat4 view = glm::lookAt(focus + kSun * 150.0f, focus, glm::vec3(0, 1, 0));
   // Snapped to whole texels so that the shadows' edges stand still while the camera moves.
-  float texel = 2.0f * kShadowReach / static_cast<float>(kShadowSize);
+  float texel = 2.0f * kShadowReach / static_cast<float>(shadowSize_);
   glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
   glm::vec2 snap = glm::vec2(std::fmod(origin.x, texel), std::fmod(origin.y, texel));
   view = glm::translate(glm::mat4(1.0f), glm::vec3(-snap, 0.0f)) * view;
@@ -570,7 +577,8 @@ bool SceneView::Draw(engine::World& world, int width, int height, GLuint target)
   // The sun's depth: the solids only, and of those only what can cast a shadow inside the map.
   glm::mat4 light = LightViewProjection(*eye);
   casters_.clear();
-  TexelRect cover{kShadowSize, kShadowSize, 0, 0};
+  const int size = shadowSize_;
+  TexelRect cover{size, size, 0, 0};
   for (const Item& item : opaque_) {
     if (item.mesh == &plane_) continue;
     // A thin slab lying on the ground (a road, a mat) would only shade a sliver beside itself.
@@ -584,11 +592,11 @@ bool SceneView::Draw(engine::World& world, int width, int height, GLuint target)
     casters_.push_back(item);
     // In texels, with a margin for the filter; the outermost texels stay clear, so that what
     // lies beyond the map reads as lit.
-    auto texel = [](float ndc) { return (ndc * 0.5f + 0.5f) * static_cast<float>(kShadowSize); };
+    auto texel = [size](float ndc) { return (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
     cover.x0 = std::min(cover.x0, std::max(1, static_cast<int>(std::floor(texel(lo.x))) - 2));
     cover.y0 = std::min(cover.y0, std::max(1, static_cast<int>(std::floor(texel(lo.y))) - 2));
-    cover.x1 = std::max(cover.x1, std::min(kShadowSize - 1, static_cast<int>(std::ceil(texel(hi.x))) + 2));
-    cover.y1 = std::max(cover.y1, std::min(kShadowSize - 1, static_cast<int>(std::ceil(texel(hi.y))) + 2));
+    cover.x1 = std::max(cover.x1, std::min(size - 1, static_cast<int>(std::ceil(texel(hi.x))) + 2));
+    cover.y1 = std::max(cover.y1, std::min(size - 1, static_cast<int>(std::ceil(texel(hi.y))) + 2));
   }
 
   batch_.clear();

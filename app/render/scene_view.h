@@ -38,6 +38,11 @@ class SceneView {
   // browser), so they are made a piece a call, between the first frames (menus, without a
   // camera), and the first frame that has a camera makes what is left. True once all is made.
   bool Prepare();
+  // The sun's shadow map's size in texels a side (kShadowMapSize, or less where the frame time
+  // asks for it): the shadows' detail, not what casts them.
+  void SetShadowMapSize(int size);
+  int shadowMapSize() const { return shadowSize_; }
+  static constexpr int kShadowMapSize = 2048;
 
  private:
   struct Mesh {
@@ -106,6 +111,7 @@ class SceneView {
   std::vector<engine::Particle> particles_;
   int made_ = 0;       // pieces of Prepare done
   GLuint target_ = 0;  // the framebuffer this frame's view goes into
+  int shadowSize_ = kShadowMapSize;
 };
 
 }  // namespace render

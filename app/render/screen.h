@@ -39,6 +39,8 @@ class Screen {
   // The current framebuffer's colours, rows from the top, three bytes a pixel.
   std::vector<std::uint8_t> ReadPixels(int width, int height) const;
 
+  // The sun's shadow map's size a side (SceneView::kShadowMapSize unless frame times ask for less).
+  void SetShadowMapSize(int size) { scene_->SetShadowMapSize(size); }
   // The 3D view's own buffer (empty while the view is drawn straight onto the screen).
   const SceneBuffer& sceneBuffer() const { return *buffer_; }
   CanvasView& canvas() { return *canvas_; }

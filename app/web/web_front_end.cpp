@@ -181,6 +181,8 @@ void WebFrontEnd::Present(engine::World& world) {
   lastFrameMs_ = now;
   screen_->NextFrame();
   float scale = dynamic_ ? dynamic_->scale() : fixedScale_;
+  bool reduced = dynamic_ && dynamic_->reducedShadows();
+  screen_->SetShadowMapSize(render::SceneView::kShadowMapSize / (reduced ? 2 : 1));
   drewView_ = screen_->Draw(world, width_, height_, scale);
   world.device().renderScale = scale;
   presented_ = true;

@@ -1,5 +1,6 @@
 // The 3D view's render scale: its top for a screen, and how the dynamic scale follows frame
-// times (down when frames come late, up after a while on time, not back and forth).
+// times (down when frames come late, up after a while on time, not back and forth), the shadow
+// map made smaller only below the lowest scale.
 #include <gtest/gtest.h>
 
 #include "app/render/render_scale.h"
@@ -41,9 +42,16 @@ TEST(RenderScale, LateFramesStepDownToHalfTheTopAndNoFurther) {
   EXPECT_FLOAT_EQ(d.scale(), 0.8f);  // one late frame is a hitch, not a trend
   d.FrameShown(kLate);
   EXPECT_FLOAT_EQ(d.scale(), 0.8f * DynamicScale::kStep);
+  EXPECT_FALSE(d.reducedShadows());
   Frames(d, 500, kLate);
   EXPECT_GE(d.scale(), d.bottom());
   EXPECT_LT(d.scale(), d.bottom() / DynamicScale::kStep);
+  // Below the lowest scale the shadow map is made smaller; coming back, it is the first to return.
+  EXPECT_TRUE(d.reducedShadows());
+  float lowest = d.scale();
+  Frames(d, DynamicScale::kFirstWait, kOnTime);
+  EXPECT_FALSE(d.reducedShadows());
+  EXPECT_FLOAT_EQ(d.scale(), lowest);
   // Gaps of a hidden page or a scene load say nothing about the drawing.
   DynamicScale gaps(1.0f);
   Frames(gaps, 50, 900.0);
