@@ -330,8 +330,8 @@
     storage.request();  // write the whole folder back at once
   }
 
-  // The files of the folder as they are now, taken at one moment, so the database always holds
-  // the folder as it was at some moment.
+  // The files of the folder and their times; those that changed are read into one transaction
+  // in the same task, so the database always holds the folder as it was at one moment.
   function snapshot(now) {
     const files = new Map();
     for (const name of FS.readdir(kFolder)) {
@@ -342,10 +342,7 @@
       const time = info.mtime.getTime();
       // A file changed in this very millisecond could change again within it, unseen by its time.
       const copied = time >= now - 1 ? -1 : time;
-      files.set(key, {
-        copied,
-        record: { timestamp: info.mtime, mode: info.mode, contents: FS.readFile(key) },
-      });
+      files.set(key, { copied, info });
     }
     return files;
   }
@@ -372,7 +369,10 @@
     const deletes = [...remote.keys()].filter((key) => !files.has(key));
     if (puts.length || deletes.length) {
       await transact(db, 'readwrite', (store) => {
-        for (const key of puts) store.put(files.get(key).record, key);
+        for (const key of puts) {
+          const info = files.get(key).info;
+          store.put({ timestamp: info.mtime, mode: info.mode, contents: FS.readFile(key) }, key);
+        }
         for (const key of deletes) store.delete(key);
       });
       for (const key of puts) remote.set(key, files.get(key).copied);

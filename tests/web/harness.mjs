@@ -135,15 +135,36 @@ function point(finger, at) {
   return { x: at.x, y: at.y, id: finger, radiusX: 4, radiusY: 4, force: 1 };
 }
 
+// A touch the browser has not acknowledged in this time fails at once, saying whether the page's
+// main thread still answers (then the browser or the driver held the touch back) or not (the page
+// is blocked), rather than waiting for the driver's own timeout without a word.
+const kTouchAckWithin = 30000;
+async function dispatchTouch(cdp, type, points) {
+  let timer;
+  const late = new Promise((resolve) => { timer = setTimeout(() => resolve(late), kTouchAckWithin); });
+  try {
+    const sent = cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    sent.catch(() => {});  // a late failure, after this one has been reported
+    const first = await Promise.race([sent, late]);
+    if (first !== late) return;
+  } finally {
+    clearTimeout(timer);
+  }
+  const answers = await Promise.race([
+    cdp.send('Runtime.evaluate', { expression: '1' }).then(() => true, () => false), sleep(5000).then(() => false)]);
+  throw new Error(`a ${type} was not acknowledged in ${kTouchAckWithin / 1000} s; the page's main thread ` +
+    (answers ? 'still answers: the browser held the touch back' : 'does not answer either: the page is blocked'));
+}
+
 export async function touchStart(cdp, fingers) {
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers.map((f) => point(f.id, f)) });
+  await dispatchTouch(cdp, 'touchStart', fingers.map((f) => point(f.id, f)));
 }
 export async function touchMove(cdp, fingers) {
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers.map((f) => point(f.id, f)) });
+  await dispatchTouch(cdp, 'touchMove', fingers.map((f) => point(f.id, f)));
 }
 // Lifts the given fingers; `held` are those that stay down (CDP lists the points still touching).
 export async function touchEnd(cdp, held = []) {
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: held.map((f) => point(f.id, f)) });
+  await dispatchTouch(cdp, 'touchEnd', held.map((f) => point(f.id, f)));
 }
 
 // A finger's tap at a point in CSS pixels: down, a short hold, up, as a person taps.
