@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "ads/AdmobManager.h"
+#include "ads/stored_keys.h"
 #include "platform/engine/errors.h"
 #include "platform/engine/time.h"
 
@@ -18,11 +19,11 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/store.h"
+#include "platform/engine/world.h"
 
 namespace game {
 
 namespace {
-constexpr const char* kAdsRemovedKey = "AdsRemoved";
 constexpr const char* kAdsRemovedLine = "Ads Removed Through RemoveAds Function";
 constexpr const char* kMaxRemovedLine = "Max SDK is removed from project, Please Add";
 constexpr const char* kNoNetworkLine = "No Ad Network is available";
@@ -38,10 +39,10 @@ void AdsController::Awake() {
     engine::GameObject::Destroy(engine::Ref<engine::GameObject>(&gameObject()));
   }
   _admobManager->_TestMode = TestMode;
-  if (engine::Prefs::HasKey(kAdsRemovedKey)) {
-    _adsRemoved = engine::Prefs::GetInt(kAdsRemovedKey) == 1;
+  if (engine::Prefs::HasKey(keys::AdsRemoved)) {
+    _adsRemoved = engine::Prefs::GetInt(keys::AdsRemoved) == 1;
   } else {
-    engine::Prefs::SetInt(kAdsRemovedKey, 0);
+    engine::Prefs::SetInt(keys::AdsRemoved, 0);
     _adsRemoved = false;
   }
   engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
@@ -139,7 +140,7 @@ void AdsController::ShowRewardedAd_Loading_All(Action _reward, Action _failed) {
 }
 
 void AdsController::RemoveAds() {
-  engine::Prefs::SetInt(kAdsRemovedKey, 1);
+  engine::Prefs::SetInt(keys::AdsRemoved, 1);
   _adsRemoved = true;
   HideAllBanners_ALL();
 }
@@ -391,10 +392,10 @@ struct AdsController::CountdownScope {
   // countdown stopped with its controller just ends.
   ~CountdownScope() {
     if (open && std::uncaught_exceptions() > 0) {
-      try {
+      owner.gameObject().world().Guard(&owner, "Countdown", [this] {
         if (auto& panel = owner._LoadingAdStuff._Timer_Panel) panel->SetActive(false);
         End();
-      } catch (...) {}
+      });
     }
     Close();
   }

@@ -58,15 +58,6 @@ PixelRect CanvasToWindow(glm::vec4 r, glm::vec2 reference, int width, int height
   return {r.x * scale, static_cast<float>(height) - (r.y + r.w) * scale, r.z * scale, r.w * scale};
 }
 
-bool IsSteeringWheel(const engine::Slider& slider) {
-  for (const auto& binding : slider.onValueChanged.bindings)
-    if (binding.operation == "SteerWheel") return true;
-  for (auto object = slider.gameObject().parent(); object; object = object->parent())
-    if (auto input = object->GetComponent<engine::vehicle::MobileDriveInput>())
-      return input->style == engine::vehicle::MobileControlStyle::SteeringWheel;
-  return false;
-}
-
 float WheelTurn(glm::vec2 from, glm::vec2 to, glm::vec2 centre, float radius, bool hubGrip) {
   float lever = std::max(radius * kWheelLever, 1.0f);
   glm::vec2 a = from - centre, b = to - centre;
@@ -180,7 +171,7 @@ void CanvasView::Visit(engine::GameObject& object, glm::vec4 parent, const engin
 
   auto selectable = object.GetComponent<engine::Selectable>();
   auto slider = object.GetComponent<engine::Slider>();
-  if (slider && IsSteeringWheel(*slider)) {
+  if (slider && engine::vehicle::MobileDriveInput::IsSteeringWheel(*slider)) {
     DrawWheel(*slider, rect, shown);
     opacity_ = outerOpacity, rise_ = outerRise;
     return;
@@ -333,7 +324,7 @@ bool CanvasView::PointerDown(glm::vec2 p, int pointer) {
     held.dragging = slider;
     for (const auto& [object, rect] : drawn_)
       if (object == target) held.dragRect = rect;
-    held.dragWheel = IsSteeringWheel(*slider);
+    held.dragWheel = engine::vehicle::MobileDriveInput::IsSteeringWheel(*slider);
     held.dragLast = p;
     held.dragValue = slider->value();
     const PixelRect& r = held.dragRect;

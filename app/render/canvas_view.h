@@ -132,10 +132,6 @@ class CanvasView {
   engine::Ref<engine::InputField> focused_;
 };
 
-// A slider the player steers with: bound to the vehicle package's steering-wheel input, or on
-// a panel of the steering-wheel control style.
-bool IsSteeringWheel(const engine::Slider& slider);
-
 // Degrees a steering wheel of this radius turns (clockwise positive, y down) for a pointer
 // moved from `from` to `to` about its centre. Gripped towards the rim it follows the pointer's
 // angle, as a real wheel does. Near the hub, where a finger's few pixels would swing that angle

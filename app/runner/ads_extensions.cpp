@@ -398,7 +398,7 @@ Change ReadMobileAds(const Words& w) {
   return setting->second(w);
 }
 
-CommandSpec AdsCommand() {
+CommandDefinition AdsCommand() {
   return {.parse = [](ArgReader& args) -> Action {
     AdsLine line = ReadAdsLine(Words{"ads", args});
     return [line](Run&) {
@@ -409,7 +409,7 @@ CommandSpec AdsCommand() {
   }};
 }
 
-CommandSpec NetworkCommand(std::string keyword, Change (*read)(const Words&)) {
+CommandDefinition NetworkCommand(std::string keyword, Change (*read)(const Words&)) {
   return {.parse = [keyword, read](ArgReader& args) -> Action {
     Change change = read(Words{keyword, args});
     return [change](Run&) { change(ads_sdk::Network::Instance().config); };

@@ -272,8 +272,8 @@ Action Quit(ArgReader& args) {
   return [](Run& run) { run.Quit(); };
 }
 
-const std::map<std::string, CommandSpec, std::less<>>& Builtins() {
-  static const std::map<std::string, CommandSpec, std::less<>> table = {
+const std::map<std::string, CommandDefinition, std::less<>>& Builtins() {
+  static const std::map<std::string, CommandDefinition, std::less<>> table = {
       {"wait", {Wait, true}},
       {"frames", {Frames, true}},
       {"until", {Until, true}},
@@ -301,7 +301,7 @@ const std::map<std::string, CommandSpec, std::less<>>& Builtins() {
 
 }  // namespace
 
-const CommandSpec* FindBuiltinCommand(std::string_view keyword) {
+const CommandDefinition* FindBuiltinCommand(std::string_view keyword) {
   auto it = Builtins().find(keyword);
   return it == Builtins().end() ? nullptr : &it->second;
 }

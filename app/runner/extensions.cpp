@@ -4,7 +4,7 @@
 
 namespace runner {
 
-void Extensions::AddCommand(std::string keyword, CommandSpec definition) {
+void Extensions::AddCommand(std::string keyword, CommandDefinition definition) {
   if (IsBuiltinCommand(keyword) || commands_.count(keyword))
     throw std::logic_error("scenario command \"" + keyword + "\" is registered twice");
   commands_.emplace(std::move(keyword), std::move(definition));
@@ -30,7 +30,7 @@ void Extensions::SetCameraReader(std::function<std::optional<glm::vec2>(engine::
   camera_ = std::move(reader);
 }
 
-const CommandSpec* Extensions::FindCommand(std::string_view keyword) const {
+const CommandDefinition* Extensions::FindCommand(std::string_view keyword) const {
   auto it = commands_.find(keyword);
   return it == commands_.end() ? nullptr : &it->second;
 }

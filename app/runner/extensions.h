@@ -41,7 +41,7 @@ using Action = std::function<void(Run&)>;
 // How a value reads at run time (a Reading, or Reading::Missing naming what does not resolve).
 using Evaluator = std::function<Reading(Run&)>;
 
-struct CommandSpec {
+struct CommandDefinition {
   // Reads the arguments after the keyword (call args.End() when done); reports a bad one with
   // args.Fail(...).
   std::function<Action(ArgReader&)> parse;
@@ -59,7 +59,7 @@ enum class AppState { Background, Foreground };
 class Extensions {
  public:
   // Throws std::logic_error when the keyword is taken (by the language itself or another subsystem).
-  void AddCommand(std::string keyword, CommandSpec definition);
+  void AddCommand(std::string keyword, CommandDefinition definition);
   void AddValue(std::string keyword, ValueParser parse);
   // `app background` / `app foreground`: every listener, in the order added.
   void AddAppStateListener(std::function<void(AppState, Run&)> listener);
@@ -72,7 +72,7 @@ class Extensions {
   // The follow camera's distance and height, for the value `camera`; nullopt when there is none.
   void SetCameraReader(std::function<std::optional<glm::vec2>(engine::World&)> reader);
 
-  const CommandSpec* FindCommand(std::string_view keyword) const;
+  const CommandDefinition* FindCommand(std::string_view keyword) const;
   const ValueParser* FindValue(std::string_view keyword) const;
   const std::vector<std::function<void(AppState, Run&)>>& appStateListeners() const { return appState_; }
   const std::vector<std::function<void(Run&)>>& runSetups() const { return setups_; }
@@ -80,7 +80,7 @@ class Extensions {
   const std::function<std::optional<glm::vec2>(engine::World&)>& cameraReader() const { return camera_; }
 
  private:
-  std::map<std::string, CommandSpec, std::less<>> commands_;
+  std::map<std::string, CommandDefinition, std::less<>> commands_;
   std::map<std::string, ValueParser, std::less<>> values_;
   std::vector<std::function<void(AppState, Run&)>> appState_;
   std::vector<std::function<void(Run&)>> setups_;

@@ -34,7 +34,7 @@ Scenario ParseScenario(std::string_view text, const std::string& file, const Ext
       if (keyword.quoted)
         throw ArgError(
             fmt::format("a line starts with a command, not a quoted text \"{}\"", engine::Excerpt(keyword.text)));
-      const CommandSpec* definition = FindBuiltinCommand(keyword.text);
+      const CommandDefinition* definition = FindBuiltinCommand(keyword.text);
       if (!definition) definition = extensions.FindCommand(keyword.text);
       if (!definition) throw ArgError(fmt::format("unknown command \"{}\"", engine::Excerpt(keyword.text)));
       ArgReader args(std::span<const Token>(tokens).subspan(1), line, extensions, registry);

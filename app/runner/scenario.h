@@ -44,6 +44,6 @@ Scenario LoadScenarioFile(const std::string& path, const Extensions& extensions,
                           const engine::reflect::Registry& registry);
 
 // The built-in commands, by keyword (commands.cpp).
-const CommandSpec* FindBuiltinCommand(std::string_view keyword);
+const CommandDefinition* FindBuiltinCommand(std::string_view keyword);
 
 }  // namespace runner

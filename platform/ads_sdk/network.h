@@ -205,7 +205,6 @@ class Network {
   void UnsubscribeAppState(int token);
   void NotifyAppState(AppState state);
   void NotifyAppStateNow(AppState state);
-  int appStateSubscribers() const { return static_cast<int>(appStateHandlers_.size()); }
 
   // The front end that shows ads and forms (nullptr: none); kept across Reset.
   void SetPresenter(Presenter* presenter) { presenter_ = presenter; }

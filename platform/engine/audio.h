@@ -31,7 +31,6 @@ class AudioSource : public Component {
   void UnPause();
   void Stop();
   bool isPlaying() const { return playing_; }
-  float playbackTime() const { return position_; }
   long long playCount() const { return playCount_; }
 
   void OnEnable() override;

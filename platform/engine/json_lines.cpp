@@ -223,4 +223,17 @@ int LineOfPointer(std::string_view text, std::string_view pointer) {
   return found;
 }
 
+std::string PointerSegment(std::string_view key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -17,5 +18,7 @@ int LineOfParseError(std::string_view text, std::size_t bytesRead);
 // pointer that leads nowhere, the line of the deepest value on its way that exists. The text must
 // be JSON that parsed.
 int LineOfPointer(std::string_view text, std::string_view pointer);
+// A key as one step of a JSON pointer: "~" as "~0", "/" as "~1" (without the leading "/").
+std::string PointerSegment(std::string_view key);
 
 }  // namespace engine

@@ -20,11 +20,6 @@ class Rigidbody : public Component {
   bool isKinematic = false;
   glm::vec3 velocity{0.0f};
   glm::vec3 angularVelocity{0.0f};
-  // Forces applied by game code or the vehicle package until the next physics step.
-  glm::vec3 pendingForce{0.0f};
-  glm::vec3 pendingTorque{0.0f};
-  void AddForce(glm::vec3 force) { pendingForce += force; }
-  void AddTorque(glm::vec3 torque) { pendingTorque += torque; }
 };
 
 enum class ColliderShape { Box, Sphere, Capsule };

@@ -9,24 +9,12 @@
 #include <limits>
 
 #include "game_object.h"
+#include "json_lines.h"
 #include "std_compat.h"
 
 namespace engine::reflect {
 
 namespace {
-
-std::string EscapePointer(std::string_view segment) {
-  std::string out;
-  for (char c : segment) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
 
 // Numbers keep three decimals in print, and a tiny negative value does not print as "-0.000".
 std::string PrintNumber(double value) {
@@ -464,7 +452,7 @@ ValueError::ValueError(const std::string& problem, std::string pointer)
       pointer_(std::move(pointer)) {}
 
 ValueError ValueError::Within(std::string_view segment) const {
-  return ValueError(problem_, "/" + EscapePointer(segment) + pointer_);
+  return ValueError(problem_, "/" + PointerSegment(segment) + pointer_);
 }
 
 std::string Resolver::Check(std::string_view path, const TypeInfo* component) const {

@@ -166,7 +166,7 @@ void World::RunPendingStarts() {
 void World::RunPhysicsSteps() {
   int steps = 0;
   while (physicsAccumulator_ >= fixedDeltaTime_ - kTimeEpsilon) {
-    if (steps == maxPhysicsSteps_) {
+    if (steps == kMaxPhysicsSteps) {
       physicsAccumulator_ = 0;  // too far behind: drop the backlog rather than spiral
       break;
     }

@@ -87,7 +87,6 @@ class World {
   void BetweenFrames() { store_->BetweenFrames(); }
   void SetPhysics(std::unique_ptr<PhysicsBackend> physics);
   PhysicsBackend* physics() { return physics_.get(); }
-  void SetTextMetrics(std::unique_ptr<TextMetrics> metrics) { textMetrics_ = std::move(metrics); }
   TextMetrics& textMetrics() { return *textMetrics_; }
   DeviceState& device() { return device_; }
   // The component types the program registered, set by the program before its first scene: what
@@ -129,7 +128,6 @@ class World {
   }
   bool timeHeldStopped() const { return timeHeld_; }
   bool inFixedStep() const { return inFixedStep_; }
-  void SetMaxPhysicsStepsPerFrame(int steps) { maxPhysicsSteps_ = steps; }
 
   // --- objects ------------------------------------------------------------------------------
   // A new root object of the active scene (or of the scene being loaded), or a child of parent.
@@ -257,7 +255,7 @@ class World {
   float deltaTime_ = 0, unscaledDeltaTime_ = 0, fixedDeltaTime_ = 0.02f, timeScale_ = 1;
   bool timeHeld_ = false;
   float maxDeltaTime_ = 1.0f / 3.0f;
-  int maxPhysicsSteps_ = 17;
+  static constexpr int kMaxPhysicsSteps = 17;
   bool inFixedStep_ = false;
 
   std::vector<Wake> scaledWakes_, realWakes_;  // min-heaps by deadline

@@ -494,10 +494,6 @@ class BulletPhysics final : public PhysicsBackend {
       if (rb->angularVelocity != body.lastAngular) b.setAngularVelocity(Bt(rb->angularVelocity));
       b.setDamping(BulletDamping(rb->drag, dt), BulletDamping(rb->angularDrag, dt));
       b.setGravity(rb->useGravity ? world_.getGravity() : btVector3(0, 0, 0));
-      if (rb->pendingForce != glm::vec3(0.0f)) b.applyCentralForce(Bt(rb->pendingForce));
-      if (rb->pendingTorque != glm::vec3(0.0f)) b.applyTorque(Bt(rb->pendingTorque));
-      rb->pendingForce = glm::vec3(0.0f);
-      rb->pendingTorque = glm::vec3(0.0f);
       if (body.rig) Drive(*body.rig, dt);
     }
     // Static solids and triggers follow their objects when game code moves them.

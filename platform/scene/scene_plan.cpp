@@ -64,18 +64,7 @@ std::vector<Part> PartsOf(const std::vector<std::string_view>& elements) {
   return parts;
 }
 
-std::string Key(const std::string& pointer, std::string_view key) {
-  std::string out = pointer + "/";
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
+std::string Key(const std::string& pointer, std::string_view key) { return pointer + "/" + PointerSegment(key); }
 std::string Key(const std::string& pointer, std::size_t index) { return pointer + "/" + std::to_string(index); }
 
 std::string Got(const Json& value) { return std::string("got ") + value.type_name(); }

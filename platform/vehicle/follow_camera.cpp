@@ -62,8 +62,8 @@ glm::vec3 FollowCamera::PulledIn(const VehicleController& vehicle, glm::vec3 foc
   // The footprint from the wheel layout (tyres a little outside the track, bumpers past the
   // axles): known without walking the vehicle's parts every frame.
   const Transform& body = vehicle.transform();
-  float halfTrack = vehicle.trackWidth * 0.5f + 0.25f;
-  float halfLength = vehicle.wheelBase * 0.5f + vehicle.wheelRadius;
+  float halfTrack = vehicle.wheels.trackWidth * 0.5f + 0.25f;
+  float halfLength = vehicle.wheels.wheelBase * 0.5f + vehicle.wheels.wheelRadius;
   float halfWidth =
       std::fabs(glm::dot(across, body.right())) * halfTrack + std::fabs(glm::dot(across, body.forward())) * halfLength;
   auto own = [&](const Collider& c) { return IsPartOf(c.gameObject(), vehicle.gameObject()); };

@@ -1,14 +1,17 @@
 #include "platform/vehicle/mobile_input.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 
 namespace engine::vehicle {
 
 namespace {
+constexpr const char* kSteerWheel = "SteerWheel";  // the operation a steering wheel's slider calls
 // Panels that are enabled, in the order they were enabled.
 std::vector<Ref<MobileDriveInput>>& Panels() {
   static std::vector<Ref<MobileDriveInput>> panels;
@@ -61,6 +64,14 @@ Ref<MobileDriveInput> MobileDriveInput::Active() {
   return {};
 }
 
+bool MobileDriveInput::IsSteeringWheel(const engine::Slider& slider) {
+  for (const auto& binding : slider.onValueChanged.bindings)
+    if (binding.type && binding.type->type == typeid(MobileDriveInput) && binding.operation == kSteerWheel) return true;
+  for (auto object = slider.gameObject().parent(); object; object = object->parent())
+    if (auto input = object->GetComponent<MobileDriveInput>()) return input->style == MobileControlStyle::SteeringWheel;
+  return false;
+}
+
 void RegisterMobileDriveInput(engine::reflect::Registry& r) {
   using C = MobileDriveInput;
   r.Enum<MobileControlStyle>("MobileControlStyle", {{"SteeringWheel", 0}, {"TouchButtons", 1}});
@@ -74,7 +85,7 @@ void RegisterMobileDriveInput(engine::reflect::Registry& r) {
       .Method("LeftUp", &C::LeftUp)
       .Method("RightDown", &C::RightDown)
       .Method("RightUp", &C::RightUp)
-      .Method("SteerWheel", &C::SteerWheel)
+      .Method(kSteerWheel, &C::SteerWheel)
       .Method("SteerRelease", &C::SteerRelease);
 }
 

@@ -9,6 +9,10 @@
 #include "platform/engine/reflect.h"
 #include "platform/vehicle/vehicle_settings.h"
 
+namespace engine {
+class Slider;
+}
+
 namespace engine::vehicle {
 
 class MobileDriveInput : public engine::Component {
@@ -38,6 +42,10 @@ class MobileDriveInput : public engine::Component {
 
   // Every panel of the running world on when its style is the chosen one, off otherwise.
   static void ShowChosenStyle();
+
+  // Whether a slider is a steering wheel (drawn and dragged as one): it steers a panel, or sits
+  // in a panel of the steering-wheel style.
+  static bool IsSteeringWheel(const engine::Slider& slider);
 
   void Start() override;
   void OnEnable() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/engine/input.h"
 #include "platform/engine/transform.h"
@@ -17,18 +18,6 @@ constexpr float kRollingResistance = 0.02f;
 }  // namespace
 
 void VehicleController::OnEnable() { command_ = {}; }
-
-engine::WheelSet::Layout VehicleController::wheelLayout() const {
-  return {wheelRadius,
-          wheelBase,
-          trackWidth,
-          wheelHeight,
-          suspensionRestLength,
-          suspensionStiffness,
-          suspensionDamping,
-          suspensionCompression,
-          wheelGrip};
-}
 
 void VehicleController::OnDisable() {
   command_ = {};
@@ -140,7 +129,7 @@ void VehicleController::RunAutopilot() {
   float steer = std::clamp(angle / maxSteer, -1.0f, 1.0f);
 
   // A target behind and inside the turning circle cannot be reached going forward: back up.
-  float turningRadius = wheelBase / std::tan(maxSteer);
+  float turningRadius = wheels.wheelBase / std::tan(maxSteer);
   bool reverse = std::fabs(angle) > glm::radians(100.0f) && distance < 2.2f * turningRadius;
   if (reverse) {
     throttleInput = 0.0f;
@@ -159,6 +148,11 @@ void VehicleController::RunAutopilot() {
 
 void RegisterVehicleController(engine::reflect::Registry& r) {
   using C = VehicleController;
+  using Layout = engine::WheelSet::Layout;
+  // The layout's fields sit flat among the controller's in a scene.
+  auto wheel = [](float Layout::*field) {
+    return std::function<float*(C&)>([field](C& c) { return &(c.wheels.*field); });
+  };
   r.Component<C>("VehicleController")
       .Field("maxEngineTorque", &C::maxEngineTorque)
       .Field("maxBrakeTorque", &C::maxBrakeTorque)
@@ -167,15 +161,15 @@ void RegisterVehicleController(engine::reflect::Registry& r) {
       .Field("maxEngineSoundVolume", &C::maxEngineSoundVolume)
       .Field("engineSound", &C::engineSound)
       .Field("canControl", &C::canControl)
-      .Field("wheelRadius", &C::wheelRadius)
-      .Field("wheelBase", &C::wheelBase)
-      .Field("trackWidth", &C::trackWidth)
-      .Field("wheelHeight", &C::wheelHeight)
-      .Field("suspensionRestLength", &C::suspensionRestLength)
-      .Field("suspensionStiffness", &C::suspensionStiffness)
-      .Field("suspensionDamping", &C::suspensionDamping)
-      .Field("suspensionCompression", &C::suspensionCompression)
-      .Field("wheelGrip", &C::wheelGrip)
+      .FieldAt<float>("wheelRadius", wheel(&Layout::wheelRadius))
+      .FieldAt<float>("wheelBase", wheel(&Layout::wheelBase))
+      .FieldAt<float>("trackWidth", wheel(&Layout::trackWidth))
+      .FieldAt<float>("wheelHeight", wheel(&Layout::wheelHeight))
+      .FieldAt<float>("suspensionRestLength", wheel(&Layout::suspensionRestLength))
+      .FieldAt<float>("suspensionStiffness", wheel(&Layout::suspensionStiffness))
+      .FieldAt<float>("suspensionDamping", wheel(&Layout::suspensionDamping))
+      .FieldAt<float>("suspensionCompression", wheel(&Layout::suspensionCompression))
+      .FieldAt<float>("wheelGrip", wheel(&Layout::wheelGrip))
       .Field("throttleInput", &C::throttleInput)
       .Field("brakeInput", &C::brakeInput)
       .Field("steerInput", &C::steerInput)

@@ -26,16 +26,16 @@ class VehicleController : public engine::WheelSet {
   Ref<engine::AudioSource> engineSound;
   bool canControl = true;
 
-  // Wheel layout in the vehicle's own frame (x right, y up, z forward), from the scene.
-  float wheelRadius = 0.45f;
-  float wheelBase = 2.6f;    // front axle to rear axle
-  float trackWidth = 1.7f;   // left wheel to right wheel
-  float wheelHeight = 0.0f;  // height of the suspension mounts above the object's origin
-  float suspensionRestLength = 0.4f;
-  float suspensionStiffness = 30.0f;
-  float suspensionDamping = 4.4f;
-  float suspensionCompression = 2.3f;
-  float wheelGrip = 3.0f;  // tyre friction: how much sideways force the wheels hold
+  // The wheel layout, from the scene (its fields under their own names: "wheelRadius", ...).
+  Layout wheels{.wheelRadius = 0.45f,
+                .wheelBase = 2.6f,
+                .trackWidth = 1.7f,
+                .wheelHeight = 0.0f,
+                .suspensionRestLength = 0.4f,
+                .suspensionStiffness = 30.0f,
+                .suspensionDamping = 4.4f,
+                .suspensionCompression = 2.3f,
+                .wheelGrip = 3.0f};
 
   // The inputs of this frame, -1..1 (throttle 0..1, brake 0..1), from whichever control is
   // active; the autopilot and tests write them too.
@@ -60,7 +60,7 @@ class VehicleController : public engine::WheelSet {
   // --- for the physics backend ---------------------------------------------------------------
   using DriveCommand = engine::WheelSet::Drive;
   const DriveCommand& command() const { return command_; }
-  Layout wheelLayout() const override;
+  Layout wheelLayout() const override { return wheels; }
   const Drive& drive() const override { return command_; }
   void ReportMotion(float speedKmh, int wheelsOnGround) override {
     speedKmh_ = speedKmh;

@@ -27,7 +27,7 @@ void VehicleWheel::LateUpdate() {
   // frame.
   if (followSuspension && state.suspensionLength >= 0.0f && self.parent().get() == &v->gameObject()) {
     glm::vec3 p = self.localPosition();
-    self.SetLocalPosition({p.x, v->wheelHeight - state.suspensionLength, p.z});
+    self.SetLocalPosition({p.x, v->wheels.wheelHeight - state.suspensionLength, p.z});
   }
 }
 

@@ -49,7 +49,7 @@ TEST_F(WheelTest, WheelsTurnByTheDistanceDrivenAndTheFrontOnesSteer) {
   float driven = truck->transform().position().z - startZ;
   ASSERT_GT(driven, 4.0f);
   for (auto& wheel : wheels) {
-    float rolled = glm::radians(wheel->spin() - startSpin) * truck->wheelRadius;
+    float rolled = glm::radians(wheel->spin() - startSpin) * truck->wheels.wheelRadius;
     EXPECT_NEAR(rolled, driven, 0.03f * driven) << wheel->name();
     EXPECT_NEAR(wheel->transform().localEulerAngles().x, std::remainder(wheel->spin(), 360.0f), 1e-3f);
     EXPECT_EQ(wheel->transform().localEulerAngles().y, 0.0f);
@@ -75,8 +75,8 @@ TEST_F(WheelTest, HubsHangOnTheirSuspensionAndStayStillAtRest) {
   Make();
   for (auto& wheel : wheels) {
     float y = wheel->transform().localPosition().y;
-    EXPECT_LT(y, truck->wheelHeight) << wheel->name();
-    EXPECT_GT(y, truck->wheelHeight - truck->suspensionRestLength - 0.01f) << wheel->name();
+    EXPECT_LT(y, truck->wheels.wheelHeight) << wheel->name();
+    EXPECT_GT(y, truck->wheels.wheelHeight - truck->wheels.suspensionRestLength - 0.01f) << wheel->name();
   }
   Seconds(1);
   float spin = wheels[0]->spin();

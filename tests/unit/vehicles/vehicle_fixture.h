@@ -78,7 +78,7 @@ class WorldTest : public ::testing::Test {
     auto vehicle = truck->AddComponent<engine::vehicle::VehicleController>();
     vehicle->maxEngineTorque = 24000.0f;
     vehicle->maxBrakeTorque = 30000.0f;
-    vehicle->wheelHeight = 0.8f;
+    vehicle->wheels.wheelHeight = 0.8f;
     return vehicle;
   }
 
