@@ -41,7 +41,7 @@ std::filesystem::path DataDir(StoreKind kind) {
 void BM_Playthrough(benchmark::State& state) {
   const auto kind = static_cast<StoreKind>(state.range(0));
   engine::Log::SetSink(nullptr);
-  engine::reflect::Registry& registry = engine::reflect::Registry::Global();
+  engine::reflect::Registry registry;  // the bench's own, as the program fills its own
   game::RegisterAll(registry);
   runner::RegisterScenarioProbe(registry);
   runner::Extensions extensions;

@@ -25,12 +25,17 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr float kSpeed = 30.0f;  // degrees per second, about y
 
-std::filesystem::path PropScene(int count) {
-  static bool registered = [] {
-    game::RegisterAll(engine::reflect::Registry::Global());
-    return true;
+// The bench's registry, filled once.
+engine::reflect::Registry& Types() {
+  static engine::reflect::Registry* registry = [] {
+    auto* made = new engine::reflect::Registry;
+    game::RegisterAll(*made);
+    return made;
   }();
-  (void)registered;
+  return *registry;
+}
+
+std::filesystem::path PropScene(int count) {
   auto path = std::filesystem::temp_directory_path() / fmt::format("sitework-bench-Props{}.json", count);
   std::ofstream out(path);
   out << R"({"objects": [)";
@@ -83,7 +88,7 @@ void BM_TurningProps(benchmark::State& state) {
   auto path = PropScene(count);
   auto previous = engine::Log::SetSink(nullptr);
   engine::World world;
-  world.SetRegistry(engine::reflect::Registry::Global());
+  world.SetRegistry(Types());
   world.SetBuildList({engine::scene::LoadSceneFile(world.registry(), path.string())});
   world.Launch();
   world.Tick(kFrame);

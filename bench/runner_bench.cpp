@@ -40,8 +40,8 @@ BENCHMARK(BM_RunnerFrameEmptyScene);
 void BM_RunnerFramesCommand(benchmark::State& state) {
   engine::Log::SetSink(nullptr);
   runner::Extensions extensions;
-  runner::Scenario scenario =
-      runner::ParseScenario("frames 10000\n", "bench.scn", extensions, engine::reflect::Registry::Global());
+  const engine::reflect::Registry registry;  // the scenario names no type
+  runner::Scenario scenario = runner::ParseScenario("frames 10000\n", "bench.scn", extensions, registry);
   for (auto _ : state) {
     engine::World world;
     world.SetBuildList(EmptyScene());

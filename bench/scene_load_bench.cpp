@@ -58,18 +58,33 @@ std::string BigScene() {
                      groups, refs.size());
 }
 
-const std::string& SceneText() {
-  static const std::string text = [] {
-    engine::reflect::RegisterEngineComponents(engine::reflect::Registry::Global());
-    return BigScene();
+// The benchmarks' registries: the engine's types for the made-up scene, the game's for the shipped one.
+engine::reflect::Registry& EngineTypes() {
+  static engine::reflect::Registry* registry = [] {
+    auto* made = new engine::reflect::Registry;
+    engine::reflect::RegisterEngineComponents(*made);
+    return made;
   }();
+  return *registry;
+}
+engine::reflect::Registry& GameTypes() {
+  static engine::reflect::Registry* registry = [] {
+    auto* made = new engine::reflect::Registry;
+    game::RegisterAll(*made);
+    return made;
+  }();
+  return *registry;
+}
+
+const std::string& SceneText() {
+  static const std::string text = BigScene();
   return text;
 }
 
 void BM_CheckSceneOf2000Objects(benchmark::State& state) {
   const std::string& text = SceneText();
   for (auto _ : state) {
-    auto scene = engine::scene::LoadSceneText(engine::reflect::Registry::Global(), text, "big.json", "Big");
+    auto scene = engine::scene::LoadSceneText(EngineTypes(), text, "big.json", "Big");
     benchmark::DoNotOptimize(scene);
   }
   state.counters["bytes"] = static_cast<double>(text.size());
@@ -84,7 +99,7 @@ void BM_LoadSceneFileOf2000Objects(benchmark::State& state) {
   std::size_t objects = 0;
   for (auto _ : state) {
     auto world = std::make_unique<engine::World>();
-    world->SetRegistry(engine::reflect::Registry::Global());
+    world->SetRegistry(EngineTypes());
     world->SetBuildList({engine::scene::LoadSceneFile(world->registry(), path.string())});
     world->Launch();
     state.PauseTiming();  // counting and tearing the world down are not part of loading
@@ -114,14 +129,9 @@ void BM_ParseGamePlayJson(benchmark::State& state) {
 BENCHMARK(BM_ParseGamePlayJson)->Unit(benchmark::kMillisecond);
 
 void BM_CheckGamePlay(benchmark::State& state) {
-  static bool registered = [] {
-    game::RegisterAll(engine::reflect::Registry::Global());
-    return true;
-  }();
-  (void)registered;
   const std::string text = ShippedScene("GamePlay");
   for (auto _ : state) {
-    auto scene = engine::scene::LoadSceneText(engine::reflect::Registry::Global(), text, "GamePlay.json", "GamePlay");
+    auto scene = engine::scene::LoadSceneText(GameTypes(), text, "GamePlay.json", "GamePlay");
     benchmark::DoNotOptimize(scene);
   }
 }

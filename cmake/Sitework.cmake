@@ -41,6 +41,7 @@ function(sitework_unit_tests dir)
   if(libs STREQUAL "sitework_all")
     add_dependencies(${area}_tests sitework)  # its tests may run the program
   endif()
+  target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)  # support/
   target_compile_definitions(${area}_tests PRIVATE
     SITEWORK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SITEWORK_BINARY="$<TARGET_FILE:sitework>")

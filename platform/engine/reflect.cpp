@@ -605,11 +605,6 @@ void PutMethod(std::vector<Method>& methods, Method method) {
   methods.push_back(std::move(method));
 }
 
-Registry& Registry::Global() {
-  static Registry registry;
-  return registry;
-}
-
 TypeInfo& Registry::Add(std::string name, std::type_index type) {
   if (auto it = byName_.find(name); it != byName_.end()) {
     if (it->second->type != type)

@@ -167,12 +167,14 @@ class ComponentBuilder {
   TypeInfo& info_;
 };
 
+// The component types a program knows. Each program (main, a test, a bench, a fuzzer) makes
+// its own, fills it and hands it on: to the world (World::SetRegistry), the scene reader and the
+// scenario reader. There is no registry of the process: library code uses the one it is given.
 class Registry {
  public:
-  // The one registry of a program (main, a test, a bench, a fuzzer), which it fills and hands
-  // on: to the world (World::SetRegistry), the scene reader and the scenario reader. Library code
-  // never calls this; it uses the registry its caller gives.
-  static Registry& Global();
+  Registry() = default;
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
 
   template <class C>
   ComponentBuilder<C> Component(std::string name) {

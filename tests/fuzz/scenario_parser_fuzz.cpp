@@ -11,10 +11,19 @@
 
 namespace {
 
+// The fuzzer's registry, filled once.
+engine::reflect::Registry& Types() {
+  static engine::reflect::Registry* registry = [] {
+    auto* made = new engine::reflect::Registry;
+    game::RegisterAll(*made);
+    runner::RegisterScenarioProbe(*made);
+    return made;
+  }();
+  return *registry;
+}
+
 const runner::Extensions& Language() {
   static const runner::Extensions* extensions = [] {
-    game::RegisterAll(engine::reflect::Registry::Global());
-    runner::RegisterScenarioProbe(engine::reflect::Registry::Global());
     auto* made = new runner::Extensions;
     runner::RegisterAllExtensions(*made);
     return made;
@@ -27,7 +36,7 @@ const runner::Extensions& Language() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
-    runner::ParseScenario(text, "fuzz.scn", Language(), engine::reflect::Registry::Global());
+    runner::ParseScenario(text, "fuzz.scn", Language(), Types());
   } catch (const runner::ScenarioError&) {}
   return 0;
 }

@@ -9,8 +9,10 @@
 #include "platform/scene/scene_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The fuzzer's registry, filled once.
+  static engine::reflect::Registry registry;
   static const bool registered = [] {
-    game::RegisterAll(engine::reflect::Registry::Global());
+    game::RegisterAll(registry);
     engine::Log::SetSink(nullptr);
     return true;
   }();
@@ -19,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data), size);
   engine::SceneDefinition scene;
   try {
-    scene = engine::scene::LoadSceneText(engine::reflect::Registry::Global(), text, "fuzz.json", "Fuzz");
+    scene = engine::scene::LoadSceneText(registry, text, "fuzz.json", "Fuzz");
   } catch (const engine::scene::SceneError&) {
     return 0;
   }
   // What passed the checks is built, and its components created and enabled.
   engine::World world;
-  world.SetRegistry(engine::reflect::Registry::Global());
+  world.SetRegistry(registry);
   world.SetBuildList({scene});
   world.Launch();
   return 0;

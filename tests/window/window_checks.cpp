@@ -17,6 +17,7 @@
 #include "game/register.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
+#include "support/game_registry.h"
 #include "support/png_read.h"
 
 namespace {
@@ -92,11 +93,10 @@ TEST(WindowShots, EveryPictureIsAFullFrameWithSomethingOnIt) {
 // scaled to the 1280x720 window, against the pixels of the screenshot.
 class ButtonPlaces : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { game::RegisterAll(engine::reflect::Registry::Global()); }
   void Load(const std::string& scene) {
     engine::Log::SetSink(nullptr);
     world_ = std::make_unique<engine::World>();
-    world_->SetRegistry(engine::reflect::Registry::Global());
+    world_->SetRegistry(test_support::GameRegistry());
     world_->SetStore(std::make_unique<engine::MemoryStore>());
     world_->SetBuildList({engine::scene::LoadSceneFile(
         world_->registry(), std::string(SITEWORK_SOURCE_DIR) + "/scenes/" + scene + ".json")});

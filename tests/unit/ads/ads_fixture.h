@@ -23,6 +23,7 @@
 #include "platform/ads_sdk/network.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/scene_loader.h"
+#include "support/game_registry.h"
 
 namespace adstest {
 
@@ -48,11 +49,10 @@ class AdsTest : public ::testing::Test {
       if (kind == engine::LogKind::Error) errors.emplace_back(line);
       lines.emplace_back(line);
     });
-    game::RegisterAll(engine::reflect::Registry::Global());
     game::AdsController::Instance.reset();
     ads_sdk::Network::Instance().Reset();
     world = std::make_unique<engine::World>();
-    world->SetRegistry(engine::reflect::Registry::Global());
+    world->SetRegistry(test_support::GameRegistry());
     world->SetStore(std::make_unique<engine::MemoryStore>());
   }
   void TearDown() override {

@@ -3,6 +3,7 @@
 #include "ads/RewardReadyCheck.h"
 #include "ads/Testingads.h"
 #include "ads_fixture.h"
+#include "support/game_registry.h"
 
 namespace adstest {
 namespace {
@@ -43,8 +44,7 @@ TEST_F(Panels, TheButtonWaitsForAShowableRewardedAdPollingInRealTime) {
   ASSERT_TRUE(client()._rewardedInterstitialAd[0]);
   EXPECT_FALSE(Interactable(button));
   SetLoad(network().config, ads_sdk::Format::Rewarded, ads_sdk::LoadAnswer::Fill, 0.2);
-  engine::reflect::ResolvePath(*engine::reflect::Registry::Global().Find("AdmobManager"), &client(),
-                               "isLoadingRewardedAd")
+  engine::reflect::ResolvePath(*test_support::GameRegistry().Find("AdmobManager"), &client(), "isLoadingRewardedAd")
       .Set(false, nullptr);  // the start's request was never answered
   client().RequestAndLoadRewardedAd(0);
   Seconds(0.4);

@@ -1,6 +1,7 @@
 // The reward callbacks of the client and the facade: when they run against the log lines, that
 // at most one of them runs, and which load a missing ad leads to.
 #include "ads_fixture.h"
+#include "support/game_registry.h"
 
 namespace adstest {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(Callbacks, LowMemoryRunsNeitherCallback) {
   world->device().systemMemoryMB = 512;
   Launch({}, [](game::AdmobManager& m) {
     // A private, scene-editable switch: set through the registry as the scene would.
-    auto* info = engine::reflect::Registry::Global().Find("AdmobManager");
+    auto* info = test_support::GameRegistry().Find("AdmobManager");
     engine::reflect::ResolvePath(*info, &m, "StopShowingAdsOnLowEndDevices").Set(true, nullptr);
   });
   ASSERT_TRUE(client().lowRam);

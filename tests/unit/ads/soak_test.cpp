@@ -10,6 +10,7 @@
 #include <random>
 
 #include "ads_fixture.h"
+#include "support/game_registry.h"
 
 namespace adstest {
 namespace {
@@ -171,7 +172,7 @@ class Soak : public AdsTest, public ::testing::WithParamInterface<unsigned> {
   // A format is stuck when its loading flag stays set, with nothing held, past every timeout.
   void CheckNothingStuck() {
     auto& m = client();
-    auto* type = engine::reflect::Registry::Global().Find("AdmobManager");
+    auto* type = test_support::GameRegistry().Find("AdmobManager");
     auto flag = [&](const char* name) { return engine::reflect::ResolvePath(*type, &m, name).Get() == true; };
     const bool waiting[] = {flag("isLoadingInterstitialAd") && !m._interstitialAd[0],
                             flag("isLoadingRewardedAd") && !m._rewardedAd[0],

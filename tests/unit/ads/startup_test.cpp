@@ -2,6 +2,7 @@
 // only once, the start-up wait runs in game time while the ad units are asked for in real time,
 // and consent given earlier goes straight to initialisation while the consent is still updated.
 #include "ads_fixture.h"
+#include "support/game_registry.h"
 
 namespace adstest {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 using Startup = AdsTest;
 
 engine::reflect::Json Private(game::AdmobManager& m, const char* path) {
-  auto* info = engine::reflect::Registry::Global().Find("AdmobManager");
+  auto* info = test_support::GameRegistry().Find("AdmobManager");
   return engine::reflect::ResolvePath(*info, &m, path).Get();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_settings.h"
+#include "support/game_registry.h"
 
 namespace leveltest {
 
@@ -38,7 +39,6 @@ class LevelTest : public ::testing::Test {
     sinks_ = engine::Log::SetSink([this](engine::LogKind kind, std::string_view line) {
       if (kind == engine::LogKind::Error) errors.emplace_back(line);
     });
-    game::RegisterAll(engine::reflect::Registry::Global());
     Reset();
   }
   void TearDown() override {
@@ -57,7 +57,7 @@ class LevelTest : public ::testing::Test {
     game::Gameplay::instance.reset();
     engine::vehicle::VehicleSettings::SetMobileController(engine::vehicle::MobileControlStyle::SteeringWheel);
     world = std::make_unique<engine::World>();
-    world->SetRegistry(engine::reflect::Registry::Global());
+    world->SetRegistry(test_support::GameRegistry());
     world->SetStore(std::make_unique<engine::MemoryStore>());
   }
 
@@ -129,7 +129,7 @@ class LevelTest : public ::testing::Test {
   // A field of a component through the registry, as the scene sets it (private ones too).
   template <class T>
   static T& FieldOf(engine::Component& component, std::string_view path) {
-    const auto* info = engine::reflect::Registry::Global().Of(component);
+    const auto* info = test_support::GameRegistry().Of(component);
     return *static_cast<T*>(engine::reflect::ResolvePath(*info, &component, path).address);
   }
 

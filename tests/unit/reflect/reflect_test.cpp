@@ -27,6 +27,12 @@ struct engine::reflect::ReadOnly<Stamp> {
 
 namespace {
 
+// The registry of this test program: the engine's types and the test's own.
+Registry& Types() {
+  static Registry registry;
+  return registry;
+}
+
 struct Countdown {
   float _CountdownTime = 3;
   bool PauseTimeScale = true;
@@ -75,8 +81,8 @@ std::vector<std::string> Gadget::calls;
 class FancyButton : public Button {};
 
 void RegisterGadget() {
-  RegisterEngineComponents(Registry::Global());
-  Registry& r = Registry::Global();
+  RegisterEngineComponents(Types());
+  Registry& r = Types();
   r.Enum<Mode>("Mode", {{"Idle", 0}, {"Busy", 5}});
   r.OpenEnum<Network>("Network", {{"Known", 0}});
   r.Record<Countdown>("Countdown")
@@ -114,8 +120,8 @@ class ReflectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterGadget();
-    world.SetRegistry(Registry::Global());
-    info = Registry::Global().Find("Gadget");
+    world.SetRegistry(Types());
+    info = Types().Find("Gadget");
     ASSERT_NE(info, nullptr);
     object = world.CreateObject("Widget");
     gadget = object->AddComponent<Gadget>();
@@ -322,7 +328,7 @@ TEST_F(ReflectTest, ReferencesResolveThroughTheResolverAndRoundTrip) {
 }
 
 TEST_F(ReflectTest, FieldsBehindAccessorsAreReadAndWrittenThroughThem) {
-  const TypeInfo* transform = Registry::Global().Find("Transform");
+  const TypeInfo* transform = Types().Find("Transform");
   ResolvePath(*transform, &object->transform(), "localEulerAngles").Set(Json::array({0, 90, 0}), nullptr);
   EXPECT_NEAR(object->transform().localEulerAngles().y, 90.0f, 1e-3);
   EXPECT_EQ(ResolvePath(*transform, &object->transform(), "localEulerAngles").Print(), "0.000 90.000 0.000");
@@ -331,7 +337,7 @@ TEST_F(ReflectTest, FieldsBehindAccessorsAreReadAndWrittenThroughThem) {
   auto slider = sliderObject->AddComponent<Slider>();
   int changes = 0;
   slider->onValueChanged.AddListener([&](float) { ++changes; });
-  ResolvePath(*Registry::Global().Find("Slider"), slider.get(), "value").Set(0.75, nullptr);
+  ResolvePath(*Types().Find("Slider"), slider.get(), "value").Set(0.75, nullptr);
   EXPECT_FLOAT_EQ(slider->value(), 0.75f);
   EXPECT_EQ(changes, 0);  // written as a scene would: no change event
 }
@@ -376,17 +382,17 @@ TEST_F(ReflectTest, RegistryNamesTheMostDerivedRegisteredType) {
   auto thing = world.CreateObject("Thing");
   auto fancy = thing->AddComponent<FancyButton>();
   auto box = thing->AddComponent<BoxCollider>();
-  EXPECT_EQ(Registry::Global().Of(*fancy)->name, "Button");
-  EXPECT_EQ(Registry::Global().Of(*box)->name, "BoxCollider");
-  EXPECT_EQ(Registry::Global().Of(*gadget)->name, "Gadget");
+  EXPECT_EQ(Types().Of(*fancy)->name, "Button");
+  EXPECT_EQ(Types().Of(*box)->name, "BoxCollider");
+  EXPECT_EQ(Types().Of(*gadget)->name, "Gadget");
   // Base types' fields are reachable, and registering again changes nothing.
   std::size_t fields = info->fields.size();
   RegisterGadget();
   EXPECT_EQ(info->fields.size(), fields);
-  const TypeInfo* boxInfo = Registry::Global().Find("BoxCollider");
+  const TypeInfo* boxInfo = Types().Find("BoxCollider");
   ASSERT_NE(boxInfo->FindField("isTrigger"), nullptr);
-  EXPECT_TRUE(boxInfo->IsA(*Registry::Global().Find("Collider")));
-  EXPECT_EQ(Registry::Global().Find("Collider")->add, nullptr);
+  EXPECT_TRUE(boxInfo->IsA(*Types().Find("Collider")));
+  EXPECT_EQ(Types().Find("Collider")->add, nullptr);
 }
 
 TEST_F(ReflectTest, BindingsCallOperationsAndEachFailureIsItsOwnErrorLine) {
@@ -399,7 +405,7 @@ TEST_F(ReflectTest, BindingsCallOperationsAndEachFailureIsItsOwnErrorLine) {
   auto button = buttonObject->AddComponent<Button>();
   auto doomed = world.CreateObject("Doomed");
   doomed->AddComponent<Gadget>();
-  const TypeInfo* buttonInfo = Registry::Global().Find("Button");
+  const TypeInfo* buttonInfo = Types().Find("Button");
   ResolvePath(*buttonInfo, button.get(), "onClick")
       .Set(Json::parse(R"([
         {"object": "Widget", "component": "Gadget", "operation": "Fire", "argument": 2},
@@ -440,7 +446,7 @@ TEST_F(ReflectTest, ASliderPassesItsValueToBindingsThatTakeOne) {
   RootResolver resolver(world);
   auto sliderObject = world.CreateObject("Slider");
   auto slider = sliderObject->AddComponent<Slider>();
-  ResolvePath(*Registry::Global().Find("Slider"), slider.get(), "onValueChanged")
+  ResolvePath(*Types().Find("Slider"), slider.get(), "onValueChanged")
       .Set(Json::parse(R"([
         {"object": "Widget", "component": "Gadget", "operation": "Fire"},
         {"object": "Widget", "component": "Gadget", "operation": "Fire", "argument": 9}

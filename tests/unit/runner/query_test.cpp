@@ -7,6 +7,7 @@
 #include "app/runner/query.h"
 #include "platform/scene/scene_loader.h"
 #include "runner_fixture.h"
+#include "support/game_registry.h"
 
 namespace runner {
 namespace {
@@ -21,7 +22,7 @@ struct LiveRun {
   explicit LiveRun(std::string_view scenario) {
     RegisterAllExtensions(extensions);
     Scenario parsed = runner_test::Read(scenario, extensions);
-    world.SetRegistry(engine::reflect::Registry::Global());
+    world.SetRegistry(test_support::GameRegistry());
     world.SetBuildList(
         engine::scene::LoadBuildList(world.registry(), SITEWORK_SOURCE_DIR "/tests/scenes/runner/build.json"));
     world.device().screenWidth = 1280;

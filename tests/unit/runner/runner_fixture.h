@@ -12,17 +12,9 @@
 #include "app/runner/scenario.h"
 #include "game/register.h"
 #include "platform/scene/scene_loader.h"
+#include "support/game_registry.h"
 
 namespace runner_test {
-
-inline void RegisterTypes() {
-  static bool done = [] {
-    game::RegisterAll(engine::reflect::Registry::Global());
-    runner::RegisterScenarioProbe(engine::reflect::Registry::Global());
-    return true;
-  }();
-  (void)done;
-}
 
 struct Played {
   int status = 0;
@@ -30,15 +22,14 @@ struct Played {
 };
 
 inline runner::Scenario Read(std::string_view text, const runner::Extensions& extensions) {
-  RegisterTypes();
-  return runner::ParseScenario(text, "test.scn", extensions, engine::reflect::Registry::Global());
+  return runner::ParseScenario(text, "test.scn", extensions, test_support::GameRegistry());
 }
 
 inline Played Play(std::string_view text, const runner::Extensions& extensions, runner::RunOptions options = {}) {
   runner::Scenario scenario = Read(text, extensions);
   engine::World world;
-  world.SetRegistry(engine::reflect::Registry::Global());
-  world.SetBuildList(engine::scene::LoadBuildList(engine::reflect::Registry::Global(),
+  world.SetRegistry(test_support::GameRegistry());
+  world.SetBuildList(engine::scene::LoadBuildList(test_support::GameRegistry(),
                                                   SITEWORK_SOURCE_DIR "/tests/scenes/runner/build.json"));
   runner::Output output;
   Played played;

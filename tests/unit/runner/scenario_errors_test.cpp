@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runner_fixture.h"
+#include "support/game_registry.h"
 
 namespace runner {
 namespace {
@@ -137,7 +138,7 @@ TEST(ScenarioErrors, AMissingFileOrAFolderIsNamed) {
   for (auto [path, problem] : {std::pair<std::string, std::string>{"/nonexistent/play.scn", "cannot read the file"},
                                {folder, "is a folder, not a file"}}) {
     try {
-      LoadScenarioFile(path, extensions, engine::reflect::Registry::Global());
+      LoadScenarioFile(path, extensions, test_support::GameRegistry());
       ADD_FAILURE() << path << " was read";
     } catch (const ScenarioError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(path + ": " + problem, 0), 0u) << e.what();

@@ -21,6 +21,12 @@ using engine::scene::SceneError;
 
 namespace {
 
+// The registry of this test program: the engine's types and the test's own.
+reflect::Registry& Types() {
+  static reflect::Registry registry;
+  return registry;
+}
+
 enum class Phase { Intro, Play };
 
 struct Countdown {
@@ -54,8 +60,8 @@ int Director::levelno = 0;
 std::vector<std::string> Director::calls;
 
 void RegisterDirector() {
-  reflect::RegisterEngineComponents(reflect::Registry::Global());
-  auto& r = reflect::Registry::Global();
+  reflect::RegisterEngineComponents(Types());
+  auto& r = Types();
   r.Enum<Phase>("Phase", {{"Intro", 0}, {"Play", 1}});
   r.Record<Countdown>("Countdown")
       .Field("_CountdownTime", &Countdown::_CountdownTime)
@@ -145,7 +151,7 @@ class SceneLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterDirector();
-    world.SetRegistry(reflect::Registry::Global());
+    world.SetRegistry(Types());
     Director::calls.clear();
   }
   // Builds the scene into a launched world.
@@ -167,7 +173,7 @@ Ref<GameObject> Root(World& world, std::string_view name) {
 }  // namespace
 
 TEST_F(SceneLoaderTest, AGoodSceneBuildsItsObjectsAndValues) {
-  Launch(LoadSceneText(reflect::Registry::Global(), kGoodScene, "menu.json", "Mainmanu"));
+  Launch(LoadSceneText(Types(), kGoodScene, "menu.json", "Mainmanu"));
   ASSERT_EQ(world.sceneRoots().size(), 3u);
   auto canvas = Root(world, "Canvas");
   auto director = Root(world, "Director");
@@ -225,7 +231,7 @@ TEST_F(SceneLoaderTest, AGoodSceneBuildsItsObjectsAndValues) {
   EXPECT_EQ(Director::calls, (std::vector<std::string>{"LevelFnction 2", "Home", "Volume 0.5"}));
 
   // Values read back as the file wrote them.
-  const auto* info = reflect::Registry::Global().Find("Director");
+  const auto* info = Types().Find("Director");
   EXPECT_EQ(reflect::ResolvePath(*info, d.get(), "scene_lvl_1").Get(),
             reflect::Json::parse(R"(["Canvas/Play", null, "Hidden/Marker"])"));
   EXPECT_EQ(reflect::ResolvePath(*info, d.get(), "onDone").Get(),
@@ -331,7 +337,7 @@ const BadScene kBadScenes[] = {
 TEST_F(SceneLoaderTest, EveryKindOfBadSceneGetsItsClearError) {
   for (const BadScene& c : kBadScenes) {
     try {
-      LoadSceneText(reflect::Registry::Global(), c.text, "bad.json", "Bad");
+      LoadSceneText(Types(), c.text, "bad.json", "Bad");
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const SceneError& e) {
       EXPECT_EQ(e.file(), "bad.json") << c.what;
@@ -367,7 +373,7 @@ std::string ManyRoots(const std::map<int, std::string>& replaced = {}) {
 
 std::string ErrorOf(const std::string& text) {
   try {
-    LoadSceneText(reflect::Registry::Global(), text, "bad.json", "Bad");
+    LoadSceneText(Types(), text, "bad.json", "Bad");
   } catch (const SceneError& e) {
     return e.what();
   }
@@ -375,7 +381,7 @@ std::string ErrorOf(const std::string& text) {
 }
 
 TEST_F(SceneLoaderTest, ALargeSceneReadInPartsHasTheValuesAndErrorsOfOneReadWhole) {
-  Launch(LoadSceneText(reflect::Registry::Global(), Large(kGoodScene), "menu.json", "Mainmanu"));
+  Launch(LoadSceneText(Types(), Large(kGoodScene), "menu.json", "Mainmanu"));
   ASSERT_EQ(world.sceneRoots().size(), 3u);
   auto canvas = Root(world, "Canvas");
   auto marker = Child(*Root(world, "Hidden"), "Marker");
@@ -388,7 +394,7 @@ TEST_F(SceneLoaderTest, ALargeSceneReadInPartsHasTheValuesAndErrorsOfOneReadWhol
 
   for (const BadScene& c : kBadScenes) EXPECT_EQ(ErrorOf(Large(c.text)), ErrorOf(c.text)) << c.what;
 
-  EXPECT_NO_THROW(LoadSceneText(reflect::Registry::Global(), ManyRoots(), "many.json", "Many"));
+  EXPECT_NO_THROW(LoadSceneText(Types(), ManyRoots(), "many.json", "Many"));
   const std::string unknownKey = R"({"name": "R", "postion": 1})";
   const std::string missingRef =
       R"({"name": "R", "components": [{"type": "Director", "fields": {"scene_lvl_1": ["Nowhere"]}}]})";
@@ -417,8 +423,7 @@ TEST_F(SceneLoaderTest, ALargeSceneReadInPartsHasTheValuesAndErrorsOfOneReadWhol
 // The JSON library quotes all it read of a bad token; a long string is cut to a short excerpt.
 TEST_F(SceneLoaderTest, ABadLongStringIsQuotedAsAShortExcerpt) {
   try {
-    LoadSceneText(reflect::Registry::Global(), "{\"objects\": [{\"name\": \"" + std::string(200000, 'z') + "\x01\"}]}",
-                  "bad.json", "Bad");
+    LoadSceneText(Types(), "{\"objects\": [{\"name\": \"" + std::string(200000, 'z') + "\x01\"}]}", "bad.json", "Bad");
     FAIL();
   } catch (const SceneError& e) {
     EXPECT_LT(std::string(e.what()).size(), 300u) << e.what();
@@ -429,7 +434,7 @@ TEST_F(SceneLoaderTest, ABadLongStringIsQuotedAsAShortExcerpt) {
 
 TEST_F(SceneLoaderTest, TheMessageNamesFileLinePathAndProblemInOneLine) {
   try {
-    LoadSceneText(reflect::Registry::Global(), "{\"objects\": [\n {\"name\": 3}]}", "scenes/Menu.json", "Menu");
+    LoadSceneText(Types(), "{\"objects\": [\n {\"name\": 3}]}", "scenes/Menu.json", "Menu");
     FAIL();
   } catch (const SceneError& e) {
     EXPECT_STREQ(e.what(), "scenes/Menu.json:2: /objects/0/name: a name is a non-empty text, got number");
@@ -441,7 +446,7 @@ TEST_F(SceneLoaderTest, HierarchiesDeeperThanAHundredLevelsAreRefused) {
   for (int i = 0; i < 150; ++i) text += "{\"name\": \"n\", \"children\": [";
   for (int i = 0; i < 150; ++i) text += "]}";
   text += "]}";
-  EXPECT_THROW(LoadSceneText(reflect::Registry::Global(), text, "deep.json", "Deep"), SceneError);
+  EXPECT_THROW(LoadSceneText(Types(), text, "deep.json", "Deep"), SceneError);
 }
 
 class SceneFilesTest : public SceneLoaderTest {
@@ -464,8 +469,7 @@ class SceneFilesTest : public SceneLoaderTest {
 TEST_F(SceneFilesTest, TheBuildListNamesScenesInBuildOrder) {
   Write("Start.json", "{\"objects\": [{\"name\": \"Boot\"}]}");
   Write("Mainmanu.json", "{\"objects\": [{\"name\": \"Canvas\"}]}");
-  auto scenes = LoadBuildList(reflect::Registry::Global(),
-                              Write("build.json", "// build order\n{\"scenes\": [\"Start\", \"Mainmanu\"]}"));
+  auto scenes = LoadBuildList(Types(), Write("build.json", "// build order\n{\"scenes\": [\"Start\", \"Mainmanu\"]}"));
   ASSERT_EQ(scenes.size(), 2u);
   EXPECT_EQ(scenes[0].name, "Start");
   EXPECT_EQ(scenes[1].name, "Mainmanu");
@@ -480,7 +484,7 @@ TEST_F(SceneFilesTest, TheBuildListNamesScenesInBuildOrder) {
 TEST_F(SceneFilesTest, MissingAndBadFilesAreNamed) {
   std::string missing = (folder / "Nowhere.json").string();
   try {
-    LoadSceneFile(reflect::Registry::Global(), missing);
+    LoadSceneFile(Types(), missing);
     FAIL();
   } catch (const SceneError& e) {
     EXPECT_EQ(e.file(), missing);
@@ -505,7 +509,7 @@ TEST_F(SceneFilesTest, MissingAndBadFilesAreNamed) {
   for (const Case& c : cases) {
     std::string list = Write("build.json", c.list);
     try {
-      LoadBuildList(reflect::Registry::Global(), list);
+      LoadBuildList(Types(), list);
       ADD_FAILURE() << c.list;
     } catch (const SceneError& e) {
       EXPECT_EQ(e.file(), list);
@@ -518,7 +522,7 @@ TEST_F(SceneFilesTest, MissingAndBadFilesAreNamed) {
   std::string broken =
       Write("Broken.json", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
   try {
-    LoadBuildList(reflect::Registry::Global(), Write("build.json", "{\"scenes\": [\"Start\", \"Broken\"]}"));
+    LoadBuildList(Types(), Write("build.json", "{\"scenes\": [\"Start\", \"Broken\"]}"));
     FAIL();
   } catch (const SceneError& e) {
     EXPECT_EQ(e.file(), broken);

@@ -22,7 +22,6 @@ class SceneFilesTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
-    game::RegisterAll(engine::reflect::Registry::Global());
     std::vector<engine::SceneDefinition> scenes;
     for (const char* name : {"Start", "Splash", "Loading", "Mainmanu"})
       AddScene(name, engine::scene::LoadSceneFile(world->registry(), SceneFile(name)).populate);

@@ -19,6 +19,7 @@
 #include "platform/engine/store.h"
 #include "platform/engine/world.h"
 #include "platform/vehicle/vehicle_settings.h"
+#include "support/game_registry.h"
 
 namespace shelltest {
 
@@ -42,7 +43,7 @@ class ShellTest : public ::testing::Test {
     errors.clear();
     lines.clear();
     world = std::make_unique<engine::World>();
-    world->SetRegistry(engine::reflect::Registry::Global());
+    world->SetRegistry(test_support::GameRegistry());
   }
   void TearDown() override {
     world.reset();

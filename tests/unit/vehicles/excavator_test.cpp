@@ -6,6 +6,7 @@
 #include "game/levels/Gamemanager.h"
 #include "game/vehicles/ExcivtorControllar.h"
 #include "platform/vehicle/follow_camera.h"
+#include "support/game_registry.h"
 #include "vehicle_fixture.h"
 
 namespace vehicletest {
@@ -44,11 +45,11 @@ class ExcavatorTest : public WorldTest {
     });
   }
   float& F(std::string_view field) {
-    auto* info = engine::reflect::Registry::Global().Of(*arm);
+    auto* info = test_support::GameRegistry().Of(*arm);
     return *static_cast<float*>(engine::reflect::ResolvePath(*info, arm.get(), field).address);
   }
   bool& Flag(std::string_view field) {
-    auto* info = engine::reflect::Registry::Global().Of(*arm);
+    auto* info = test_support::GameRegistry().Of(*arm);
     return *static_cast<bool*>(engine::reflect::ResolvePath(*info, arm.get(), field).address);
   }
   static float Pitch(const Ref<engine::Transform>& t) { return t->localEulerAngles().x; }
@@ -322,10 +323,9 @@ TEST_F(ExcavatorTest, FinalLoadRunsEightTimesFromItsDefaults) {
   });
   arm->dumperPatch = patch;
   *static_cast<Ref<engine::Transform>*>(
-      engine::reflect::ResolvePath(*engine::reflect::Registry::Global().Of(*arm), arm.get(), "_hexagon").address) =
-      hexagon;
+      engine::reflect::ResolvePath(*test_support::GameRegistry().Of(*arm), arm.get(), "_hexagon").address) = hexagon;
   arm->audioSource->Play();
-  engine::reflect::InvokeMethod(*engine::reflect::Registry::Global().Of(*arm), arm.get(), "FinalLoad", {});
+  engine::reflect::InvokeMethod(*test_support::GameRegistry().Of(*arm), arm.get(), "FinalLoad", {});
   EXPECT_EQ(hexagon->localScale().y, 36.0f) << "the first pass runs at once";
   Seconds(0.5);
   EXPECT_EQ(F("hexagoneScale"), 22.0f);

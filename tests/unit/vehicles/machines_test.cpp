@@ -7,6 +7,7 @@
 #include "game/vehicles/ObjectRotation.h"
 #include "game/vehicles/wheelLoader.h"
 #include "platform/vehicle/follow_camera.h"
+#include "support/game_registry.h"
 #include "vehicle_fixture.h"
 
 namespace vehicletest {
@@ -63,7 +64,7 @@ class LoaderTest : public MachinesTest {
   void Make(int level) {
     game::Mainmanu::levelno = level;
     world = std::make_unique<engine::World>();
-    world->SetRegistry(engine::reflect::Registry::Global());
+    world->SetRegistry(test_support::GameRegistry());
     world->SetPhysics(engine::physics::CreatePhysicsBackend());
     Build([&](engine::World& w) {
       gm = Object(w, "GameManager")->AddComponent<game::Gamemanager>();

@@ -14,6 +14,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/bullet_physics.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "support/game_registry.h"
 
 namespace vehicletest {
 
@@ -28,9 +29,8 @@ class WorldTest : public ::testing::Test {
     sinks_ = engine::Log::SetSink([this](engine::LogKind kind, std::string_view line) {
       (kind == engine::LogKind::Error ? errors : lines).emplace_back(line);
     });
-    game::RegisterAll(engine::reflect::Registry::Global());
     world = std::make_unique<engine::World>();
-    world->SetRegistry(engine::reflect::Registry::Global());
+    world->SetRegistry(test_support::GameRegistry());
     world->SetPhysics(engine::physics::CreatePhysicsBackend());
   }
   void TearDown() override {
