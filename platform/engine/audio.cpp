@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "reflect.h"
 #include "time.h"
 
 namespace engine {
@@ -64,6 +65,21 @@ void AudioSource::Update() {
     else
       Stop();
   }
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+void RegisterAudioSource(reflect::Registry& r) {
+  r.Component<AudioSource>("AudioSource")
+      .Field("clip", &AudioSource::clip)
+      .Field("loop", &AudioSource::loop)
+      .Field("volume", &AudioSource::volume)
+      .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Field("mute", &AudioSource::mute)
+      .Method("Play", &AudioSource::Play)
+      .Method("Pause", &AudioSource::Pause)
+      .Method("UnPause", &AudioSource::UnPause)
+      .Method("Stop", &AudioSource::Stop);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "component.h"
+#include "reflect_types.h"
 
 namespace engine {
 
@@ -17,6 +18,12 @@ struct AudioClip {
   static std::shared_ptr<const AudioClip> Named(std::string_view name, float length = 0.0f);
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
+
+// A clip field reads and writes the clip's name.
+template <>
+struct reflect::Describe<ClipRef> {
+  static const Type* Get() { return ClipType(); }
+};
 
 class AudioSource : public Component {
  public:
@@ -43,5 +50,11 @@ class AudioSource : public Component {
   float position_ = 0.0f;
   long long playCount_ = 0;
 };
+
+namespace reflect {
+class Registry;
+}
+// Registers the component type, its fields and operations under the names scenes use.
+void RegisterAudioSource(reflect::Registry& registry);
 
 }  // namespace engine

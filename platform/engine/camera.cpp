@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "reflect.h"
 #include "renderer.h"
 #include "transform.h"
 #include "world.h"
@@ -32,6 +33,12 @@ std::optional<glm::vec2> Camera::ScreenShare(glm::vec3 point, float aspect) cons
 bool Camera::InView(glm::vec3 point, float aspect) const {
   std::optional<glm::vec2> at = ScreenShare(point, aspect);
   return at && at->x >= 0.0f && at->x <= 1.0f && at->y >= 0.0f && at->y <= 1.0f;
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+void RegisterCamera(reflect::Registry& r) {
+  r.Component<Camera>("Camera").Field("fieldOfView", &Camera::fieldOfView).Field("depth", &Camera::depth);
 }
 
 }  // namespace engine

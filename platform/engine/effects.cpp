@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "reflect.h"
 #include "time.h"
 #include "transform.h"
 
@@ -127,6 +128,31 @@ void ParticleSystem::Particles(std::vector<Particle>& out) const {
     }
     out.push_back(p);
   }
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+void RegisterAnimator(reflect::Registry& r) {
+  r.Component<Animator>("Animator")
+      .Field("controller", &Animator::controller)
+      .Field("speed", &Animator::speed)
+      .Method("SetFloat", &Animator::SetFloat);
+}
+
+void RegisterParticleSystem(reflect::Registry& r) {
+  r.Enum<ParticleStyle>("ParticleStyle", {{"Sparkle", 0}, {"Dust", 1}, {"Fireworks", 2}, {"Confetti", 3}});
+  r.Component<ParticleSystem>("ParticleSystem")
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("duration", &ParticleSystem::duration)
+      .Field("style", &ParticleSystem::style)
+      .Field("color", &ParticleSystem::color)
+      .Field("count", &ParticleSystem::count)
+      .Field("size", &ParticleSystem::size)
+      .Field("radius", &ParticleSystem::radius)
+      .Field("speed", &ParticleSystem::speed)
+      .Field("lifetime", &ParticleSystem::lifetime)
+      .Method("Play", &ParticleSystem::Play)
+      .Method("Stop", &ParticleSystem::Stop);
 }
 
 }  // namespace engine

@@ -68,4 +68,11 @@ class ParticleSystem : public Component {
   long long playCount_ = 0;
 };
 
+namespace reflect {
+class Registry;
+}
+// Each registers its component types, fields and operations under the names scenes use.
+void RegisterAnimator(reflect::Registry& registry);
+void RegisterParticleSystem(reflect::Registry& registry);
+
 }  // namespace engine

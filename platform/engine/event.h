@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "ref.h"
+#include "reflect_types.h"
 
 namespace engine {
-
-namespace reflect {
-class TypeInfo;
-}
 
 struct Binding {
   Ref<GameObject> object;
@@ -52,5 +49,15 @@ class FloatEvent {
 
 // Calls a binding's operation through the registry (an error boundary of its own).
 void InvokeBinding(const Binding& binding, const std::optional<std::string>& dynamicArgument);
+
+// Event fields read and write their bindings.
+template <>
+struct reflect::Describe<Event> {
+  static const Type* Get() { return EventType(); }
+};
+template <>
+struct reflect::Describe<FloatEvent> {
+  static const Type* Get() { return FloatEventType(); }
+};
 
 }  // namespace engine

@@ -115,4 +115,14 @@ class PhysicsBackend {
   virtual void ColliderChanged(Collider& /*collider*/, bool /*enabled*/) {}
 };
 
+namespace reflect {
+class Registry;
+}
+// Each registers its component types, fields and operations under the names scenes use.
+void RegisterRigidbody(reflect::Registry& registry);
+void RegisterCollider(reflect::Registry& registry);
+void RegisterBoxCollider(reflect::Registry& registry);
+void RegisterSphereCollider(reflect::Registry& registry);
+void RegisterCapsuleCollider(reflect::Registry& registry);
+
 }  // namespace engine

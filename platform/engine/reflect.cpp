@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "audio.h"
+#include "event.h"
 #include "game_object.h"
 #include "json_lines.h"
 #include "std_compat.h"

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "event.h"
 #include "reflect_types.h"
 
 namespace engine::reflect {

@@ -20,9 +20,7 @@
 
 #include <glm/glm.hpp>
 
-#include "audio.h"
 #include "component.h"
-#include "event.h"
 #include "flag.h"
 #include "ref.h"
 
@@ -231,18 +229,6 @@ struct Describe<glm::vec4> {
 template <>
 struct Describe<Ref<GameObject>> {
   static const Type* Get() { return ObjectRefType(); }
-};
-template <>
-struct Describe<ClipRef> {
-  static const Type* Get() { return ClipType(); }
-};
-template <>
-struct Describe<engine::Event> {
-  static const Type* Get() { return EventType(); }
-};
-template <>
-struct Describe<engine::FloatEvent> {
-  static const Type* Get() { return FloatEventType(); }
 };
 
 template <class C>

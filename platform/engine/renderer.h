@@ -43,4 +43,11 @@ class Camera : public Component {
   std::optional<glm::vec2> ScreenShare(glm::vec3 point, float aspect) const;
 };
 
+namespace reflect {
+class Registry;
+}
+// Each registers its component types, fields and operations under the names scenes use.
+void RegisterMeshRenderer(reflect::Registry& registry);
+void RegisterCamera(reflect::Registry& registry);
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game_object.h"
+#include "reflect.h"
 
 namespace engine {
 
@@ -40,6 +41,25 @@ void AnimatorPose::LateUpdate() {
   Transform& self = transform();
   self.SetLocalPosition(basePosition_ + shift * value);
   self.SetLocalEulerAngles(baseEuler_ + turn * value);
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+void RegisterStrut(reflect::Registry& r) {
+  r.Component<Strut>("Strut")
+      .Field("target", &Strut::target)
+      .Field("restLength", &Strut::restLength)
+      .Field("length", &Strut::length);
+}
+
+void RegisterAnimatorPose(reflect::Registry& r) {
+  r.Component<AnimatorPose>("AnimatorPose")
+      .Field("animator", &AnimatorPose::animator)
+      .Field("parameter", &AnimatorPose::parameter)
+      .Field("duration", &AnimatorPose::duration)
+      .Field("shift", &AnimatorPose::shift)
+      .Field("turn", &AnimatorPose::turn)
+      .Field("value", &AnimatorPose::value);
 }
 
 }  // namespace engine

@@ -48,4 +48,11 @@ class AnimatorPose : public Component {
   glm::vec3 baseEuler_{0.0f};
 };
 
+namespace reflect {
+class Registry;
+}
+// Each registers its component types, fields and operations under the names scenes use.
+void RegisterStrut(reflect::Registry& registry);
+void RegisterAnimatorPose(reflect::Registry& registry);
+
 }  // namespace engine

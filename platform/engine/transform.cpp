@@ -1,4 +1,5 @@
 #include "transform.h"
+#include "reflect.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/euler_angles.hpp>
@@ -107,6 +108,16 @@ void Transform::Translate(glm::vec3 delta, Space space) {
     SetPosition(position() + rotation() * delta);
   else
     SetPosition(position() + delta);
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+void RegisterTransform(reflect::Registry& r) {
+  r.Component<Transform>("Transform")
+      .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
+      .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
+      .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
+      .Method("SetActive", &Transform::SetObjectActive);
 }
 
 }  // namespace engine

@@ -105,4 +105,10 @@ class Transform : public Component {
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+namespace reflect {
+class Registry;
+}
+// Registers the component type, its fields and operations under the names scenes use.
+void RegisterTransform(reflect::Registry& registry);
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reflect.h"
 #include "world.h"
 
 namespace engine {
@@ -174,6 +175,89 @@ void PointerUp(GameObject& target) {
   if (!target.activeInHierarchy()) return;
   if (auto selectable = target.GetComponent<Selectable>()) selectable->SetPressed(false);
   if (auto trigger = target.GetComponent<EventTrigger>()) trigger->Dispatch(EventTriggerType::PointerUp);
+}
+
+// ---- registration ------------------------------------------------------------------------------
+
+void RegisterRectTransform(reflect::Registry& r) {
+  r.Component<RectTransform>("RectTransform")
+      .Field("anchorMin", &RectTransform::anchorMin)
+      .Field("anchorMax", &RectTransform::anchorMax)
+      .Field("pivot", &RectTransform::pivot)
+      .Field("anchoredPosition", &RectTransform::anchoredPosition)
+      .Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+void RegisterCanvas(reflect::Registry& r) {
+  r.Component<Canvas>("Canvas")
+      .Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+void RegisterImage(reflect::Registry& r) {
+  r.Component<Image>("Image")
+      .Field("color", &Image::color)
+      .Field("sprite", &Image::sprite)
+      .Field("raycastTarget", &Image::raycastTarget);
+}
+
+void RegisterText(reflect::Registry& r) {
+  r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
+                                    {"UpperCenter", 1},
+                                    {"UpperRight", 2},
+                                    {"MiddleLeft", 3},
+                                    {"MiddleCenter", 4},
+                                    {"MiddleRight", 5},
+                                    {"LowerLeft", 6},
+                                    {"LowerCenter", 7},
+                                    {"LowerRight", 8}});
+  r.Component<Text>("Text")
+      .Field("text", &Text::text)
+      .Field("fontSize", &Text::fontSize)
+      .Field("color", &Text::color)
+      .Field("alignment", &Text::alignment)
+      .Field("wrap", &Text::wrap)
+      .Field("truncate", &Text::truncate);
+}
+
+void RegisterSelectable(reflect::Registry& r) {
+  r.Component<Selectable>("Selectable").Field("interactable", &Selectable::interactable);
+}
+
+void RegisterButton(reflect::Registry& r) {
+  r.Component<Button>("Button").Base<Selectable>().Field("onClick", &Button::onClick);
+}
+
+void RegisterSlider(reflect::Registry& r) {
+  // The range first: a scene's value is clamped to the range the scene gives, without raising
+  // the change event while the scene loads.
+  r.Component<Slider>("Slider")
+      .Base<Selectable>()
+      .Field("minValue", &Slider::minValue)
+      .Field("maxValue", &Slider::maxValue)
+      .Field("wholeNumbers", &Slider::wholeNumbers)
+      .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
+      .Field("onValueChanged", &Slider::onValueChanged);
+}
+
+void RegisterInputField(reflect::Registry& r) {
+  // The label first, so that the entry's text shows in it.
+  r.Component<InputField>("InputField")
+      .Base<Selectable>()
+      .Field("textComponent", &InputField::textComponent)
+      .Field("characterLimit", &InputField::characterLimit)
+      .Property("text", &InputField::text, &InputField::SetText)
+      .Field("onValueChanged", &InputField::onValueChanged);
+}
+
+void RegisterEventTrigger(reflect::Registry& r) {
+  r.Enum<EventTriggerType>(
+      "EventTriggerType",
+      {{"PointerClick", 0}, {"PointerDown", 1}, {"PointerUp", 2}, {"PointerEnter", 3}, {"PointerExit", 4}});
+  r.Record<EventTrigger::Entry>("EventTrigger.Entry")
+      .Field("eventID", &EventTrigger::Entry::eventID)
+      .Field("callback", &EventTrigger::Entry::callback);
+  r.Component<EventTrigger>("EventTrigger").Field("triggers", &EventTrigger::triggers);
 }
 
 }  // namespace engine

@@ -146,4 +146,18 @@ void PointerClick(GameObject& target);
 void PointerDown(GameObject& target);
 void PointerUp(GameObject& target);
 
+namespace reflect {
+class Registry;
+}
+// Each registers its component types, fields and operations under the names scenes use.
+void RegisterRectTransform(reflect::Registry& registry);
+void RegisterCanvas(reflect::Registry& registry);
+void RegisterImage(reflect::Registry& registry);
+void RegisterText(reflect::Registry& registry);
+void RegisterSelectable(reflect::Registry& registry);
+void RegisterButton(reflect::Registry& registry);
+void RegisterSlider(reflect::Registry& registry);
+void RegisterInputField(reflect::Registry& registry);
+void RegisterEventTrigger(reflect::Registry& registry);
+
 }  // namespace engine
