@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "event.h"
@@ -17,6 +18,40 @@ namespace engine::reflect {
 
 // The first live component of a registered type (or one derived from it) on an object.
 Ref<engine::Component> FindComponent(const GameObject& object, const TypeInfo& type);
+
+// ---- argument conversion for operations -------------------------------------------------------
+
+int ParseIntArgument(const std::string& text);
+float ParseFloatArgument(const std::string& text);
+bool ParseBoolArgument(const std::string& text);
+
+template <class A>
+std::decay_t<A> ConvertArgument(const std::string& text) {
+  using T = std::decay_t<A>;
+  if constexpr (std::is_same_v<T, bool>)
+    return ParseBoolArgument(text);
+  else if constexpr (std::is_integral_v<T>)
+    return static_cast<T>(ParseIntArgument(text));
+  else if constexpr (std::is_floating_point_v<T>)
+    return static_cast<T>(ParseFloatArgument(text));
+  else if constexpr (std::is_same_v<T, std::string>)
+    return text;
+  else
+    static_assert(sizeof(T) == 0, "operations take int, float, bool or string arguments");
+}
+
+template <class A>
+constexpr Kind KindOfArgument() {
+  using T = std::decay_t<A>;
+  if constexpr (std::is_same_v<T, bool>)
+    return Kind::Bool;
+  else if constexpr (std::is_integral_v<T>)
+    return Kind::Int;
+  else if constexpr (std::is_floating_point_v<T>)
+    return Kind::Float;
+  else
+    return Kind::String;
+}
 
 // ---- paths into fields ---------------------------------------------------------------------------
 
