@@ -5,6 +5,7 @@
 
 #include "ads/AdsController.h"
 #include "game/levels/Gameplay.h"
+#include "game/levels/scripts.h"
 #include "game/levels/staging.h"
 #include "game/shell/AudioSystem1.h"
 #include "game/shell/Mainmanu.h"
@@ -224,25 +225,7 @@ void Gamemanager::RewardFinish() {
 // ---- level start script -----------------------------------------------------------------------
 
 engine::Routine Gamemanager::lvlScene_call() {
-  switch (Mainmanu::levelno) {
-    case 0:
-      co_await Level1Intro();
-      break;
-    case 1:
-      Level2SetUp();
-      break;
-    case 2:
-      Level3SetUp();
-      break;
-    case 3:
-      Level4SetUp();
-      break;
-    case 4:
-      co_await Level5Start();
-      break;
-    default:
-      break;
-  }
+  if (const LevelScript* script = ScriptOf(Mainmanu::levelno)) co_await (this->*script->start)();
 }
 
 // 49 s of cuts around the site before the player gets the car; the skip offer stands meanwhile.
@@ -338,29 +321,32 @@ engine::Routine Gamemanager::Level1Intro() {
 }
 
 // The second to fourth levels are ready in their first frame.
-void Gamemanager::Level2SetUp() {
+engine::Routine Gamemanager::Level2SetUp() {
   gameplaymusic->Play();
   Start_engine->SetActive(true);
   crane->SetActive(true);
   rcccam->SetActive(true);
   SetCamera(11, 4);
+  co_return;
 }
 
-void Gamemanager::Level3SetUp() {
+engine::Routine Gamemanager::Level3SetUp() {
   gameplaymusic->Play();
   BreakingFalling->volume = 0;
   Start_engine->SetActive(true);
   Wheel_Loader->SetActive(true);
   rcccam->SetActive(true);
   SetCamera(11.7f, 3.47f);
+  co_return;
 }
 
 // The fourth level starts at the excavator's controls; the truck and its engine start come when
 // the digging is done.
-void Gamemanager::Level4SetUp() {
+engine::Routine Gamemanager::Level4SetUp() {
   gameplaymusic->Play();
   cranecontrol->SetActive(true);
   playerbtns->SetActive(false);  // the wheel and pedals drive nothing while the excavator digs
+  co_return;
 }
 
 // The quarry from above, then the second truck: the engine start button comes at 11.5 s.
@@ -395,24 +381,9 @@ engine::Routine Gamemanager::Level5Start() {
 // engine sound reaches its level.
 engine::Routine Gamemanager::engine_Call() {
   co_await WaitForSeconds(2);
-  switch (Mainmanu::levelno) {
-    case 0:
-      FirstTask(At(scene_lvl_1, 12), car, 0.3f);
-      break;
-    case 1:
-      FirstTask(At(scene_lvl_2, 0), crane, 0.4f);
-      break;
-    case 2:
-      FirstTask(At(scene_lvl_3, 0), Wheel_Loader, 0.4f);
-      break;
-    case 3:
-      FirstTask(At(scene_lvl_4, 5), Dumper, 0.4f);
-      break;
-    case 4:
-      FirstTask(At(scene_lvl_5, 2), Dumper2, 0.4f);
-      break;
-    default:
-      break;
+  if (const LevelScript* script = ScriptOf(Mainmanu::levelno)) {
+    const LevelScript::FirstTask& task = script->firstTask;
+    FirstTask(At(this->*task.objects, task.marker), this->*task.vehicle, task.engineVolume);
   }
   gameplaymusic->volume = MusicVolume(0.2f);
 }
@@ -427,19 +398,8 @@ void Gamemanager::FirstTask(const engine::Ref<engine::GameObject>& marker,
 
 // The first and third levels have no second stage.
 engine::Routine Gamemanager::Grill_lvl2_Call() {
-  switch (Mainmanu::levelno) {
-    case 1:
-      co_await Level2Lift();
-      break;
-    case 3:
-      co_await Level4Tipping();
-      break;
-    case 4:
-      Level5LastStretch();
-      break;
-    default:
-      break;
-  }
+  const LevelScript* script = ScriptOf(Mainmanu::levelno);
+  if (script && script->secondStage) co_await (this->*script->secondStage)();
 }
 
 // The crane lifts the grill into place and the level is complete, 45.3 s after the start.
@@ -506,11 +466,12 @@ engine::Routine Gamemanager::Level4Tipping() {
 }
 
 // C: the fifth level's truck gets its driving buttons back and drives on to the finish arrow.
-void Gamemanager::Level5LastStretch() {
+engine::Routine Gamemanager::Level5LastStretch() {
   playerbtns->SetActive(true);
   At(scene_lvl_5, 4)->SetActive(true);
   SetDrag(Dumper2, 2);
   SetCamera(18, 4.3f);
+  co_return;
 }
 
 // ---- registration -----------------------------------------------------------------------------

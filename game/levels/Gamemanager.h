@@ -8,6 +8,8 @@
 
 namespace game {
 
+struct LevelScript;
+
 class Gamemanager : public engine::Component {
  public:
   static engine::Ref<Gamemanager> instance;
@@ -100,17 +102,18 @@ class Gamemanager : public engine::Component {
   void SetDrags(float drag);
   void SetCamera(float distance, float height);
 
-  // Each level's part of the scripts above; the scripts pick one by the level index.
+  // Each level's parts of the routines above, as the level's script lists them (scripts.h).
+  friend const LevelScript* ScriptOf(int level);
   engine::Routine Level1Intro();
-  void Level2SetUp();
-  void Level3SetUp();
-  void Level4SetUp();
+  engine::Routine Level2SetUp();
+  engine::Routine Level3SetUp();
+  engine::Routine Level4SetUp();
   engine::Routine Level5Start();
   void FirstTask(const engine::Ref<engine::GameObject>& marker, const engine::Ref<engine::GameObject>& vehicle,
                  float engineVolume);
   engine::Routine Level2Lift();
   engine::Routine Level4Tipping();
-  void Level5LastStretch();
+  engine::Routine Level5LastStretch();
 };
 
 void RegisterGamemanager(engine::reflect::Registry& registry);

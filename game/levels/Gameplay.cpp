@@ -3,6 +3,7 @@
 #include "game/levels/Gameplay.h"
 
 #include "game/levels/Gamemanager.h"
+#include "game/levels/scripts.h"
 #include "game/levels/staging.h"
 #include "game/shell/Mainmanu.h"
 
@@ -81,25 +82,7 @@ void Gameplay::FinishGiveReward() {
 // ---- finishing sequence -----------------------------------------------------------------------
 
 engine::Routine Gameplay::finish_call() {
-  switch (Mainmanu::levelno) {
-    case 0:
-      co_await Level1Finish();
-      break;
-    case 1:
-      co_await Level2Finish();
-      break;
-    case 2:
-      co_await Level3Finish();
-      break;
-    case 3:
-      co_await Level4Finish();
-      break;
-    case 4:
-      co_await Level5Finish();
-      break;
-    default:
-      break;
-  }
+  if (const LevelScript* script = ScriptOf(Mainmanu::levelno)) co_await (this->*script->finish)();
 }
 
 // The car parks at the site and the ending plays: the mixer pours the slab, fireworks, victory.

@@ -6,6 +6,8 @@
 
 namespace game {
 
+struct LevelScript;
+
 class Gameplay : public engine::Component {
  public:
   // The component that started last: the vehicle the level manager reaches.
@@ -31,7 +33,8 @@ class Gameplay : public engine::Component {
   void Startfinishlvl3_call() { StartCoroutine("finishlvl3_call", finishlvl3_call()); }
   void Startdumper_call() { StartCoroutine("dumper_call", dumper_call()); }
 
-  // Each level's part of finish_call, picked by the level index.
+  // Each level's part of finish_call, as the level's script lists it (scripts.h).
+  friend const LevelScript* ScriptOf(int level);
   engine::Routine Level1Finish();
   engine::Routine Level2Finish();
   engine::Routine Level3Finish();

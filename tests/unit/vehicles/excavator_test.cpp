@@ -352,10 +352,7 @@ class HandOverTest : public ExcavatorTest {
  protected:
   void MakeLevel() {
     Make(2, [&](engine::World& w) {
-      auto holder = Object(w, "manager");
-      holder->SetActive(false);  // its own start is not under test here
-      gm = holder->AddComponent<game::Gamemanager>();
-      for (int i = 0; i < 17; ++i) gm->scene_lvl_4.push_back(Object(w, "lvl4_" + std::to_string(i)));
+      gm = StandInLevelManager(w);
       gm->scene_lvl_4[7]->AddComponent<engine::Animator>()->SetEnabled(false);
       gm->scene_lvl_4[8]->AddComponent<engine::Animator>()->SetEnabled(false);
       gm->scene_lvl_4[8]->AddComponent<engine::Button>()->interactable = false;

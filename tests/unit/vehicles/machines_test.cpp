@@ -67,11 +67,7 @@ class LoaderTest : public MachinesTest {
     world->SetRegistry(test_support::GameRegistry());
     world->SetPhysics(engine::physics::CreatePhysicsBackend());
     Build([&](engine::World& w) {
-      gm = Object(w, "GameManager")->AddComponent<game::Gamemanager>();
-      gm->SetEnabled(false);  // its own level start is not under test; its routines still run
-      for (int i = 0; i < 11; ++i) gm->scene_lvl_3.push_back(Object(w, "lvl3_" + std::to_string(i)));
-      for (int i = 0; i < 17; ++i) gm->scene_lvl_4.push_back(Object(w, "lvl4_" + std::to_string(i)));
-      for (int i = 0; i < 7; ++i) gm->scene_lvl_5.push_back(Object(w, "lvl5_" + std::to_string(i)));
+      gm = StandInLevelManager(w);
       gm->playerbtns = Object(w, "playerbtns");
       gm->playerbtns->SetActive(false);
       gm->Dumper2 = Object(w, "Dumper2");

@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/levels/Gamemanager.h"
 #include "game/register.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/bullet_physics.h"
@@ -55,6 +57,20 @@ class WorldTest : public ::testing::Test {
     auto object = w.CreateObject(std::move(name), parent.get());
     object->transform().SetPosition(position);
     return object;
+  }
+  // The level manager with stand-ins for the GamePlay scene's staged objects: its third to fifth
+  // levels' lists as long as the scene's, so that every index their stages use exists. The
+  // manager is switched off: its own level start is not under test; routines started on it run.
+  static Ref<game::Gamemanager> StandInLevelManager(engine::World& w) {
+    auto gm = Object(w, "GameManager")->AddComponent<game::Gamemanager>();
+    gm->SetEnabled(false);
+    using List = std::vector<Ref<GameObject>> game::Gamemanager::*;
+    const std::tuple<List, const char*, int> lists[] = {{&game::Gamemanager::scene_lvl_3, "lvl3_", 11},
+                                                        {&game::Gamemanager::scene_lvl_4, "lvl4_", 17},
+                                                        {&game::Gamemanager::scene_lvl_5, "lvl5_", 7}};
+    for (auto [list, prefix, length] : lists)
+      for (int i = 0; i < length; ++i) (gm.get()->*list).push_back(Object(w, prefix + std::to_string(i)));
+    return gm;
   }
   // A flat static floor whose top is at y = 0.
   static Ref<GameObject> Ground(engine::World& w, float size = 400.0f) {
