@@ -542,8 +542,7 @@ TEST_F(SceneFilesTest, MissingAndBadFilesAreNamed) {
   };
   for (const auto& kind : kinds) {
     try {
-      LoadBuildList(reflect::Registry::Global(),
-                    Write("build.json", fmt::format("{{\"scenes\": [\"{}\"]}}", kind.scene)));
+      LoadBuildList(Types(), Write("build.json", fmt::format("{{\"scenes\": [\"{}\"]}}", kind.scene)));
       ADD_FAILURE() << kind.scene;
     } catch (const SceneError& e) {
       EXPECT_NE(e.problem().find(std::string("the scene file ") + folder.string() + "/" + kind.problem),
