@@ -14,6 +14,7 @@ constexpr float kWheelTurn = 120.0f;  // degrees of pointer turn for a full lock
 // The nearest to the hub, as a share of the wheel's radius, that a pointer's angle is followed.
 constexpr float kWheelLever = 0.6f;
 constexpr double kEntrance = 0.2;     // seconds a panel takes to come up
+constexpr double kFade = 0.35;        // seconds a fade panel over the whole screen takes to come and go
 constexpr float kRise = 40.0f;        // pixels a panel rises by as it comes up (at 1080 high)
 constexpr float kPressInset = 0.04f;  // share of its size a pressed button sinks by on each side
 
@@ -134,8 +135,18 @@ void CanvasView::Draw(engine::World& world, int width, int height, long long fra
     glm::vec4 full(0.0f, 0.0f, size.x, size.y);
     for (auto& child : root.object->children()) Visit(*child, full, world);
   }
-  // What was not drawn this frame comes up afresh when it is shown again.
-  std::erase_if(seen_, [&](const auto& entry) { return entry.second.frame != frame_; });
+  // What was not drawn this frame comes up afresh when it is shown again; a fade panel taken
+  // down fades out, so a cut under it never shows as a jump to and from full black.
+  std::erase_if(seen_, [&](const auto& entry) {
+    if (entry.second.frame == frame_) return false;
+    if (entry.second.fade && entry.second.object) fadingOut_.emplace_back(entry.second.color, now_);
+    return true;
+  });
+  std::erase_if(fadingOut_, [&](const auto& fade) { return now_ - fade.second >= kFade; });
+  for (const auto& [color, since] : fadingOut_) {
+    float left = 1.0f - Ease(static_cast<float>((now_ - since) / kFade));
+    draw_.Rect(0, 0, static_cast<float>(width), static_cast<float>(height), {glm::vec3(color), color.a * left});
+  }
   firstFrame_ = false;
 }
 
@@ -155,15 +166,22 @@ void CanvasView::Visit(engine::GameObject& object, glm::vec4 parent, const engin
   drawn_.push_back({&object, rect});
   // Taps and the window's tests see the object where it is; only its drawing comes up.
   auto [at, fresh] = seen_.try_emplace(&object);
-  if (fresh) at->second.since = firstFrame_ ? now_ - kEntrance : now_;
+  if (fresh) at->second.since = firstFrame_ ? now_ - kFade : now_;  // the first frame shows as it stands
   at->second.frame = frame_;
   float outerOpacity = opacity_, outerRise = rise_;
   if (auto image = object.GetComponent<engine::Image>();
       image && image->enabled() && rect.w * rect.h >= 0.2f * static_cast<float>(width_) * static_cast<float>(height_)) {
-    float t = Ease(Entrance(at->second.since));
-    opacity_ *= t;
     bool fullScreen = rect.x <= 1 && rect.y <= 1 && rect.w >= static_cast<float>(width_) - 1 &&
                       rect.h >= static_cast<float>(height_) - 1;
+    // A bare black image over the whole screen is a fade: it comes and goes over kFade.
+    glm::vec4 c = image->color;
+    bool fade = fullScreen && object.children().empty() && c.a > 0.9f && std::max({c.r, c.g, c.b}) < 0.05f;
+    at->second.fade = fade;
+    at->second.color = c;
+    at->second.object = engine::Ref<engine::GameObject>(&object);
+    float t = fade ? Ease(static_cast<float>(std::clamp((now_ - at->second.since) / kFade, 0.0, 1.0)))
+                   : Ease(Entrance(at->second.since));
+    opacity_ *= t;
     if (!fullScreen) rise_ += (1.0f - t) * kRise * static_cast<float>(height_) / 1080.0f;
   }
   PixelRect shown = rect;

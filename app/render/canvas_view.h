@@ -119,8 +119,13 @@ class CanvasView {
     long long frame = 0;  // last frame it was drawn
     std::string text;     // a countdown ring's number, and when it last changed
     double textSince = 0;
+    bool fade = false;  // a fade panel (a bare black image over the whole screen), in this colour
+    glm::vec4 color{0.0f};
+    engine::Ref<engine::GameObject> object;  // gone with its scene: a scene change does not fade
   };
   std::unordered_map<const engine::GameObject*, Seen> seen_;
+  // Fade panels taken down, still fading out: their colour and when they went.
+  std::vector<std::pair<glm::vec4, double>> fadingOut_;
   bool firstFrame_ = true;
   float scale_ = 1.0f;
   int width_ = 0, height_ = 0;
