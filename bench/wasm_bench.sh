@@ -27,27 +27,31 @@ printf 'frames 1\n' >"$data/one.scn"
 # program (native|node), scenario, frame rate. On a loaded machine the CPU time is the steadier.
 timed() {
   rm -rf "$data/run"
-  local TIMEFORMAT='%R %U %S'
-  local times
+  local TIMEFORMAT='%R %U %S' status=0
   if [[ $1 == node ]]; then
-    times=$( { time (cd tests/scenarios/vehicles && node --no-experimental-fetch "$OLDPWD/$js" --scenario "$2" \
-      --fps "$3" --data-dir "$data/run" >"$data/out.txt"); } 2>&1)
+    { time (cd tests/scenarios/vehicles && node --no-experimental-fetch "$OLDPWD/$js" --scenario "$2" \
+      --fps "$3" --data-dir "$data/run" >"$data/out.txt"); } 2>"$data/time.txt" || status=$?
   else
-    times=$( { time (cd tests/scenarios/vehicles && "$OLDPWD/$native" --scenario "$2" --fps "$3" \
-      --data-dir "$data/run" >"$data/out.txt"); } 2>&1)
+    { time (cd tests/scenarios/vehicles && "$OLDPWD/$native" --scenario "$2" --fps "$3" \
+      --data-dir "$data/run" >"$data/out.txt"); } 2>"$data/time.txt" || status=$?
   fi
-  echo "$times" | tail -1 | awk '{ printf "%.3f %.3f", $1, $2 + $3 }'
+  if ((status != 0)); then
+    echo "wasm_bench: $1 on $(basename "$2") exited with $status:" >&2
+    head -5 "$data/time.txt" >&2
+    exit 1
+  fi
+  tail -1 "$data/time.txt" | awk '{ printf "%.3f %.3f", $1, $2 + $3 }'
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 wall_ratios=() cpu_ratios=() native_cpu=() wasm_cpu=()
 for ((i = 1; i <= runs; i++)); do
-  read -r n nc <<<"$(timed native "$scenario" 600)"
-  read -r n1 nc1 <<<"$(timed native "$data/one.scn" 600)"
-  read -r w wc <<<"$(timed node "$scenario" 600)"
+  t=$(timed native "$scenario" 600) && read -r n nc <<<"$t"
+  t=$(timed native "$data/one.scn" 600) && read -r n1 nc1 <<<"$t"
+  t=$(timed node "$scenario" 600) && read -r w wc <<<"$t"
   game=$(tail -1 "$data/out.txt" | cut -d' ' -f1)
-  read -r w1 wc1 <<<"$(timed node "$data/one.scn" 600)"
+  t=$(timed node "$data/one.scn" 600) && read -r w1 wc1 <<<"$t"
   line=$(echo "$n $n1 $w $w1 $nc $nc1 $wc $wc1" | awk '{
     np = $1 - $2; wp = $3 - $4; nc = $5 - $6; wc = $7 - $8
     printf "%.3f %.3f %.3f %.3f %.3f %.3f", np, wp, np / wp, nc, wc, nc / wc }')
