@@ -84,6 +84,10 @@ test('the gas held by one finger while another steers', async () => {
   const turning = Number(await query(page, `value ${wheel}`));
   await sleep(2500);
   await shot('4-driving');
+  // The 3D view's scale, which the page picks from its frame times: at most 2 pixels to a CSS
+  // pixel (2/3 of the screen's at ratio 3), and not below half of that.
+  const scale = Number(await query(page, 'render-scale'));
+  assert.ok(scale >= 0.35 && scale <= 2 / 3 + 0.001, `render scale ${scale}`);
   const end = await vector(`position ${car}`);
   const turned = Number(await query(page, `euler.y ${car}`));
   await touchEnd(watch.cdp, [{ id: 1, ...gas }]);
