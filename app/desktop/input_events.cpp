@@ -130,8 +130,12 @@ void InputEvents::HandleKey(const SDL_KeyboardEvent& event, engine::World& world
     return;
   }
   if (event.repeat) return;
+  SDL_Keycode code = event.keysym.sym;
+  // Over a full-screen ad Escape is the ad's (its close), not the pause beneath it.
+  if (code == SDLK_ESCAPE && ads_.Escape()) return;
+  if ((code == SDLK_RETURN || code == SDLK_SPACE) && !ads_.blocking() && canvas_.PressMainButton()) return;
   // WASD drive as the arrows do; the game itself decides what Escape and the others mean.
-  if (auto key = KeyOf(event.keysym.sym)) world.input().Press(*key);
+  if (auto key = KeyOf(code)) world.input().Press(*key);
 }
 
 void InputEvents::HandleController(const SDL_Event& event, engine::World& world) {
@@ -173,9 +177,10 @@ void InputEvents::HandleController(const SDL_Event& event, engine::World& world)
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (auto key = KeyOfButton(PadButtonOf(event.cbutton.button))) {
-        if (event.type == SDL_CONTROLLERBUTTONDOWN)
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+          if (*key == engine::Key::Escape && ads_.Escape()) return;  // Start over an ad: the ad's
           world.input().Press(*key);
-        else
+        } else
           world.input().Release(*key);
       }
       return;

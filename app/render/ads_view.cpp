@@ -73,8 +73,18 @@ void AdsView::AddButton(PixelRect r, const std::string& label, glm::vec4 color, 
   buttons_.push_back({r, std::move(action)});
 }
 
+bool AdsView::Escape() {
+  if (!blocking()) return false;
+  if (auto close = close_) {
+    close_ = nullptr;
+    close();
+  }
+  return true;
+}
+
 void AdsView::Draw(int width, int height, long long frame) {
   buttons_.clear();
+  close_ = nullptr;
   std::erase_if(ads_, [](const OpenAd& open) { return !open.ad || open.ad->destroyed(); });
   DrawBanners(width, height, frame);
   if (!ads_.empty()) DrawAd(ads_.back(), width, height, frame);
@@ -161,11 +171,12 @@ void AdsView::DrawAd(const OpenAd& open, int width, int height, long long frame)
                frame);
   auto close = open.close;
   auto ad = open.ad;
+  close_ = [this, close, ad, rewarded] {
+    std::erase_if(ads_, [&](const OpenAd& o) { return o.ad == ad; });
+    close(rewarded);
+  };
   AddButton({W * 0.5f - 200 * u, H * 0.5f + 150 * u, 400 * u, 100 * u}, rewarded ? "Collect and close" : "Close",
-            {0.85f, 0.3f, 0.2f, 1}, 40 * u, frame, [this, close, ad, rewarded] {
-              std::erase_if(ads_, [&](const OpenAd& o) { return o.ad == ad; });
-              close(rewarded);
-            });
+            {0.85f, 0.3f, 0.2f, 1}, 40 * u, frame, close_);
 }
 
 void AdsView::DrawForm(const OpenForm& form, int width, int height, long long frame) {

@@ -39,6 +39,9 @@ class AdsView final : public ads_sdk::Presenter {
   bool blocking() const { return !ads_.empty() || !forms_.empty(); }
   // The corner's counts of what the network reported: a developer's reading, off in a player's game.
   void ShowCounts(bool on) { showCounts_ = on; }
+  // The Escape key while an overlay is up: it goes to the ad, which closes when its close button
+  // shows, not to the game beneath. False when nothing is up.
+  bool Escape();
 
   // Seconds a rewarded ad runs before its reward is earned and it can be closed.
   static constexpr double kRewardCountdown = 5.0;
@@ -78,6 +81,7 @@ class AdsView final : public ads_sdk::Presenter {
   std::vector<OpenAd> ads_;
   std::vector<OpenForm> forms_;
   std::vector<Button> buttons_;  // of the last frame drawn
+  std::function<void()> close_;  // the close button of the ad on top, when it shows
   std::optional<std::size_t> pressed_;
 };
 

@@ -321,6 +321,21 @@ engine::GameObject* CanvasView::HandlerAt(glm::vec2 p) const {
   return engine::PointerTargetIn(hits_.size(), p, at, leads, handlerTouch);
 }
 
+bool CanvasView::PressMainButton() {
+  constexpr int kKeyboard = -2;  // a pointer of its own, apart from the mouse and the fingers
+  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+    engine::GameObject* object = it->object.get();
+    if (!object || !it->handler || object->tag() != "MainButton") continue;
+    auto button = object->GetComponent<engine::Button>();
+    glm::vec2 centre = it->rect.center();
+    if (!button || !button->interactable || HandlerAt(centre) != object) continue;
+    PointerDown(centre, kKeyboard);
+    PointerUp(centre, kKeyboard);
+    return true;
+  }
+  return false;
+}
+
 bool CanvasView::PointerDown(glm::vec2 p, int pointer) {
   hover_ = p;
   if (auto old = held_.find(pointer); old != held_.end()) {

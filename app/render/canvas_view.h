@@ -74,6 +74,11 @@ class CanvasView {
   void Backspace();
   void EndEditing() { focused_.reset(); }
 
+  // Space or Enter on a keyboard: taps the screen's main button (an object tagged "MainButton":
+  // START ENGINE, Next, Accept) at its centre, when it shows, can be pressed and a tap there
+  // reaches it. False when there is none to press.
+  bool PressMainButton();
+
   // The rectangle an object was last drawn in (for the window's tests); false when it was not.
   bool LastRect(const engine::GameObject& object, PixelRect* rect) const;
 

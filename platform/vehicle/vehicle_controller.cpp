@@ -24,19 +24,19 @@ void VehicleController::OnDisable() {
   if (auto* sound = engineSound.get()) sound->Stop();
 }
 
+// The keys and a controller drive only while the on-screen driving controls are shown: where a
+// stage hides them (a cut, the excavator's own panel) they drive nothing either.
 void VehicleController::ReadPlayerControls() {
-  float vertical = Input::GetAxis("Vertical");
-  float throttle = std::max(vertical, 0.0f);
-  float brake = std::max(-vertical, 0.0f);
-  float steer = Input::GetAxis("Horizontal");
-  if (auto panel = MobileDriveInput::Active()) {
-    throttle = std::max(throttle, panel->throttle());
-    brake = std::max(brake, panel->brake());
-    if (steer == 0.0f) steer = panel->steer();
+  auto panel = MobileDriveInput::Active();
+  if (!panel) {
+    throttleInput = brakeInput = steerInput = 0.0f;
+    return;
   }
-  throttleInput = throttle;
-  brakeInput = brake;
-  steerInput = steer;
+  float vertical = Input::GetAxis("Vertical");
+  float steer = Input::GetAxis("Horizontal");
+  throttleInput = std::max({vertical, 0.0f, panel->throttle()});
+  brakeInput = std::max({-vertical, 0.0f, panel->brake()});
+  steerInput = steer != 0.0f ? steer : panel->steer();
 }
 
 void VehicleController::FixedUpdate() {

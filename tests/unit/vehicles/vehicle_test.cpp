@@ -111,8 +111,9 @@ TEST_F(VehicleTest, TheBrakeStopsItAndThenReverses) {
   EXPECT_LT(At().z, z);
 }
 
-TEST_F(VehicleTest, TheKeyboardDrives) {
-  Make();
+TEST_F(VehicleTest, TheKeyboardDrivesOnlyWhileTheDrivingControlsAreShown) {
+  Ref<engine::vehicle::MobileDriveInput> wheel;
+  Make([&](engine::World& w) { wheel = Object(w, "wheel")->AddComponent<engine::vehicle::MobileDriveInput>(); });
   world->input().Press(engine::Key::UpArrow);
   world->input().Press(engine::Key::D);
   Seconds(1);
@@ -120,6 +121,11 @@ TEST_F(VehicleTest, TheKeyboardDrives) {
   EXPECT_GT(truck->steerInput, 0.99f);
   EXPECT_GT(At().z, 3.0f);
   EXPECT_GT(At().x, 1.0f);
+  // A stage hides the controls: the keys still held drive nothing.
+  wheel->gameObject().SetActive(false);
+  Seconds(0.1);
+  EXPECT_EQ(truck->throttleInput, 0.0f);
+  EXPECT_EQ(truck->steerInput, 0.0f);
 }
 
 TEST_F(VehicleTest, OnlyThePanelOfTheChosenMobileStyleDrives) {
