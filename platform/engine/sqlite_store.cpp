@@ -270,11 +270,20 @@ class Checkpointer {
     // The new snapshot comes first: the copy then stops at it, and the frames after it, written
     // meanwhile, keep the log from being wholly copied.
     if (!Hold()) return;  // the next checkpoint tries again
+    // The writes the snapshot may hold: all of them up to now. Counting only those before it
+    // would let the next checkpoint find "new" writes that this copy already took, release the
+    // snapshot of a wholly copied log and take one that holds no place, and the writer would
+    // restart the log.
+    std::uint32_t writesHeld;
+    {
+      std::lock_guard lock(writer_);
+      writesHeld = writes_;
+    }
     int logPages = 0;
     int copied = 0;
     int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
     if (rc != SQLITE_OK) return;
-    copiedWrites_ = writesBefore;
+    copiedWrites_ = writesHeld;
     if (logPages > kMaxLogPages) {
       // Writes come too fast for the log ever to stop growing: it is truncated anyway, holding the
       // writer back while what it wrote since the snapshot is copied and the log cut (a few
@@ -295,7 +304,7 @@ class Checkpointer {
   bool holding_ = false;
   std::atomic<bool> noWait_{false};  // set while the writer's lock is held: no waiting then
   std::uint32_t writes_ = 0;         // guarded by writer_
-  std::uint32_t copiedWrites_ = 0;   // writes_ as the last checkpoint found it
+  std::uint32_t copiedWrites_ = 0;   // writes_ once the last copied snapshot was taken
   bool due_ = false;
 #ifndef SITEWORK_STORE_SINGLE_THREADED
   std::mutex mutex_;
