@@ -3,6 +3,7 @@
 // while the vehicle moves and stays while it stands, the countdown's digit is drawn, the
 // scripted shots show their subjects (the excavator above its controls, the fireworks), and the
 // atlas's pictures are where the scenes put them (the four avatars, each level's tile).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -296,6 +297,27 @@ TEST_F(ButtonPlaces, TheExcavatorStandsBetweenItsControlsNotUnderThem) {
     }
   EXPECT_GT(clear, 2000);
   EXPECT_LT(under * 10, clear);
+}
+
+// The first level's end of the road fades to black and back, a tenth of a second between
+// shots: no step carries more than three quarters of the whole change, both ways.
+TEST(WindowShots, TheCutAtTheEndOfTheRoadFadesNotJumps) {
+  auto brightness = [](const desktop::Picture& shot) {
+    double sum = 0;
+    for (int y = 0; y < kHeight; y += 4)
+      for (int x = 0; x < kWidth; x += 4) {
+        glm::ivec3 c = Pixel(shot, x, y);
+        sum += c.r + c.g + c.b;
+      }
+    return sum / (3.0 * 255.0 * (kHeight / 4) * (kWidth / 4));
+  };
+  for (const char* way : {"in", "out"}) {
+    std::vector<double> seen;
+    for (int i = 0; i <= 4; ++i) seen.push_back(brightness(Shot(fmt::format("fade/{}{}.png", way, i))));
+    double swing = std::fabs(seen.back() - seen.front());
+    EXPECT_GT(swing, 0.2) << way << ": the picture goes to black and back";
+    for (int i = 1; i <= 4; ++i) EXPECT_LT(std::fabs(seen[i] - seen[i - 1]), 0.75 * swing) << way << " step " << i;
+  }
 }
 
 // The third level's finish shot before and after its fireworks go up: the sparks are drawn in
