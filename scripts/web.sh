@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game as a web page: installs what the build needs (Debian's Emscripten and the rest, the
-# WebAssembly builds of Bullet, SQLite and FreeType), builds the page into build/web/ and serves
-# it on http://127.0.0.1:8080/ with Python's own web server.
+# WebAssembly builds of Bullet, SQLite and FreeType), builds the page into build/web/ (hashed
+# names, precompressed, icons; web/pack.mjs) and serves it on http://127.0.0.1:8080/ with
+# Debian's caddy, configured by web/Caddyfile.
 #   scripts/web.sh               set up, build, serve
 #   scripts/web.sh --build-only  set up and build, then exit (for tests and CI)
 # PORT=N picks another port.
@@ -21,19 +22,12 @@ export NODE_PATH=/usr/share/nodejs
 cmake --preset wasm >/dev/null
 cmake --build --preset wasm --target sitework-web -j"$(nproc)"
 
-# The page: its HTML, script and style, the program, its data package (scenes and font), the icon.
+# The page: its HTML, loader, style, manifest, service worker and icons, the program and its
+# data package (scenes and font), each named by its content and compressed for the wire.
 out=build/web
-built=build/wasm/app
-rm -rf "$out.tmp"
-mkdir -p "$out.tmp"
-cp web/index.html web/page.css "$out.tmp/"
-cp packaging/sitework.svg "$out.tmp/icon.svg"
-cp "$built/sitework-web.js" "$built/sitework-web.wasm" "$built/sitework-web.data" "$out.tmp/"
-rm -rf "$out"
-mv "$out.tmp" "$out"
-echo "the page is in $out/ ($(du -sh "$out" | cut -f1); compressed for the wire: $(cat "$out"/* | gzip -9 | wc -c) bytes)"
+node web/pack.mjs --from build/wasm/app --icon packaging/sitework.svg --out "$out"
 
 if [ "$serve" = 1 ]; then
   echo "Sitework: http://127.0.0.1:$port/  (Ctrl-C stops the server)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out"
+  SITEWORK_PAGE="$PWD/$out" PORT="$port" exec caddy run --adapter caddyfile --config web/Caddyfile
 fi

@@ -1,4 +1,4 @@
-# Runs one scenario headless (on the screen -DSCREEN=WxH names, when given) in a fresh data
+# Runs one scenario headless (on the screen -DSCREEN=WxH names and with the insets -DINSETS=L,T,R,B, when given) in a fresh data
 # folder and checks its exit status (0 unless the file says "# exit: N") and any "# stdout: TEXT" lines it promises. "# in-order: RECORD" lines
 # name whole records ("log TEXT", or "T log TEXT" with the time) that must appear in that order.
 # KEEP_DATA (set by run_sequence.cmake) plays on the data folder an earlier run left.
@@ -25,6 +25,9 @@ foreach(line IN LISTS header)
 endforeach()
 if(SCREEN)
   list(APPEND extra_args --screen ${SCREEN})
+endif()
+if(INSETS)
+  list(APPEND extra_args --insets ${INSETS})
 endif()
 get_filename_component(scenario_dir ${SCENARIO} DIRECTORY)
 # LAUNCHER runs a program that is not native (Node for the WebAssembly build); empty otherwise.

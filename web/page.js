@@ -39,7 +39,7 @@
   Module.canvas = canvas;
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.warn(text);
-  Module.setStatus = () => {};  // no download progress lines: the page says "Loading"
+  Module.setStatus = () => {};  // no download progress lines: the loader's bar shows the progress
 
   // ---- one game per browser ------------------------------------------------------------------
   // Two tabs of the game share one storage; each keeps its stored settings in memory and writes
@@ -76,7 +76,7 @@
     holdLock()
       .then(mountData)
       .then(() => {
-        say('Loading Sitework…');
+        unsay();  // the other tab's message, when this one waited
         removeRunDependency('sitework-storage');
       });
   });
@@ -87,7 +87,8 @@
   };
 
   Module.siteworkEnded = (code, why) => {
-    storage.copy();
+    // A start-up that failed (why says what) wrote nothing worth keeping.
+    if (!why) storage.copy();
     say(why ? 'Sitework cannot run here: ' + why : 'Sitework has closed. Reload the page to play again.');
     if (why) console.error('sitework: ' + why);
     if (releaseLock) releaseLock();

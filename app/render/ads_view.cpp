@@ -8,6 +8,7 @@
 
 #include "platform/ads_sdk/banner_placement.h"
 #include "platform/engine/device.h"
+#include "platform/engine/world.h"
 
 namespace render {
 namespace {
@@ -95,9 +96,11 @@ void AdsView::Draw(int width, int height, long long frame) {
 
 void AdsView::DrawBanners(int width, int height, long long frame) {
   float dp = static_cast<float>(height) / engine::Screen::kHeightDp;
+  const engine::World* world = engine::World::CurrentOrNull();
+  engine::SafeInsets insets = world ? world->device().insets : engine::SafeInsets{};
   for (const auto& view : ads_sdk::Network::Instance().BannersOnScreen()) {
     const ads_sdk::AdSize& size = view->size();
-    ads_sdk::ScreenRect r = ads_sdk::PlaceBanner(size, view->position(), width, height);
+    ads_sdk::ScreenRect r = ads_sdk::PlaceBanner(size, view->position(), width, height, insets);
     float x = r.x, y = r.y, w = r.w, h = r.h;
     draw_.Rect(x, y, w, h, {0.93f, 0.93f, 0.9f, 1.0f});
     draw_.Frame(x, y, w, h, std::max(1.0f, dp), {0.25f, 0.45f, 0.85f, 1.0f});

@@ -28,6 +28,23 @@ T ParseWhole(std::string_view option, std::string_view text, T min, T max) {
   return value;
 }
 
+// --insets L,T,R,B: four sizes in dp, whole or not, none negative.
+engine::SafeInsets ParseInsets(std::string_view text) {
+  float sides[4] = {};
+  std::string_view rest = text;
+  for (int i = 0; i < 4; ++i) {
+    std::size_t comma = i < 3 ? rest.find(',') : rest.size();
+    std::string_view part = rest.substr(0, comma);
+    auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), sides[i]);
+    if (part.empty() || comma == std::string_view::npos || error != std::errc() || end != part.data() + part.size() ||
+        !(sides[i] >= 0.0f && sides[i] <= 1000.0f))
+      throw UsageError(fmt::format("--insets takes LEFT,TOP,RIGHT,BOTTOM in dp, each from 0 to 1000, got \"{}\"",
+                                   engine::Excerpt(text)));
+    rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
+  }
+  return {sides[0], sides[1], sides[2], sides[3]};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
@@ -94,7 +111,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         throw UsageError(
             fmt::format("--render-scale takes a number from 0.25 to 1, got \"{}\"", engine::Excerpt(text)));
       line.renderScale = scale;
-    } else if (name == "--bench-frames")
+    } else if (name == "--insets")
+      line.insets = ParseInsets(value());
+    else if (name == "--bench-frames")
       line.benchFrames = ParseWhole<int>(name, value(), 1, 10000000);
     else if (name == "--seed")
       line.seed = ParseWhole<std::uint64_t>(name, value(), 0, UINT64_MAX);
@@ -154,6 +173,8 @@ options:
   --render-scale S the 3D view drawn at S (0.25 to 1) of the screen's pixels and scaled up;
                    the game in a window otherwise picks it from its frame times, and a run
                    on the virtual clock draws at 1
+  --insets L,T,R,B the screen's safe-area insets in dp (default 0,0,0,0): edge-anchored
+                   widgets and banners keep inside them
   --bench-frames N with --window: prints the frame-time percentiles of the last N frames
                    and the peak memory on stderr when the run ends
   --ad-test-mode   the game without --scenario: the ads' test mode and the simulated ads'

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/device.h"
+
 namespace runner {
 
 struct CommandLine {
@@ -25,7 +27,8 @@ struct CommandLine {
   // --render-scale S: the 3D view's render scale, fixed (the game as the player plays it picks
   // its own from its frame times; a run on the virtual clock keeps 1).
   std::optional<float> renderScale;
-  int benchFrames = 0;  // --bench-frames N (with --window): frame-time percentiles of the last N frames
+  engine::SafeInsets insets;  // --insets L,T,R,B: the screen's safe-area insets in dp
+  int benchFrames = 0;        // --bench-frames N (with --window): frame-time percentiles of the last N frames
   // --ad-test-mode: the game as a player starts it keeps the ads' test mode and their counter
   // (scenario runs keep the scenes' values either way).
   bool adTestMode = false;

@@ -34,6 +34,19 @@ bool Inside(const PixelBox& r, int width, int height) {
          r.y + r.w <= static_cast<float>(height) + kSlack;
 }
 
+// The screen less its safe-area insets, in pixels.
+PixelBox SafeArea(const engine::SafeInsets& insets, int width, int height) {
+  float dp = static_cast<float>(std::max(height, 1)) / engine::Screen::kHeightDp;
+  float left = insets.left * dp, top = insets.top * dp;
+  return {left, top, static_cast<float>(width) - left - insets.right * dp,
+          static_cast<float>(height) - top - insets.bottom * dp};
+}
+
+bool Within(const PixelBox& r, const PixelBox& area) {
+  return r.x >= area.x - kSlack && r.y >= area.y - kSlack && r.x + r.z <= area.x + area.z + kSlack &&
+         r.y + r.w <= area.y + area.w + kSlack;
+}
+
 bool CoversScreen(const PixelBox& r, int width, int height) {
   return r.x <= kSlack && r.y <= kSlack && r.x + r.z >= static_cast<float>(width) - kSlack &&
          r.y + r.w >= static_cast<float>(height) - kSlack;
@@ -124,6 +137,8 @@ std::vector<std::string> LayoutFaults(const engine::World& world, int width, int
     return covers;
   };
 
+  const engine::SafeInsets& insets = world.device().insets;
+  const PixelBox safe = SafeArea(insets, width, height);
   std::vector<std::string> faults;
   for (std::size_t i = first; i < widgets.size(); ++i) {
     const engine::ScreenWidget& widget = widgets[i];
@@ -188,6 +203,9 @@ std::vector<std::string> LayoutFaults(const engine::World& world, int width, int
                                      fmt::join(names, ", ")));
       if (!Inside(r, width, height))
         faults.push_back(fmt::format("layout: control {} lies outside the screen ({})", Quoted(*object), Box(r)));
+      else if (!insets.none() && !Within(r, safe))
+        faults.push_back(fmt::format("layout: control {} reaches into the screen's insets ({}; the safe area is {})",
+                                     Quoted(*object), Box(r), Box(safe)));
     }
   }
   std::vector<std::string> contrast = TextContrastFaults(widgets, first);
@@ -195,10 +213,10 @@ std::vector<std::string> LayoutFaults(const engine::World& world, int width, int
   return faults;
 }
 
-std::vector<Overlay> BannersOnScreen(int width, int height) {
+std::vector<Overlay> BannersOnScreen(int width, int height, const engine::SafeInsets& insets) {
   std::vector<Overlay> overlays;
   for (const auto& view : ads_sdk::Network::Instance().BannersOnScreen()) {
-    ads_sdk::ScreenRect r = ads_sdk::PlaceBanner(view->size(), view->position(), width, height);
+    ads_sdk::ScreenRect r = ads_sdk::PlaceBanner(view->size(), view->position(), width, height, insets);
     overlays.push_back(
         {fmt::format("ad banner {} ({})", view->unitId(), view->size().ToString()), {r.x, r.y, r.w, r.h}});
   }

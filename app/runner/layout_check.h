@@ -3,15 +3,17 @@
 // A fault is a shown text that does not fit its rectangle, or that something drawn above it
 // overlaps; a shown interactable control that a tap at its centre would not reach, or that
 // is more than a fifth covered by something drawn above it; a shown control or text that
-// lies outside the screen; a shown control whose touch area, as taps across its centre reach it,
-// is under 48 dp on a side; a shown text whose contrast on its background is under 4.5:1
-// (text_contrast.h). Ad banners on screen are drawn above everything. A panel that
-// covers the whole screen is a modal screen: what lies under it is not judged.
+// lies outside the screen, or a control that reaches into the screen's safe-area insets; a
+// shown control whose touch area, as taps across its centre reach it, is under 48 dp on a side;
+// a shown text whose contrast on its background is under 4.5:1 (text_contrast.h). Ad banners
+// on screen are drawn above everything. A panel that covers the whole screen is a modal
+// screen: what lies under it is not judged.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/engine/device.h"
 #include "platform/engine/screen_layout.h"
 
 namespace engine {
@@ -31,6 +33,6 @@ std::vector<std::string> LayoutFaults(const engine::World& world, int width, int
                                       const std::vector<Overlay>& overlays);
 
 // The banners the simulated ad network has on screen, where they sit on this screen.
-std::vector<Overlay> BannersOnScreen(int width, int height);
+std::vector<Overlay> BannersOnScreen(int width, int height, const engine::SafeInsets& insets = {});
 
 }  // namespace runner

@@ -20,6 +20,7 @@ RunOptions RunOptionsFor(const CommandLine& options, std::string dataDir) {
   run.adsFile = options.adsFile.value_or("");
   run.dataDir = std::move(dataDir);
   run.renderScale = options.renderScale.value_or(1.0f);
+  run.insets = options.insets;
   return run;
 }
 namespace {
@@ -65,6 +66,7 @@ Run::Run(engine::World& world, Output& output, const Extensions& extensions, Run
       shared_(std::make_shared<Shared>()) {
   shared_->run = this;
   world_.device().renderScale = options_.renderScale;
+  world_.device().insets = options_.insets;
   world_.AddCreationHook([weak = std::weak_ptr<Shared>(shared_)](engine::Component& component) {
     if (auto shared = weak.lock(); shared && shared->run && !shared->overrides.empty())
       shared->run->ApplyOverrides(component);

@@ -32,6 +32,7 @@ struct RunOptions {
   FrontEnd* frontEnd = nullptr;  // --window; nullptr headless
   std::string adsFile;           // --ads; empty when not given
   std::string dataDir;           // where the game keeps its files; empty for none
+  engine::SafeInsets insets;     // --insets; a front end that knows the screen's own sets them anew
   // The desktop game's real clock; nullptr for the virtual clock of 1/fps a frame.
   engine::Clock* realClock = nullptr;
   // --render-scale, else 1: the device's render scale until a front end draws at another.

@@ -254,7 +254,7 @@ Evaluator LayoutValue(ArgReader& args) {
   return [](Run& run) {
     glm::ivec2 screen = ScreenOf(run.world());
     std::vector<std::string> faults =
-        LayoutFaults(run.world(), screen.x, screen.y, BannersOnScreen(screen.x, screen.y));
+        LayoutFaults(run.world(), screen.x, screen.y, BannersOnScreen(screen.x, screen.y, run.world().device().insets));
     Reading reading = Reading::Int(static_cast<long long>(faults.size()));
     reading.notes = std::move(faults);
     return reading;

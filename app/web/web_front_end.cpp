@@ -18,6 +18,7 @@
 #include "app/render/render_scale.h"
 #include "app/render/screen.h"
 #include "app/web/page_api.h"
+#include "app/web/page_insets.h"
 #include "platform/ads_sdk/app_state.h"
 #include "platform/engine/input.h"
 #include "platform/engine/world.h"
@@ -159,6 +160,7 @@ void WebFrontEnd::Attach(engine::World& world) {
   world.device().screenWidth = width_;
   world.device().screenHeight = height_;
   world.device().cssPixelRatio = pixelsPerCss_.x;
+  world.device().insets = PageSafeInsets(pixelsPerCss_.y, height_);
   world.device().keyboard = page_has_keyboard() != 0;
   // The player's browser opens addresses; a scripted run only records them.
   if (!options_.scripted) world.device().openUrl = [](const std::string& url) { page_open_url(url.c_str()); };
@@ -170,6 +172,7 @@ bool WebFrontEnd::BeginFrame(engine::World& world) {
   world.device().screenWidth = width_;
   world.device().screenHeight = height_;
   world.device().cssPixelRatio = pixelsPerCss_.x;
+  world.device().insets = PageSafeInsets(pixelsPerCss_.y, height_);
   return true;
 }
 

@@ -195,7 +195,7 @@ async function gameCase(browser, server, viewport, fix = fixedScale !== null) {
   try {
     await watch.page.evaluateOnNewDocument(timeFrames);
     if (fix) await watch.page.evaluateOnNewDocument(fixScale, fixedScale);
-    await watch.page.goto(server.url);
+    await watch.page.goto(`${server.url}?bench`);  // no service worker between the page and the network
     await toMenu(watch);
     await toFirstLevel(watch);
     // The gas held by a finger, the steering held right (the arrow key), so that the car drives

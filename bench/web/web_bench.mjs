@@ -58,7 +58,7 @@ async function downloadAndFirstFrame() {
       await watch.page.evaluateOnNewDocument(markFirstFrame);
       const bodies = [];
       if (i === 0) watch.page.on('response', (r) => bodies.push(r.buffer().then((b) => ({ url: r.url(), b }), () => null)));
-      await watch.page.goto(server.url);
+      await watch.page.goto(`${server.url}?bench`);
       await watch.page.waitForFunction(() => globalThis.__firstFrame !== undefined, { timeout: 30000, polling: 20 });
       firsts.push(await watch.page.evaluate(() => globalThis.__firstFrame));
       if (i === 0) {

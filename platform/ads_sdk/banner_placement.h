@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mobile_ads.h"
+#include "platform/engine/device.h"
 
 namespace ads_sdk {
 
@@ -12,7 +13,9 @@ struct ScreenRect {
   float x = 0, y = 0, w = 0, h = 0;
 };
 
-// A size of no width (or a full-width adaptive one) spans the screen; nothing is wider than it.
-ScreenRect PlaceBanner(const AdSize& size, AdPosition position, int screenWidth, int screenHeight);
+// A size of no width (or a full-width adaptive one) spans the screen's safe area; nothing is
+// wider than it. The banner keeps inside the screen's safe-area insets (in dp).
+ScreenRect PlaceBanner(const AdSize& size, AdPosition position, int screenWidth, int screenHeight,
+                       const engine::SafeInsets& insets = {});
 
 }  // namespace ads_sdk

@@ -29,6 +29,12 @@ void Screen::SetSize(int width, int height) {
   device.screenHeight = std::max(height, 1);
 }
 
+SafeInsets Screen::insetsInPixels() {
+  const SafeInsets& dp = World::Current().device().insets;
+  float d = density();
+  return {dp.left * d, dp.top * d, dp.right * d, dp.bottom * d};
+}
+
 void Application::Quit() { World::Current().device().quitRequested = true; }
 
 bool Application::IsSafeUrl(std::string_view url) { return WhyUnsafeUrl(url).empty(); }

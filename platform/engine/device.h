@@ -7,6 +7,15 @@
 
 namespace engine {
 
+// The parts of the screen's edges a notch, rounded corners or the system's bars cover, in dp
+// (the browser's safe-area insets; --insets headless). Edge-anchored widgets and banners keep
+// inside them; what stretches across the screen still reaches the edge.
+struct SafeInsets {
+  float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+  bool none() const { return left <= 0.0f && top <= 0.0f && right <= 0.0f && bottom <= 0.0f; }
+  bool operator==(const SafeInsets&) const = default;
+};
+
 class SystemInfo {
  public:
   static int systemMemorySize();  // total system memory in MB
@@ -33,6 +42,8 @@ class Screen {
   static float PixelsToDp(float pixels);
   // Front ends and the runner's --screen set it; sizes below one pixel count as one.
   static void SetSize(int width, int height);
+  // The safe-area insets in pixels (the device keeps them in dp).
+  static SafeInsets insetsInPixels();
 };
 
 class Application {

@@ -8,30 +8,78 @@
 namespace engine {
 namespace {
 
-// A rectangle within its parent's (canvas units, lower-left origin); none fills the parent.
-glm::vec4 Placed(const RectTransform* rect, glm::vec4 parent) {
-  if (!rect) return parent;
-  glm::vec2 parentOrigin(parent.x, parent.y), parentSize(parent.z, parent.w);
-  glm::vec2 size = rect->sizeDelta + (rect->anchorMax - rect->anchorMin) * parentSize;
-  glm::vec2 anchorCenter = parentOrigin + parentSize * (rect->anchorMin + rect->anchorMax) * 0.5f;
-  glm::vec2 lowerLeft = anchorCenter + rect->anchoredPosition - size * rect->pivot;
-  return {lowerLeft.x, lowerLeft.y, size.x, size.y};
+// The screen's safe area in a canvas's units (lower-left origin): each side's bound, or no
+// bound on a side without an inset, so that nothing changes on a screen without insets (and a
+// rectangle reaching past an edge without one keeps its reach).
+struct SafeBounds {
+  glm::vec2 low{-1e30f};
+  glm::vec2 high{1e30f};
+  bool any = false;
+};
+
+SafeBounds SafeBoundsFor(const SafeInsets& insets, glm::vec2 canvasSize, float density, float scale) {
+  SafeBounds b;
+  b.any = !insets.none();
+  float unitsPerDp = density / scale;
+  if (insets.left > 0) b.low.x = insets.left * unitsPerDp;
+  if (insets.bottom > 0) b.low.y = insets.bottom * unitsPerDp;
+  if (insets.right > 0) b.high.x = canvasSize.x - insets.right * unitsPerDp;
+  if (insets.top > 0) b.high.y = canvasSize.y - insets.top * unitsPerDp;
+  return b;
+}
+
+// A rectangle and the part of it its children are laid in: the rectangle less what the
+// screen's insets cover.
+struct Area {
+  glm::vec4 full;
+  glm::vec4 safe;
+};
+
+Area AreaOf(glm::vec4 r, const SafeBounds& bounds) {
+  if (!bounds.any) return {r, r};
+  glm::vec2 low = glm::max(glm::vec2(r.x, r.y), bounds.low);
+  glm::vec2 high = glm::min(glm::vec2(r.x + r.z, r.y + r.w), bounds.high);
+  high = glm::max(high, low);
+  return {r, {low.x, low.y, high.x - low.x, high.y - low.y}};
+}
+
+// A rectangle within its parent (canvas units, lower-left origin); none fills the parent. On
+// an axis where it is anchored to an edge of its parent (or to a stretch of it short of the
+// whole), it is laid within the parent's safe part; where it stretches across the parent it
+// spans the whole of it (a background reaches under a notch), and where it is anchored to a
+// point inside (the middle) it keeps to that point of the whole parent.
+glm::vec4 Placed(const RectTransform* rect, const Area& parent) {
+  if (!rect) return parent.full;
+  glm::vec2 origin, size;
+  for (int i = 0; i < 2; ++i) {
+    float low = rect->anchorMin[i], high = rect->anchorMax[i];
+    bool across = low == 0.0f && high == 1.0f;
+    bool inside = low == high && low > 0.0f && low < 1.0f;
+    const glm::vec4& basis = across || inside ? parent.full : parent.safe;
+    float basisOrigin = basis[i], basisSize = basis[i + 2];
+    size[i] = rect->sizeDelta[i] + (rect->anchorMax[i] - rect->anchorMin[i]) * basisSize;
+    float anchorCenter = basisOrigin + basisSize * (rect->anchorMin[i] + rect->anchorMax[i]) * 0.5f;
+    origin[i] = anchorCenter + rect->anchoredPosition[i] - size[i] * rect->pivot[i];
+  }
+  return {origin.x, origin.y, size.x, size.y};
 }
 
 struct Walker {
   const World& world;
   int height;
   float scale;
+  SafeBounds bounds;
   std::vector<ScreenWidget>& out;
 
   PixelBox ToPixels(glm::vec4 r) const {
     return {r.x * scale, static_cast<float>(height) - (r.y + r.w) * scale, r.z * scale, r.w * scale};
   }
 
-  void Visit(GameObject& object, glm::vec4 parent) {
+  void Visit(GameObject& object, const Area& parent) {
     if (!object.activeSelf()) return;
     auto rectTransform = object.GetComponent<RectTransform>();
     glm::vec4 canvas = Placed(rectTransform.get(), parent);
+    Area area = AreaOf(canvas, bounds);
     // A stretched graphic inside a slider is its fill: as wide as the value.
     if (auto slider = object.parent() ? object.parent()->GetComponent<Slider>() : Ref<Slider>();
         slider && rectTransform && rectTransform->anchorMin.x == 0.0f && rectTransform->anchorMax.x == 1.0f)
@@ -67,7 +115,7 @@ struct Walker {
       widget.ink = {x, y, w, h};
     }
     out.push_back(widget);
-    for (std::size_t i = 0; i < object.children().size(); ++i) Visit(*object.children()[i], canvas);
+    for (std::size_t i = 0; i < object.children().size(); ++i) Visit(*object.children()[i], area);
   }
 };
 
@@ -91,11 +139,13 @@ std::vector<ScreenWidget> LayOutScreen(const World& world, int width, int height
   });
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
   std::vector<ScreenWidget> widgets;
+  float density = static_cast<float>(std::max(height, 1)) / Screen::kHeightDp;
   for (const Root& root : roots) {
     glm::vec2 size = root.canvas->SizeFor(width, height);
-    Walker walker{world, height, root.canvas->ScaleFor(width, height), widgets};
-    for (std::size_t i = 0; i < root.object->children().size(); ++i)
-      walker.Visit(*root.object->children()[i], glm::vec4(0.0f, 0.0f, size.x, size.y));
+    float scale = root.canvas->ScaleFor(width, height);
+    Walker walker{world, height, scale, SafeBoundsFor(world.device().insets, size, density, scale), widgets};
+    Area screen = AreaOf(glm::vec4(0.0f, 0.0f, size.x, size.y), walker.bounds);
+    for (std::size_t i = 0; i < root.object->children().size(); ++i) walker.Visit(*root.object->children()[i], screen);
   }
   return widgets;
 }
@@ -137,10 +187,12 @@ bool ScreenRectOf(const RectTransform& rect, int width, int height, PixelBox* bo
   std::vector<const GameObject*> path;
   for (const GameObject* up = &rect.gameObject(); up != canvasObject; up = up->parent().get()) path.push_back(up);
   glm::vec2 size = top.SizeFor(width, height);
+  float scale = top.ScaleFor(width, height);
+  float density = static_cast<float>(std::max(height, 1)) / Screen::kHeightDp;
+  SafeBounds bounds = SafeBoundsFor(canvasObject->world().device().insets, size, density, scale);
   glm::vec4 placed(0.0f, 0.0f, size.x, size.y);
   for (auto it = path.rbegin(); it != path.rend(); ++it)
-    placed = Placed((*it)->GetComponent<RectTransform>().get(), placed);
-  float scale = top.ScaleFor(width, height);
+    placed = Placed((*it)->GetComponent<RectTransform>().get(), AreaOf(placed, bounds));
   *box = {placed.x * scale, static_cast<float>(height) - (placed.y + placed.w) * scale, placed.z * scale,
           placed.w * scale};
   return true;

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device.h"
 #include "game_object.h"
 #include "input.h"
 #include "routine.h"
@@ -55,6 +56,7 @@ struct DeviceState {
   // The 3D view's buffer pixels per screen pixel (1 = full), as the front end last drew it: fixed
   // on the virtual clock, chosen by the front end from its frame times on the real clock.
   float renderScale = 1.0f;
+  SafeInsets insets;
   bool quitRequested = false;
   bool keyboard = false;  // the front end has a keyboard (the desktop window)
   std::vector<std::string> openedUrls;
@@ -89,6 +91,7 @@ class World {
   PhysicsBackend* physics() { return physics_.get(); }
   TextMetrics& textMetrics() { return *textMetrics_; }
   DeviceState& device() { return device_; }
+  const DeviceState& device() const { return device_; }
   // The component types the program registered, set by the program before its first scene: what
   // scene files and scenarios name and error lines call components. It outlives the world.
   void SetRegistry(const reflect::Registry& registry) { registry_ = &registry; }

@@ -2,9 +2,11 @@
 // chromium driven by puppeteer-core (it downloads no browser), a phone's viewport, the console
 // watched for errors, taps and drags as CDP touch events, the page's query hook, and screenshots
 // checked for content.
+import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { createReadStream, existsSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -13,17 +15,21 @@ import puppeteer from 'puppeteer-core';
 export const sourceDir = resolve(new URL('../..', import.meta.url).pathname);
 
 // The options every test and benchmark takes: --page-dir DIR (the built page, default
-// build/web), --out DIR (screenshots and logs), --native FILE (the native sitework), and
-// --chromium FILE.
+// build/web), --out DIR (screenshots and logs), --native FILE (the native sitework),
+// --built DIR (the WebAssembly build's sitework-web.js, .wasm and .data, which the page was
+// packed from) and --chromium FILE.
 export function options(argv = process.argv.slice(2)) {
   const o = {
     pageDir: join(sourceDir, 'build/web'),
     out: join(sourceDir, 'build/web-tests'),
     native: join(sourceDir, 'build/release/app/sitework'),
+    built: join(sourceDir, 'build/wasm/app'),
     chromium: process.env.CHROMIUM || '/usr/bin/chromium',
   };
   for (let i = 0; i < argv.length; i += 2) {
-    const key = { '--page-dir': 'pageDir', '--out': 'out', '--native': 'native', '--chromium': 'chromium' }[argv[i]];
+    const key = {
+      '--page-dir': 'pageDir', '--out': 'out', '--native': 'native', '--chromium': 'chromium', '--built': 'built',
+    }[argv[i]];
     if (!key || argv[i + 1] === undefined) throw new Error(`unknown option ${argv[i]}`);
     o[key] = resolve(argv[i + 1]);
   }
@@ -63,6 +69,54 @@ export async function serve(pageDir) {
   server.listen(0, '127.0.0.1');
   await once(server, 'listening');
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+// The page as a host serves it: Debian's caddy with the project's web/Caddyfile (precompressed
+// files, cache headers by path) on a free port of the loopback address, serving `root`.
+// Several test runs share the machine, so the port is one the system has just handed out;
+// should another program take it first, a new one is tried.
+export async function serveStatic(root, { port: wanted = 0 } = {}) {
+  const home = mkdtempSync(join(tmpdir(), 'sitework-caddy-'));  // caddy's own files, per server
+  for (let attempt = 1; ; ++attempt) {
+    const free = createServer();
+    free.listen(wanted, '127.0.0.1');
+    await once(free, 'listening');
+    const port = free.address().port;
+    await new Promise((done) => free.close(done));
+    const caddy = spawn('caddy', ['run', '--adapter', 'caddyfile', '--config', join(sourceDir, 'web/Caddyfile')], {
+      env: { ...process.env, SITEWORK_PAGE: root, PORT: String(port), HOME: home, XDG_CONFIG_HOME: home, XDG_DATA_HOME: home },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let log = '';
+    caddy.stderr.on('data', (chunk) => { log += chunk; });
+    const url = `http://127.0.0.1:${port}/`;
+    const up = await waitForServer(url, caddy);
+    if (up) {
+      return {
+        url,
+        port,
+        close: async () => {
+          caddy.kill();
+          if (caddy.exitCode === null) await once(caddy, 'exit');
+          rmSync(home, { recursive: true, force: true });
+        },
+      };
+    }
+    caddy.kill();
+    if (attempt === 3) throw new Error(`caddy did not serve on ${url}: ${log}`);
+  }
+}
+
+async function waitForServer(url, child) {
+  for (let i = 0; i < 100 && child.exitCode === null; ++i) {
+    try {
+      if ((await fetch(url, { method: 'HEAD' })).status < 500) return true;
+    } catch (e) {
+      // not listening yet
+    }
+    await sleep(50);
+  }
+  return false;
 }
 
 // Headless chromium with WebGL2 on the software renderer. extraArgs: more switches (the frame

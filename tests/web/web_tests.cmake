@@ -6,10 +6,11 @@ find_program(SITEWORK_NODE NAMES node nodejs REQUIRED DOC "Node.js, which runs t
 set(SITEWORK_WEB_PAGE "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "The built page the browser tests open")
 set(SITEWORK_CHROMIUM /usr/bin/chromium CACHE FILEPATH "The browser the page's tests drive (Debian's chromium)")
 
-foreach(name scenarios play storage)
+foreach(name scenarios play storage ship)
   add_test(NAME web/${name}
     COMMAND ${SITEWORK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/${name}.test.mjs
-      --page-dir ${SITEWORK_WEB_PAGE} --native ${SITEWORK_NATIVE} --chromium ${SITEWORK_CHROMIUM}
+      --page-dir ${SITEWORK_WEB_PAGE} --built ${PROJECT_BINARY_DIR}/app --native ${SITEWORK_NATIVE}
+      --chromium ${SITEWORK_CHROMIUM}
       --out ${CMAKE_CURRENT_BINARY_DIR}/web/${name})
   # One browser at a time: the live game runs on the real clock, and two of them would share
   # two cores.

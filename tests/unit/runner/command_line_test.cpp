@@ -56,6 +56,11 @@ TEST(CommandLine, ScreenSizeDefaultsToFullHd) {
   EXPECT_TRUE(wide.screenGiven);
 }
 
+TEST(CommandLine, InsetsAreFourSizesInDp) {
+  EXPECT_TRUE(Parse({"--scenario", "a"}).insets.none());
+  EXPECT_EQ(Parse({"--scenario", "a", "--insets", "34,0,12.5,16"}).insets, (engine::SafeInsets{34, 0, 12.5f, 16}));
+}
+
 TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
   static const std::string longOption = "--" + std::string(100000, 'x');
   struct Case {
@@ -87,6 +92,11 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {{"--render-scale", "half"}, "--render-scale takes a number from 0.25 to 1"},
       {{"--render-scale", "0.5x"}, "--render-scale takes a number from 0.25 to 1"},
       {{"--render-scale", "nan"}, "--render-scale takes a number from 0.25 to 1"},
+      {{"--insets", "34,0,0"}, "--insets takes LEFT,TOP,RIGHT,BOTTOM in dp"},
+      {{"--insets", "34,0,0,16,1"}, "--insets takes LEFT,TOP,RIGHT,BOTTOM"},
+      {{"--insets", "-1,0,0,0"}, "--insets takes LEFT,TOP,RIGHT,BOTTOM"},
+      {{"--insets", "34,,0,16"}, "--insets takes LEFT,TOP,RIGHT,BOTTOM"},
+      {{"--insets", "34,0,0,1e9"}, "--insets takes LEFT,TOP,RIGHT,BOTTOM in dp, each from 0 to 1000"},
   };
   for (const auto& c : cases) {
     try {

@@ -1,0 +1,12 @@
+// The screen's safe-area insets as the page has them (CSS's env(safe-area-inset-*), measured on
+// the page's #safe-area element), for the engine's device state.
+#pragma once
+
+#include "platform/engine/device.h"
+
+namespace web {
+
+// In dp of a screen of this height, for a canvas of this many pixels per CSS pixel.
+engine::SafeInsets PageSafeInsets(float pixelsPerCss, int screenHeight);
+
+}  // namespace web

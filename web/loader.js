@@ -1,0 +1,144 @@
+// The page's loader, the first script to run: it checks that the browser can draw the game
+// (WebGL 2) before anything large is downloaded, then fetches the program (.wasm) and its data
+// package (.data) side by side, counting their bytes into the loading bar, compiles the program
+// as it streams in, starts the game's script once the data is in, says "Starting…" while the
+// game starts, and takes the loading screen away at the game's first frame. Then it registers
+// the service worker that keeps this build for offline visits. See docs/web.md.
+'use strict';
+
+(function () {
+  const build = JSON.parse(document.getElementById('sitework-build').textContent);
+  const params = new URLSearchParams(window.location.search);
+  const loading = document.getElementById('loading');
+  const bar = document.getElementById('loading-bar');
+  const step = document.getElementById('loading-step');
+  // A scenario played in the page is a test driver's headless run; a benchmark measures the
+  // page without a service worker between it and the network.
+  const scenario = params.has('scenario');
+  const offlineCopy = !scenario && !params.has('bench') && 'serviceWorker' in navigator;
+
+  const Module = (window.Module = window.Module || {});
+  Module.locateFile = (path, prefix) => prefix + (build.files[path] || path);
+
+  function stop(text) {
+    loading.classList.add('hidden');
+    document.getElementById('message-text').textContent = text;
+    document.getElementById('message').classList.remove('hidden');
+  }
+
+  function hasWebGL2() {
+    try {
+      const gl = document.createElement('canvas').getContext('webgl2');
+      if (!gl) return false;
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();  // the game makes its own context on the page's canvas
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!scenario && !hasWebGL2()) {
+    stop('Sitework cannot run here: this browser cannot draw the game (WebGL 2 is not available).');
+    return;
+  }
+  if (scenario) loading.classList.add('hidden');
+
+  // ---- the downloads, counted ----------------------------------------------------------------
+  // The bytes as the file has them (the browser has undone the compression), against the
+  // files' sizes from the build.
+  const total = build.sizes.wasm + build.sizes.data;
+  let received = 0;
+  function progress(bytes) {
+    received += bytes;
+    const percent = Math.min(100, Math.floor((100 * received) / total));
+    if (percent === bar.value) return;
+    bar.value = percent;
+    step.textContent = `Loading… ${percent}%`;
+  }
+  function download(name, type) {
+    return fetch(build.files[name]).then((response) => {
+      if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+      if (!response.body) return response;
+      const reader = response.body.getReader();
+      const counted = new ReadableStream({
+        async pull(controller) {
+          const { done, value } = await reader.read();
+          if (done) {
+            controller.close();
+            return;
+          }
+          progress(value.byteLength);
+          controller.enqueue(value);
+        },
+        cancel(reason) {
+          return reader.cancel(reason);
+        },
+      });
+      return new Response(counted, { headers: { 'Content-Type': type } });
+    });
+  }
+  let failed = false;
+  function downloadFailed(error) {
+    if (failed) return;
+    failed = true;
+    console.warn('sitework: ' + error.message);
+    stop('Sitework could not be downloaded. Check the connection and reload the page.');
+  }
+
+  const program = download('sitework-web.wasm', 'application/wasm');
+  program.catch(downloadFailed);
+  // Compiled while it streams in; the game's script asks for it once it runs.
+  Module.instantiateWasm = (imports, ready) => {
+    program
+      .then((response) =>
+        WebAssembly.instantiateStreaming
+          ? WebAssembly.instantiateStreaming(response, imports)
+          : response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports)))
+      .then((made) => ready(made.instance, made.module))
+      .catch(downloadFailed);
+    return {};
+  };
+
+  // The data package's script takes the package as it runs, so the game's script starts once
+  // the package is in (the browser fetches the script meanwhile).
+  const script = build.files['sitework-web.js'];
+  const early = document.createElement('link');
+  early.rel = 'preload';
+  early.as = 'script';
+  early.href = script;
+  document.head.appendChild(early);
+  download('sitework-web.data', 'application/octet-stream')
+    .then((response) => response.arrayBuffer())
+    .then((data) => {
+      let held = data;
+      Module.getPreloadedPackage = () => {
+        const given = held;
+        held = null;
+        return given;
+      };
+      const element = document.createElement('script');
+      element.src = script;
+      element.onerror = () => downloadFailed(new Error(`${script}: not loaded`));
+      document.body.appendChild(element);
+      return program;
+    })
+    .then(() => {
+      bar.value = 100;
+      step.textContent = 'Starting…';
+    })
+    .catch(downloadFailed);
+
+  // ---- the first frame -----------------------------------------------------------------------
+  // main has set the frame loop going; the frame after the next animation frame has drawn.
+  Module.postRun = [].concat(Module.postRun || [], () => {
+    if (scenario) return;
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        loading.classList.add('hidden');
+        // The offline copy is made from what the browser has just downloaded (the hashed files
+        // come from its cache), after the game started, so it costs the first visit no bytes.
+        if (offlineCopy)
+          navigator.serviceWorker.register('sw.js').catch((error) => console.warn('sitework: no offline copy: ' + error));
+      }));
+  });
+})();
