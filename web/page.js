@@ -225,7 +225,7 @@
     } catch (e) {
       // a pointer the browser no longer knows
     }
-    _sw_pointer_down(event.pointerId, x, y);
+    if (_sw_pointer_down(event.pointerId, x, y) && Module.siteworkBuzz) Module.siteworkBuzz();
     followEditing();
     event.preventDefault();
   });

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -35,8 +36,13 @@ engine::SafeInsets ParseInsets(std::string_view text) {
   for (int i = 0; i < 4; ++i) {
     std::size_t comma = i < 3 ? rest.find(',') : rest.size();
     std::string_view part = rest.substr(0, comma);
-    auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), sides[i]);
-    if (part.empty() || comma == std::string_view::npos || error != std::errc() || end != part.data() + part.size() ||
+    // strtof, not from_chars: the WebAssembly build's C++ library has no floating-point from_chars.
+    std::string number(part);
+    char* end = nullptr;
+    sides[i] = number.empty() || std::isspace(static_cast<unsigned char>(number[0]))
+                   ? -1.0f
+                   : std::strtof(number.c_str(), &end);
+    if (comma == std::string_view::npos || end != number.c_str() + number.size() ||
         !(sides[i] >= 0.0f && sides[i] <= 1000.0f))
       throw UsageError(fmt::format("--insets takes LEFT,TOP,RIGHT,BOTTOM in dp, each from 0 to 1000, got \"{}\"",
                                    engine::Excerpt(text)));

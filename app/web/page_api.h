@@ -18,6 +18,9 @@ void sw_hover(double x, double y);
 // A key by its KeyboardEvent.code; 1 when the game uses the key (the page then keeps the
 // browser's own use of it, such as scrolling, out).
 int sw_key(int down, const char* code);
+// The back button pressed (1) and let go (0): Escape to the game, the page keeping its own
+// notion of whether there is a keyboard.
+int sw_back(int down);
 // 1 while an entry field has the focus: the page shows the phone's keyboard.
 int sw_editing();
 // Typed text (UTF-8), a deleted character, the end of typing into the field.
@@ -27,6 +30,9 @@ void sw_end_editing();
 
 // The page hidden (0) or shown again (1): the app goes to the background or comes back.
 void sw_page_visible(int visible);
+
+// 1 while the game wants the screen kept awake (a level or an ad playing).
+int sw_wants_awake();
 
 // Sound starts at the player's first touch (the browsers' autoplay rule): the audio context's
 // rate and channels. sw_audio_mix fills frames * channels interleaved floats at out.

@@ -18,7 +18,7 @@
 #include "app/render/render_scale.h"
 #include "app/render/screen.h"
 #include "app/web/page_api.h"
-#include "app/web/page_insets.h"
+#include "app/web/page_phone.h"
 #include "platform/ads_sdk/app_state.h"
 #include "platform/engine/input.h"
 #include "platform/engine/world.h"
@@ -70,10 +70,13 @@ class WebFrontEnd final : public runner::FrontEnd {
   void PointerCancel(int pointer);
   void Hover(glm::vec2 css);
   bool Key(bool down, std::string_view code);
+  bool BackButton(bool down);
   render::CanvasView& canvas() { return screen_->canvas(); }
   void PageVisible(bool visible);
   void AudioStart(int rate, int channels);
   void AudioMix(float* out, int frames);
+  // A level or an ad playing: the game asks for the screen never to sleep, or an ad is up.
+  bool wantsAwake() const { return wantsAwake_; }
 
  private:
   void FitCanvas();
@@ -95,6 +98,7 @@ class WebFrontEnd final : public runner::FrontEnd {
   std::map<int, bool> adsHold_;  // by pointer: whether the ads took its press
   bool hidden_ = false;
   bool presented_ = false;
+  bool wantsAwake_ = false;
 };
 
 bool WebFrontEnd::Open(std::string* error) {
@@ -189,6 +193,9 @@ void WebFrontEnd::Present(engine::World& world) {
   drewView_ = screen_->Draw(world, width_, height_, scale);
   world.device().renderScale = scale;
   presented_ = true;
+  bool awake = world.device().sleepTimeout == engine::Screen::NeverSleep || screen_->ads().blocking();
+  if (awake != wantsAwake_ && !options_.scripted) PageKeepAwake(awake);
+  wantsAwake_ = awake;
 }
 
 bool WebFrontEnd::ScreenshotPng(const std::string&, std::string* error) {
@@ -252,6 +259,16 @@ bool WebFrontEnd::Key(bool down, std::string_view code) {
   return true;
 }
 
+// The phone's back button is the game's Escape, from a device without a keyboard.
+bool WebFrontEnd::BackButton(bool down) {
+  if (options_.scripted || !world_) return false;
+  if (down)
+    world_->input().Press(engine::Key::Escape);
+  else
+    world_->input().Release(engine::Key::Escape);
+  return true;
+}
+
 void WebFrontEnd::PageVisible(bool visible) {
   if (hidden_ == !visible) return;
   hidden_ = !visible;
@@ -301,6 +318,7 @@ EMSCRIPTEN_KEEPALIVE void sw_hover(double x, double y) {
   if (current) current->Hover({static_cast<float>(x), static_cast<float>(y)});
 }
 EMSCRIPTEN_KEEPALIVE int sw_key(int down, const char* code) { return current && current->Key(down != 0, code) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int sw_back(int down) { return current && current->BackButton(down != 0) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int sw_editing() { return current && current->canvas().editing() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE void sw_text(const char* text) {
   if (current) current->canvas().Type(text);
@@ -314,6 +332,7 @@ EMSCRIPTEN_KEEPALIVE void sw_end_editing() {
 EMSCRIPTEN_KEEPALIVE void sw_page_visible(int visible) {
   if (current) current->PageVisible(visible != 0);
 }
+EMSCRIPTEN_KEEPALIVE int sw_wants_awake() { return current && current->wantsAwake() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE void sw_audio_start(int rate, int channels) {
   if (current) current->AudioStart(rate, channels);
 }

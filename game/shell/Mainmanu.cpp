@@ -20,6 +20,8 @@ using engine::vehicle::VehicleSettings;
 int Mainmanu::levelno = 0;
 
 void Mainmanu::Start() {
+  // The menus let the screen sleep as the phone's setting says; a level keeps it awake.
+  engine::Screen::SetSleepTimeout(engine::Screen::SystemSetting);
   if (AdsController::Instance) {
     AdsController::Instance->HideAllBanners_ALL();
     AdsController::Instance->ShowBannerAd_Admob(0);

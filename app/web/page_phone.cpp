@@ -1,4 +1,4 @@
-#include "app/web/page_insets.h"
+#include "app/web/page_phone.h"
 
 #include <emscripten/emscripten.h>
 
@@ -16,7 +16,13 @@ EM_JS(void, page_safe_insets, (float* out), {
   for (var i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = style ? parseFloat(style[sides[i]]) || 0 : 0;
 });
 
+EM_JS(void, page_keep_awake, (int awake), {
+  if (Module.siteworkKeepAwake) Module.siteworkKeepAwake(awake);
+});
+
 }  // namespace
+
+void PageKeepAwake(bool awake) { page_keep_awake(awake ? 1 : 0); }
 
 engine::SafeInsets PageSafeInsets(float pixelsPerCss, int screenHeight) {
   float css[4] = {};
