@@ -22,15 +22,6 @@ float Ease(float t) { return 1.0f - (1.0f - t) * (1.0f - t); }
 
 glm::vec4 Faded(glm::vec4 color, float opacity) { return {glm::vec3(color), color.a * opacity}; }
 
-glm::vec4 Placed(const engine::RectTransform* rect, glm::vec4 parent) {
-  if (!rect) return parent;  // an object without a rectangle fills its parent's
-  glm::vec2 parentOrigin(parent.x, parent.y), parentSize(parent.z, parent.w);
-  glm::vec2 size = rect->sizeDelta + (rect->anchorMax - rect->anchorMin) * parentSize;
-  glm::vec2 anchorCenter = parentOrigin + parentSize * (rect->anchorMin + rect->anchorMax) * 0.5f;
-  glm::vec2 lowerLeft = anchorCenter + rect->anchoredPosition - size * rect->pivot;
-  return {lowerLeft.x, lowerLeft.y, size.x, size.y};
-}
-
 float Luma(glm::vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 // The looks of a selectable's own graphic: pressed darker, not interactable greyed and faded,
@@ -132,7 +123,10 @@ void CanvasView::Draw(engine::World& world, int width, int height, long long fra
   for (const Root& root : roots) {
     scale_ = root.canvas->ScaleFor(width, height);
     glm::vec2 size = root.canvas->SizeFor(width, height);
-    glm::vec4 full(0.0f, 0.0f, size.x, size.y);
+    // Laid out as the engine's LayOutScreen lays it: clear of the screen's insets.
+    placement_ = engine::CanvasPlacement(world.device().insets, size,
+                                         static_cast<float>(std::max(height, 1)) / engine::Screen::kHeightDp, scale_);
+    engine::LayoutArea full = placement_.Screen();
     for (auto& child : root.object->children()) Visit(*child, full, world);
   }
   // What was not drawn this frame comes up afresh when it is shown again; a fade panel taken
@@ -154,10 +148,10 @@ float CanvasView::Entrance(double since) const {
   return static_cast<float>(std::clamp((now_ - since) / kEntrance, 0.0, 1.0));
 }
 
-void CanvasView::Visit(engine::GameObject& object, glm::vec4 parent, const engine::World& world) {
+void CanvasView::Visit(engine::GameObject& object, const engine::LayoutArea& parent, const engine::World& world) {
   if (!object.activeSelf()) return;
   auto rectTransform = object.GetComponent<engine::RectTransform>();
-  glm::vec4 canvas = Placed(rectTransform.get(), parent);
+  glm::vec4 canvas = placement_.Place(rectTransform.get(), parent);
   // A stretched graphic inside a slider is its fill: as wide as the value.
   if (auto slider = object.parent() ? object.parent()->GetComponent<engine::Slider>() : engine::Ref<engine::Slider>();
       slider && rectTransform && rectTransform->anchorMin.x == 0.0f && rectTransform->anchorMax.x == 1.0f)
@@ -219,7 +213,8 @@ void CanvasView::Visit(engine::GameObject& object, glm::vec4 parent, const engin
     if ((frame_ / 30) % 2 == 0)
       draw_.Rect(caret + 2, rect.y + rect.h * 0.2f, 3, rect.h * 0.6f, {0.1f, 0.1f, 0.1f, 1.0f});
   }
-  for (auto& child : object.children()) Visit(*child, canvas, world);
+  engine::LayoutArea area = placement_.AreaOf(canvas);
+  for (auto& child : object.children()) Visit(*child, area, world);
   if (slider) DrawSlider(*slider, shown);
   opacity_ = outerOpacity, rise_ = outerRise;
 }

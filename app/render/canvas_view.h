@@ -28,6 +28,7 @@
 #include "app/render/draw2d.h"
 #include "app/render/sprite_atlas.h"
 #include "app/render/text.h"
+#include "platform/engine/screen_layout.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 
@@ -89,7 +90,7 @@ class CanvasView {
     bool circle = false;
     bool handler = false;  // the object itself handles taps: its touch area counts too
   };
-  void Visit(engine::GameObject& object, glm::vec4 parent, const engine::World& world);
+  void Visit(engine::GameObject& object, const engine::LayoutArea& parent, const engine::World& world);
   void DrawImage(engine::GameObject& object, const engine::Image& image, PixelRect rect);
   void DrawCountdownRing(engine::GameObject& object, PixelRect rect, glm::vec4 color);
   // How far a panel that came up at `since` is into its entrance, 0 to 1.
@@ -133,6 +134,7 @@ class CanvasView {
   std::vector<std::pair<glm::vec4, double>> fadingOut_;
   bool firstFrame_ = true;
   float scale_ = 1.0f;
+  engine::CanvasPlacement placement_{engine::SafeInsets{}, glm::vec2(1.0f), 1.0f, 1.0f};  // the canvas drawn
   int width_ = 0, height_ = 0;
   long long frame_ = 0;
   glm::vec2 hover_{-1.0f};

@@ -6,49 +6,24 @@
 #include "world.h"
 
 namespace engine {
-namespace {
 
-// The screen's safe area in a canvas's units (lower-left origin): each side's bound, or no
-// bound on a side without an inset, so that nothing changes on a screen without insets (and a
-// rectangle reaching past an edge without one keeps its reach).
-struct SafeBounds {
-  glm::vec2 low{-1e30f};
-  glm::vec2 high{1e30f};
-  bool any = false;
-};
-
-SafeBounds SafeBoundsFor(const SafeInsets& insets, glm::vec2 canvasSize, float density, float scale) {
-  SafeBounds b;
-  b.any = !insets.none();
+CanvasPlacement::CanvasPlacement(const SafeInsets& insets, glm::vec2 canvasSize, float density, float scale)
+    : size_(canvasSize), any_(!insets.none()) {
   float unitsPerDp = density / scale;
-  if (insets.left > 0) b.low.x = insets.left * unitsPerDp;
-  if (insets.bottom > 0) b.low.y = insets.bottom * unitsPerDp;
-  if (insets.right > 0) b.high.x = canvasSize.x - insets.right * unitsPerDp;
-  if (insets.top > 0) b.high.y = canvasSize.y - insets.top * unitsPerDp;
-  return b;
+  if (insets.left > 0) low_.x = insets.left * unitsPerDp;
+  if (insets.bottom > 0) low_.y = insets.bottom * unitsPerDp;
+  if (insets.right > 0) high_.x = canvasSize.x - insets.right * unitsPerDp;
+  if (insets.top > 0) high_.y = canvasSize.y - insets.top * unitsPerDp;
 }
 
-// A rectangle and the part of it its children are laid in: the rectangle less what the
-// screen's insets cover.
-struct Area {
-  glm::vec4 full;
-  glm::vec4 safe;
-};
-
-Area AreaOf(glm::vec4 r, const SafeBounds& bounds) {
-  if (!bounds.any) return {r, r};
-  glm::vec2 low = glm::max(glm::vec2(r.x, r.y), bounds.low);
-  glm::vec2 high = glm::min(glm::vec2(r.x + r.z, r.y + r.w), bounds.high);
-  high = glm::max(high, low);
+LayoutArea CanvasPlacement::AreaOf(glm::vec4 r) const {
+  if (!any_) return {r, r};
+  glm::vec2 low = glm::max(glm::vec2(r.x, r.y), low_);
+  glm::vec2 high = glm::max(glm::min(glm::vec2(r.x + r.z, r.y + r.w), high_), low);
   return {r, {low.x, low.y, high.x - low.x, high.y - low.y}};
 }
 
-// A rectangle within its parent (canvas units, lower-left origin); none fills the parent. On
-// an axis where it is anchored to an edge of its parent (or to a stretch of it short of the
-// whole), it is laid within the parent's safe part; where it stretches across the parent it
-// spans the whole of it (a background reaches under a notch), and where it is anchored to a
-// point inside (the middle) it keeps to that point of the whole parent.
-glm::vec4 Placed(const RectTransform* rect, const Area& parent) {
+glm::vec4 CanvasPlacement::Place(const RectTransform* rect, const LayoutArea& parent) const {
   if (!rect) return parent.full;
   glm::vec2 origin, size;
   for (int i = 0; i < 2; ++i) {
@@ -57,29 +32,30 @@ glm::vec4 Placed(const RectTransform* rect, const Area& parent) {
     bool inside = low == high && low > 0.0f && low < 1.0f;
     const glm::vec4& basis = across || inside ? parent.full : parent.safe;
     float basisOrigin = basis[i], basisSize = basis[i + 2];
-    size[i] = rect->sizeDelta[i] + (rect->anchorMax[i] - rect->anchorMin[i]) * basisSize;
-    float anchorCenter = basisOrigin + basisSize * (rect->anchorMin[i] + rect->anchorMax[i]) * 0.5f;
+    size[i] = rect->sizeDelta[i] + (high - low) * basisSize;
+    float anchorCenter = basisOrigin + basisSize * (low + high) * 0.5f;
     origin[i] = anchorCenter + rect->anchoredPosition[i] - size[i] * rect->pivot[i];
   }
   return {origin.x, origin.y, size.x, size.y};
 }
 
+namespace {
+
 struct Walker {
   const World& world;
   int height;
   float scale;
-  SafeBounds bounds;
+  CanvasPlacement placement;
   std::vector<ScreenWidget>& out;
 
   PixelBox ToPixels(glm::vec4 r) const {
     return {r.x * scale, static_cast<float>(height) - (r.y + r.w) * scale, r.z * scale, r.w * scale};
   }
 
-  void Visit(GameObject& object, const Area& parent) {
+  void Visit(GameObject& object, const LayoutArea& parent) {
     if (!object.activeSelf()) return;
     auto rectTransform = object.GetComponent<RectTransform>();
-    glm::vec4 canvas = Placed(rectTransform.get(), parent);
-    Area area = AreaOf(canvas, bounds);
+    glm::vec4 canvas = placement.Place(rectTransform.get(), parent);
     // A stretched graphic inside a slider is its fill: as wide as the value.
     if (auto slider = object.parent() ? object.parent()->GetComponent<Slider>() : Ref<Slider>();
         slider && rectTransform && rectTransform->anchorMin.x == 0.0f && rectTransform->anchorMax.x == 1.0f)
@@ -115,6 +91,7 @@ struct Walker {
       widget.ink = {x, y, w, h};
     }
     out.push_back(widget);
+    LayoutArea area = placement.AreaOf(canvas);
     for (std::size_t i = 0; i < object.children().size(); ++i) Visit(*object.children()[i], area);
   }
 };
@@ -143,8 +120,8 @@ std::vector<ScreenWidget> LayOutScreen(const World& world, int width, int height
   for (const Root& root : roots) {
     glm::vec2 size = root.canvas->SizeFor(width, height);
     float scale = root.canvas->ScaleFor(width, height);
-    Walker walker{world, height, scale, SafeBoundsFor(world.device().insets, size, density, scale), widgets};
-    Area screen = AreaOf(glm::vec4(0.0f, 0.0f, size.x, size.y), walker.bounds);
+    Walker walker{world, height, scale, CanvasPlacement(world.device().insets, size, density, scale), widgets};
+    LayoutArea screen = walker.placement.Screen();
     for (std::size_t i = 0; i < root.object->children().size(); ++i) walker.Visit(*root.object->children()[i], screen);
   }
   return widgets;
@@ -189,10 +166,10 @@ bool ScreenRectOf(const RectTransform& rect, int width, int height, PixelBox* bo
   glm::vec2 size = top.SizeFor(width, height);
   float scale = top.ScaleFor(width, height);
   float density = static_cast<float>(std::max(height, 1)) / Screen::kHeightDp;
-  SafeBounds bounds = SafeBoundsFor(canvasObject->world().device().insets, size, density, scale);
+  CanvasPlacement placement(canvasObject->world().device().insets, size, density, scale);
   glm::vec4 placed(0.0f, 0.0f, size.x, size.y);
   for (auto it = path.rbegin(); it != path.rend(); ++it)
-    placed = Placed((*it)->GetComponent<RectTransform>().get(), AreaOf(placed, bounds));
+    placed = placement.Place((*it)->GetComponent<RectTransform>().get(), placement.AreaOf(placed));
   *box = {placed.x * scale, static_cast<float>(height) - (placed.y + placed.w) * scale, placed.z * scale,
           placed.w * scale};
   return true;

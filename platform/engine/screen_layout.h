@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "device.h"
 #include "ref.h"
 #include "widgets.h"
 
@@ -35,6 +36,36 @@ struct ScreenWidget {
   PixelBox ink{0.0f};         // the label's lines as laid out in its rectangle
   glm::vec2 textNeeds{0.0f};  // the size the label's lines take, in pixels
   float scale = 1.0f;         // screen pixels per canvas unit
+};
+
+// A rectangle on a canvas (canvas units, lower-left origin) and the part of it its children
+// are laid in: the rectangle less what the screen's safe-area insets cover.
+struct LayoutArea {
+  glm::vec4 full{0.0f};
+  glm::vec4 safe{0.0f};
+};
+
+// How one canvas's rectangles are placed on a screen with safe-area insets: a rectangle
+// anchored to an edge of its parent (or to a stretch of it short of the whole) is laid within
+// the parent's safe part; one stretched across its parent spans the whole of it (a background
+// reaches under a notch); one anchored to a point inside (the middle) keeps to that point of
+// the whole parent. Without insets every rectangle is placed exactly as without this.
+class CanvasPlacement {
+ public:
+  CanvasPlacement(const SafeInsets& insets, glm::vec2 canvasSize, float density, float scale);
+  // The whole canvas, where its top objects are laid.
+  LayoutArea Screen() const { return AreaOf(glm::vec4(0.0f, 0.0f, size_.x, size_.y)); }
+  LayoutArea AreaOf(glm::vec4 rect) const;
+  // A rectangle within its parent; none fills the parent.
+  glm::vec4 Place(const RectTransform* rect, const LayoutArea& parent) const;
+
+ private:
+  glm::vec2 size_;
+  // Each side's bound, or none on a side without an inset (a rectangle reaching past an edge
+  // without one keeps its reach).
+  glm::vec2 low_{-1e30f};
+  glm::vec2 high_{1e30f};
+  bool any_ = false;
 };
 
 // Canvases in their sorting order (ties in hierarchy order), each object before its children.

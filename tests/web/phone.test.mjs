@@ -76,6 +76,13 @@ test('the controls of the first level lie inside the safe area', async () => {
   }
   // The layout check, which knows the insets the page gave the game, finds every control clear.
   assert.equal(await query(page, 'layout'), '0');
+  // The game draws and takes taps where it says its controls are: the pause button, moved clear
+  // of the notch, answers a tap at its reported centre.
+  await tap(watch, 'Canvas/HUD/PauseBtn');
+  await until(page, 'shown @Gamemanager.pausepanel', (v) => v === 'true', 10);
+  await settle(watch);
+  await tap(watch, 'Canvas/pausepanel/Resume');
+  await until(page, 'shown @Gamemanager.pausepanel', (v) => v === 'false', 10);
   assert.deepEqual(watch.errors, []);
 });
 
