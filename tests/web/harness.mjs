@@ -247,6 +247,18 @@ async function adCloseButton(page) {
   return { x: w / 2, y: h / 2 + 200 * unit };
 }
 
+// Closes the full-screen ads that are up, as a player does, with their Close buttons (a
+// rewarded one's shows once its reward is earned: tapped again until it closes). For screens
+// that hold the game's time still (the pause panel), where settle would wait for ever.
+export async function closeAds(watch, within = 30) {
+  const deadline = Date.now() + within * 1000;
+  while ((await query(watch.page, 'sdk open')) !== 'none') {
+    if (Date.now() > deadline) throw new Error(`an ad was still open after ${within} s`);
+    await tapAt(watch, await adCloseButton(watch.page));
+    await sleep(900);
+  }
+}
+
 // Waits, as a player waits, for what a tap set off to settle: the game's time running again
 // (an ad's countdown holds it) and, when a full-screen ad opens, that ad closed with its Close
 // button (a rewarded one's after its reward). Settled once both hold for half a second.

@@ -12,7 +12,8 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
 
 import {
-  launch, openPage, options, query, screenshot, serveStatic, settle, tap, tapAt, toFirstLevel, toMenu, until,
+  closeAds, launch, openPage, options, query, screenshot, serveStatic, settle, tap, tapAt, toFirstLevel, toMenu,
+  until,
 } from './harness.mjs';
 
 const o = options();
@@ -80,9 +81,10 @@ test('the controls of the first level lie inside the safe area', async () => {
   // of the notch, answers a tap at its reported centre.
   await tap(watch, 'Canvas/HUD/PauseBtn');
   await until(page, 'shown @Gamemanager.pausepanel', (v) => v === 'true', 10);
-  await settle(watch);
+  await closeAds(watch);  // the interstitial a pause may bring
   await tap(watch, 'Canvas/pausepanel/Resume');
   await until(page, 'shown @Gamemanager.pausepanel', (v) => v === 'false', 10);
+  await settle(watch);
   assert.deepEqual(watch.errors, []);
 });
 
@@ -110,9 +112,10 @@ test('the back button pauses the level and the page stays', async () => {
     assert.equal(await query(page, 'scene'), 'GamePlay');
     if (round === 0) await shot('2-back-paused');
     // Resume is a tap, which puts the page's history entry back for the next press of back.
-    await settle(watch);  // the interstitial a pause may bring
+    await closeAds(watch);  // the interstitial a pause may bring
     await tap(watch, 'Canvas/pausepanel/Resume');
     await until(page, 'shown @Gamemanager.pausepanel', (v) => v === 'false', 10);
+    await settle(watch);
   }
   assert.deepEqual(watch.errors, []);
 });
