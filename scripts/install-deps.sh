@@ -23,7 +23,7 @@ test_packages=(
   sqlite3 dpkg-dev file desktop-file-utils xvfb xauth python3
   clang libclang-rt-14-dev clang-format clang-tidy
 )
-wasm_packages=(emscripten node-acorn nodejs dpkg-dev tcl gzip librsvg2-bin caddy)
+wasm_packages=(emscripten node-acorn nodejs dpkg-dev tcl gzip librsvg2-bin caddy python3-fonttools)
 web_packages=(chromium)
 # npm comes with some builds of Node; Debian's own Node has it as a package of its own.
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)

@@ -1,7 +1,7 @@
 // What a phone gives the game, in the page served as it ships (web/Caddyfile) at 844x390,
 // ratio 3, touch, on a phone with a notch on the left and a home bar (safe-area insets left 34,
 // bottom 16 through CDP): the first tap takes the page full screen and locks landscape, again
-// after the player left full screen; every control of the first level lies inside the insets;
+// after the player left full screen, and a press the game takes buzzes; every control of the first level lies inside the insets;
 // the back button pauses the level and the page stays; the screen is kept awake in the level,
 // let go while hidden and asked again when shown.
 //   node tests/web/phone.test.mjs [--page-dir DIR] [--out DIR]
@@ -21,9 +21,11 @@ const notch = { left: 34, top: 0, right: 0, bottom: 16 };
 let server, browser, watch;
 
 // Records the page's requests to lock the orientation (headless chromium refuses them, as a
-// desktop browser does; the page must take the refusal quietly).
+// desktop browser does; the page must take the refusal quietly) and to vibrate.
 function recordLocks() {
   globalThis.__locks = [];
+  globalThis.__buzzes = [];
+  navigator.vibrate = (ms) => globalThis.__buzzes.push(ms) > 0;
   const original = screen.orientation.lock.bind(screen.orientation);
   screen.orientation.lock = (how) => {
     globalThis.__locks.push(how);
@@ -56,10 +58,12 @@ test('the first tap goes full screen and locks landscape, and again after leavin
   await page.waitForFunction(() => globalThis.__locks.length === 1, { timeout: 5000 });
   await page.evaluate(() => document.exitFullscreen());
   await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
-  await tapAt(watch, { x: 422, y: 20 });  // the menu's top bar: a tap on nothing that reacts
+  await tapAt(watch, { x: 17, y: 200 });  // under the notch, where no control is: nothing reacts
   await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
   assert.deepEqual(await page.evaluate(() => globalThis.__locks), ['landscape', 'landscape']);
   assert.ok(await fullScreen());
+  // The Accept button's press buzzed; the tap under the notch, which took nothing, did not.
+  assert.deepEqual(await page.evaluate(() => globalThis.__buzzes), [12]);
   assert.deepEqual(watch.errors, []);
 });
 
