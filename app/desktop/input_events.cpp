@@ -1,5 +1,6 @@
 #include "app/desktop/input_events.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -110,8 +111,18 @@ void InputEvents::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, 0);
     // Without a window manager to restore it, the window keeps the screen's size unless told.
     SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
   } else {
     SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    // Without a window manager nobody grows the window, yet the flag alone makes it report the
+    // display's size: the layout would then be cut by the smaller window. Covering the display
+    // first keeps the window's real size and the reported one the same.
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) == 0) {
+      SDL_SetWindowPosition(window_, display.x, display.y);
+      SDL_SetWindowSize(window_, display.w, display.h);
+    }
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 }

@@ -58,6 +58,7 @@ class InputEvents {
   bool minimised_ = false;
   bool adsTookPointer_ = false;
   int windowedW_ = 0, windowedH_ = 0;
+  int windowedX_ = SDL_WINDOWPOS_CENTERED, windowedY_ = SDL_WINDOWPOS_CENTERED;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
   std::map<SDL_JoystickID, ControllerReading> readings_;
 };
