@@ -55,6 +55,7 @@ class DesktopFrontEnd final : public runner::FrontEnd {
   int width_ = kWidth, height_ = kHeight;
   bool presented_ = false;
   std::chrono::steady_clock::time_point lastPresent_;
+  std::chrono::steady_clock::time_point frameStart_;  // when this frame's game work began
   FrameStats stats_{options_.benchFrames};
   // The player's game picks the 3D view's scale from its frames; a scripted run keeps it.
   std::optional<render::DynamicScale> dynamic_;
@@ -152,6 +153,7 @@ void DesktopFrontEnd::Attach(engine::World& world) {
 
 bool DesktopFrontEnd::BeginFrame(engine::World& world) {
   stats_.FrameStarted();
+  frameStart_ = std::chrono::steady_clock::now();
   if (!events_->Poll(world)) return false;
   // The game sees the window as its screen: layout and banners follow a resize at once.
   SDL_GL_GetDrawableSize(window_, &width_, &height_);
@@ -165,7 +167,7 @@ void DesktopFrontEnd::Render(engine::World& world) {
   float scale = dynamic_ ? dynamic_->scale() : fixedScale_;
   bool reduced = dynamic_ && dynamic_->reducedShadows();
   screen_->SetShadowMapSize(render::SceneView::kShadowMapSize / (reduced ? 2 : 1));
-  drewView_ = screen_->Draw(world, width_, height_, scale);
+  drewView_ = screen_->Draw(world, width_, height_, scale, dynamic_ ? dynamic_->top() : 0.0f);
   world.device().renderScale = scale;
 }
 
@@ -177,7 +179,9 @@ void DesktopFrontEnd::Present(engine::World& world) {
     SDL_Delay(20);  // nothing to show; keep the game going without burning the processor
     return;
   }
+  double workMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count();
   Render(world);
+  if (dynamic_) dynamic_->Drew(drewView_, world.activeSceneIndex());
   SDL_GL_SwapWindow(window_);
   presented_ = true;
   if (!options_.scripted) {
@@ -188,7 +192,7 @@ void DesktopFrontEnd::Present(engine::World& world) {
     if (now - lastPresent_ < frame) std::this_thread::sleep_for(frame - (now - lastPresent_));
     auto shown = std::chrono::steady_clock::now();
     if (dynamic_ && drewView_ && lastPresent_.time_since_epoch().count() != 0)
-      dynamic_->FrameShown(std::chrono::duration<double, std::milli>(shown - lastPresent_).count());
+      dynamic_->FrameShown(std::chrono::duration<double, std::milli>(shown - lastPresent_).count(), workMs);
     lastPresent_ = shown;
   }
   stats_.FrameEnded();

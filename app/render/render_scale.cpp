@@ -13,7 +13,7 @@ float TopRenderScale(int width, int height, float pixelsPerCss, double pixelBudg
 }
 
 DynamicScale::DynamicScale(float top, double frameMs)
-    : top_(std::clamp(top, 0.05f, 1.0f)), lateMs_(frameMs * 1.25), scale_(top_) {
+    : top_(std::clamp(top, 0.05f, 1.0f)), frameMs_(frameMs), lateMs_(frameMs * 1.25), scale_(top_) {
   waits_.fill(kFirstWait);
 }
 
@@ -26,19 +26,45 @@ void DynamicScale::SetTop(float top) {
   scale_ = ScaleAt(step_);
 }
 
+void DynamicScale::Settle(int frames) { settle_ = std::max(settle_, frames); }
+
+void DynamicScale::Drew(bool view, int scene) {
+  if (view && (!viewShown_ || scene != scene_)) Settle();
+  viewShown_ = view;
+  scene_ = scene;
+}
+
 void DynamicScale::Move(int step) {
   step_ = step;
   scale_ = ScaleAt(step);
   recent_.clear();
-  onTime_ = 0;
+  lateAt_.clear();
+  judged_ = 0;
+  Settle(kAfterStep);
 }
 
-void DynamicScale::FrameShown(double intervalMs) {
+bool DynamicScale::MayStepUp() const {
+  if (step_ == 0) return false;
+  int wait = waits_[step_ - 1];
+  return judged_ >= wait && static_cast<int>(lateAt_.size()) <= TolerableLate(wait);
+}
+
+void DynamicScale::FrameShown(double intervalMs, double workMs) {
   if (intervalMs > 500.0) return;
+  if (settle_ > 0) {
+    --settle_;
+    return;
+  }
+  if (workMs > frameMs_) return;
   bool late = intervalMs > lateMs_;
   recent_.push_back(late);
   if (static_cast<int>(recent_.size()) > kJudged) recent_.pop_front();
-  onTime_ = late ? 0 : onTime_ + 1;
+  ++judged_;
+  if (late) lateAt_.push_back(judged_);
+  if (step_ > 0) {
+    int wait = waits_[step_ - 1];
+    while (!lateAt_.empty() && lateAt_.front() <= judged_ - wait) lateAt_.pop_front();
+  }
   if (sinceUp_ >= 0 && ++sinceUp_ > kUndoneWithin) sinceUp_ = -1;
 
   if (std::count(recent_.begin(), recent_.end(), true) >= kLateToStep) {
@@ -52,7 +78,7 @@ void DynamicScale::FrameShown(double intervalMs) {
     Move(step_ + 1);
     return;
   }
-  if (step_ > 0 && onTime_ >= waits_[step_ - 1]) {
+  if (MayStepUp()) {
     Move(step_ - 1);
     sinceUp_ = 0;
   }

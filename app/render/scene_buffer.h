@@ -2,7 +2,9 @@
 // a colour texture and a depth buffer, made at the size asked for, and scaled up filtered onto
 // the screen's framebuffer (a triangle over the whole screen sampling it: a software renderer
 // runs that through its fast shading path, where a scaling blit takes a slow general one),
-// under the canvases, which are drawn there at full resolution.
+// under the canvases, which are drawn there at full resolution. It is made at the largest size
+// the view is drawn at and a smaller view takes its corner: a step of the dynamic scale then
+// makes no new textures (a slow frame of its own, and memory given and taken back).
 #pragma once
 
 #include "app/render/gl.h"
@@ -16,8 +18,9 @@ class SceneBuffer {
   SceneBuffer(const SceneBuffer&) = delete;
   SceneBuffer& operator=(const SceneBuffer&) = delete;
 
-  // Makes the buffer this size (kept while the size stays) and binds it for drawing.
-  void Bind(int width, int height);
+  // Binds the buffer for drawing a view of width x height, made (width, height at the least)
+  // room x roomHeight when it is smaller or of another room; the view is its bottom-left corner.
+  void Bind(int width, int height, int roomWidth, int roomHeight);
   // Scales the buffer onto framebuffer 0 of this size, filtered, and leaves that bound.
   void ShowOn(int width, int height);
   // Gives its memory back (nothing when it has none).
@@ -27,12 +30,14 @@ class SceneBuffer {
   int width() const { return width_; }
   int height() const { return height_; }
   // What its colour and depth hold in the graphics memory.
-  long long bytes() const { return static_cast<long long>(width_) * height_ * 8; }
+  long long bytes() const { return static_cast<long long>(roomWidth_) * roomHeight_ * 8; }
 
  private:
   GLuint program_ = 0, vao_ = 0;
+  GLint viewSizeLoc_ = -1, roomSizeLoc_ = -1;
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
-  int width_ = 0, height_ = 0;
+  int width_ = 0, height_ = 0;          // the view drawn last
+  int roomWidth_ = 0, roomHeight_ = 0;  // what the textures were made at
 };
 
 // The 3D view's size in pixels on a screen of this size at this render scale.

@@ -29,16 +29,17 @@ Screen::~Screen() {
   font_.reset();
 }
 
-bool Screen::Draw(engine::World& world, int width, int height, float renderScale) {
+bool Screen::Draw(engine::World& world, int width, int height, float renderScale, float topScale) {
   bool view = ChooseViewPoint(world).has_value();
   if (view && (renderScale < 1.0f || !depthOnScreen_)) {
     int w = ScaledSize(width, renderScale), h = ScaledSize(height, renderScale);
-    buffer_->Bind(w, h);
+    float room = std::max(renderScale, topScale);
+    buffer_->Bind(w, h, ScaledSize(width, room), ScaledSize(height, room));
     scene_->Draw(world, w, h, buffer_->framebuffer());
     buffer_->ShowOn(width, height);
     glViewport(0, 0, width, height);
   } else {
-    if (view) buffer_->Release();  // drawn at full size: its memory is not needed
+    if (view && topScale <= 0.0f) buffer_->Release();  // drawn at full size: its memory is not needed
     scene_->Draw(world, width, height);
   }
   draw_->Begin(width, height);

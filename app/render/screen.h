@@ -34,8 +34,10 @@ class Screen {
   void NextFrame();
   // Draws the world into framebuffer 0, of this size in pixels: the 3D view at `renderScale`
   // (its buffer's pixels per screen pixel, at most 1) scaled up, the canvases and ads over it at
-  // full resolution. True when it drew a 3D view (a scene with a camera).
-  bool Draw(engine::World& world, int width, int height, float renderScale = 1.0f);
+  // full resolution. True when it drew a 3D view (a scene with a camera). topScale: the top of a
+  // dynamic scale (0 for a fixed one): the view's buffer is made for it and kept while the view
+  // is drawn at full size, so that a step makes nothing new.
+  bool Draw(engine::World& world, int width, int height, float renderScale = 1.0f, float topScale = 0.0f);
   // The current framebuffer's colours, rows from the top, three bytes a pixel.
   std::vector<std::uint8_t> ReadPixels(int width, int height) const;
 

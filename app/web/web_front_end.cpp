@@ -95,6 +95,7 @@ class WebFrontEnd final : public runner::FrontEnd {
   float fixedScale_ = options_.renderScale.value_or(1.0f);
   bool drewView_ = false;  // the last frame drew a 3D view: the next interval tells what it cost
   double lastFrameMs_ = -1.0;
+  double frameStartMs_ = 0.0;    // when this frame's game work began
   std::map<int, bool> adsHold_;  // by pointer: whether the ads took its press
   bool hidden_ = false;
   bool presented_ = false;
@@ -172,6 +173,7 @@ void WebFrontEnd::Attach(engine::World& world) {
 
 bool WebFrontEnd::BeginFrame(engine::World& world) {
   world_ = &world;
+  frameStartMs_ = emscripten_get_now();
   FitCanvas();
   world.device().screenWidth = width_;
   world.device().screenHeight = height_;
@@ -184,13 +186,14 @@ void WebFrontEnd::Present(engine::World& world) {
   world_ = &world;
   if (mixer_) mixer_->Apply(mixer_->Prepare(world));
   double now = emscripten_get_now();
-  if (dynamic_ && drewView_ && lastFrameMs_ >= 0) dynamic_->FrameShown(now - lastFrameMs_);
+  if (dynamic_ && drewView_ && lastFrameMs_ >= 0) dynamic_->FrameShown(now - lastFrameMs_, now - frameStartMs_);
   lastFrameMs_ = now;
   screen_->NextFrame();
   float scale = dynamic_ ? dynamic_->scale() : fixedScale_;
   bool reduced = dynamic_ && dynamic_->reducedShadows();
   screen_->SetShadowMapSize(render::SceneView::kShadowMapSize / (reduced ? 2 : 1));
-  drewView_ = screen_->Draw(world, width_, height_, scale);
+  drewView_ = screen_->Draw(world, width_, height_, scale, dynamic_ ? dynamic_->top() : 0.0f);
+  if (dynamic_) dynamic_->Drew(drewView_, world.activeSceneIndex());
   world.device().renderScale = scale;
   presented_ = true;
   bool awake = world.device().sleepTimeout == engine::Screen::NeverSleep || screen_->ads().blocking();

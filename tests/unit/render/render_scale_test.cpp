@@ -1,7 +1,9 @@
 // The 3D view's render scale: its top for a screen, and how the dynamic scale follows frame
 // times (down when frames come late, up after a while on time, not back and forth), the shadow
-// map made smaller only below the lowest scale.
+// map made smaller only below the lowest scale, and which frames it does not judge.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "app/render/render_scale.h"
 
@@ -35,6 +37,15 @@ TEST(RenderScale, TopIsTwoPixelsToACssPixelWithinThePixelBudget) {
   }
 }
 
+// Frames until the scale has moved `steps` steps down, with every frame late.
+int FramesToStepDown(DynamicScale& d, int steps) {
+  int frames = 0;
+  for (float target = d.scale() * std::pow(DynamicScale::kStep, static_cast<float>(steps)) * 1.001f;
+       d.scale() > target && frames < 10000; ++frames)
+    d.FrameShown(kLate);
+  return frames;
+}
+
 TEST(RenderScale, LateFramesStepDownToHalfTheTopAndNoFurther) {
   DynamicScale d(0.8f);
   EXPECT_FLOAT_EQ(d.scale(), 0.8f);
@@ -43,36 +54,84 @@ TEST(RenderScale, LateFramesStepDownToHalfTheTopAndNoFurther) {
   d.FrameShown(kLate);
   EXPECT_FLOAT_EQ(d.scale(), 0.8f * DynamicScale::kStep);
   EXPECT_FALSE(d.reducedShadows());
+  // The frames right after a step were drawn at the old size: they do not step again.
+  Frames(d, DynamicScale::kAfterStep + 1, kLate);
+  EXPECT_FLOAT_EQ(d.scale(), 0.8f * DynamicScale::kStep);
   Frames(d, 500, kLate);
   EXPECT_GE(d.scale(), d.bottom());
   EXPECT_LT(d.scale(), d.bottom() / DynamicScale::kStep);
   // Below the lowest scale the shadow map is made smaller; coming back, it is the first to return.
   EXPECT_TRUE(d.reducedShadows());
   float lowest = d.scale();
-  Frames(d, DynamicScale::kFirstWait, kOnTime);
+  Frames(d, DynamicScale::kAfterStep + DynamicScale::kFirstWait, kOnTime);
   EXPECT_FALSE(d.reducedShadows());
   EXPECT_FLOAT_EQ(d.scale(), lowest);
-  // Gaps of a hidden page or a scene load say nothing about the drawing.
-  DynamicScale gaps(1.0f);
-  Frames(gaps, 50, 900.0);
-  EXPECT_FLOAT_EQ(gaps.scale(), 1.0f);
+}
+
+// What a slow frame says about the scale depends on why it was slow.
+TEST(RenderScale, FramesThatSayNothingAboutTheScaleAreNotJudged) {
+  struct Case {
+    const char* what;
+    int late;         // late frames fed after the event
+    bool settle;      // a scene was loaded first
+    double interval;  // of each
+    double work;      // the game's own work in each
+    bool stepsDown;
+  } cases[] = {
+      {"gaps of a hidden page or a scene load", 50, false, 900.0, 0.0, false},
+      {"a loaded scene's first frames", DynamicScale::kSettleFrames, true, kLate, 0.0, false},
+      {"late frames after the settling", DynamicScale::kSettleFrames + 2, true, kLate, 0.0, true},
+      {"the game's own work over a frame", 50, false, 40.0, 20.0, false},
+      {"game work within a frame, drawing late", 2, false, 40.0, 10.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DynamicScale d(1.0f);
+    if (c.settle) d.Settle();
+    for (int i = 0; i < c.late; ++i) d.FrameShown(c.interval, c.work);
+    EXPECT_EQ(d.scale() < 1.0f, c.stepsDown);
+  }
+}
+
+// A level's first frames come late for reasons of their own; without settling, a burst of them
+// still takes a few frames a step, not one.
+TEST(RenderScale, ABurstOfLateFramesStepsAtMostOnceInAFewFrames) {
+  DynamicScale d(1.0f);
+  EXPECT_GE(FramesToStepDown(d, 3), 3 * DynamicScale::kLateToStep + 2 * DynamicScale::kAfterStep);
 }
 
 TEST(RenderScale, FramesOnTimeStepBackUpAfterAWhile) {
   DynamicScale d(1.0f);
-  Frames(d, 4, kLate);  // two steps down
+  FramesToStepDown(d, 2);
   EXPECT_FLOAT_EQ(d.scale(), DynamicScale::kStep * DynamicScale::kStep);
-  Frames(d, DynamicScale::kFirstWait - 1, kOnTime);
+  Frames(d, DynamicScale::kAfterStep + DynamicScale::kFirstWait - 1, kOnTime);
   EXPECT_FLOAT_EQ(d.scale(), DynamicScale::kStep * DynamicScale::kStep);
   Frames(d, 1, kOnTime);
   EXPECT_FLOAT_EQ(d.scale(), DynamicScale::kStep);
-  Frames(d, DynamicScale::kFirstWait, kOnTime);
+  Frames(d, DynamicScale::kAfterStep + DynamicScale::kFirstWait, kOnTime);
   EXPECT_FLOAT_EQ(d.scale(), 1.0f);
   Frames(d, 1000, kOnTime);
   EXPECT_FLOAT_EQ(d.scale(), 1.0f);  // never above the top
   // Frames a little slower than the display's but not a frame late do not step down.
   Frames(d, 1000, 19.0);
   EXPECT_FLOAT_EQ(d.scale(), 1.0f);
+}
+
+// From the bottom to the top within a few seconds on a machine that keeps time but for a late
+// frame now and then (one in a hundred); two late frames within the wait hold the step.
+TEST(RenderScale, AnOddLateFrameDoesNotHoldTheClimb) {
+  DynamicScale d(1.0f);
+  FramesToStepDown(d, 7);
+  ASSERT_TRUE(d.reducedShadows());
+  int frames = 0;
+  for (; d.scale() < 1.0f && frames < 60 * 60; ++frames) d.FrameShown(frames % 100 == 50 ? kLate : kOnTime);
+  EXPECT_FLOAT_EQ(d.scale(), 1.0f);
+  EXPECT_LE(frames, 8 * (DynamicScale::kFirstWait + DynamicScale::kAfterStep + 5));
+
+  DynamicScale held(1.0f);
+  FramesToStepDown(held, 1);
+  for (int i = 0; i < 10 * DynamicScale::kFirstWait; ++i) held.FrameShown(i % 25 == 0 ? kLate : kOnTime);
+  EXPECT_FLOAT_EQ(held.scale(), DynamicScale::kStep);
 }
 
 // A machine that holds 0.9 but not 1: frames come late shortly after each step up. The tries
@@ -95,7 +154,7 @@ TEST(RenderScale, AStepUpThatDoesNotHoldWaitsLongerEachTime) {
 
 TEST(RenderScale, ANewTopKeepsTheStep) {
   DynamicScale d(1.0f);
-  Frames(d, 2, kLate);
+  FramesToStepDown(d, 1);
   d.SetTop(0.5f);
   EXPECT_FLOAT_EQ(d.scale(), 0.5f * DynamicScale::kStep);
   EXPECT_FLOAT_EQ(d.bottom(), 0.25f);
