@@ -5,12 +5,15 @@
 // how it says that a run cannot start; and it drives the clock, with Play() or frame by frame.
 #pragma once
 
+#include <array>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "app/runner/command_line.h"
 #include "app/runner/extensions.h"
@@ -67,7 +70,7 @@ class Session {
   bool Frame() { return run_->Frame(); }
 
  private:
-  friend std::variant<std::unique_ptr<Session>, int> StartUp(std::span<char*> argv, Program& program);
+  friend class StartUpSteps;
   int Refuse(std::string_view message) {
     program_.Refuse(message);
     return 2;
@@ -86,6 +89,50 @@ class Session {
   runner::Scenario scenario_;
   std::unique_ptr<runner::Run> run_;
   bool live_ = false;
+};
+
+// The start-up as a table of steps. StartUp() runs them back to back; a program that must give
+// its thread back between them (the page: a browser paints and answers the player only between
+// tasks) runs one step at a time. What a step does, and the order, are the same either way.
+class StartUpSteps {
+ public:
+  // argv as main has it; both outlive the steps.
+  StartUpSteps(std::span<char*> argv, Program& program) : argv_(argv), program_(program) {}
+  StartUpSteps(const StartUpSteps&) = delete;
+  StartUpSteps& operator=(const StartUpSteps&) = delete;
+
+  // Runs the next step; false once the start-up is over (Take() tells how it ended).
+  bool Next();
+  // Known after the first step: the player's game on the real clock (no scenario).
+  bool live() const { return session_ && session_->live(); }
+  // The session set up to run, or the exit status of a program that ends here: --help,
+  // --version, a run refused or handed on.
+  std::variant<std::unique_ptr<Session>, int> Take();
+
+ private:
+  using Step = void (StartUpSteps::*)();
+  void ReadCommandLine();
+  void SetUpWorld();
+  void ReadScenarioAndScenes();
+  void OpenStore();
+  void OpenFrontEnd();
+  void SetUpRun();
+  void End(int status) { status_ = status; }
+  void Refuse(std::string_view message) { End(session_->Refuse(message)); }
+
+  static constexpr std::array<Step, 6> kSteps = {&StartUpSteps::ReadCommandLine,       &StartUpSteps::SetUpWorld,
+                                                 &StartUpSteps::ReadScenarioAndScenes, &StartUpSteps::OpenStore,
+                                                 &StartUpSteps::OpenFrontEnd,          &StartUpSteps::SetUpRun};
+  std::span<char*> argv_;
+  Program& program_;
+  std::size_t next_ = 0;
+  std::optional<int> status_;
+  runner::CommandLine options_;
+  std::unique_ptr<Session> session_;
+  std::string scenesDir_, dataDir_;
+  std::future<std::vector<engine::SceneDefinition>> scenesLoading_;
+  std::vector<engine::SceneDefinition> scenes_;
+  std::unique_ptr<engine::Store> store_;
 };
 
 // Reads the command line (argv as main has it) and sets up the session, or gives the exit status

@@ -1,5 +1,7 @@
 // The page's program (sitework-web): the game in the browser, on the real clock, one frame per
-// animation frame of the page. The page (web/page.js) has mounted the data folder and read it
+// animation frame of the page. Its start-up runs a step an animation frame too, so that the
+// browser paints and answers the player between the steps; a scenario still starts and plays
+// back to back, as the native program does. The page (web/page.js) has mounted the data folder and read it
 // back from the browser's storage, and holds the page's Web Lock, before this runs. Its
 // arguments are the runner's options: none for the game as the player plays it; `--scenario
 // FILE` (the page's ?scenario=) plays a scenario as the native program does headless.
@@ -11,6 +13,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "app/runner/command_line.h"
 #include "app/runner/front_end.h"
@@ -30,6 +34,12 @@ EM_JS(void, page_game_ended, (int code, const char* why), {
   if (Module.siteworkEnded) Module.siteworkEnded(code, UTF8ToString(why));
 });
 EM_JS(int, page_holds_lock, (), { return Module.siteworkLockHeld ? 1 : 0; });
+// The game has drawn its first frame: the page takes its loading screen away and passes the
+// player's fingers and keys on from now.
+EM_JS(void, page_first_frame, (), {
+  Module.siteworkRunning = true;
+  if (Module.siteworkFirstFrame) Module.siteworkFirstFrame();
+});
 
 // The page's program: the live game through the page's front end; a scenario plays headless.
 class PageProgram : public app::Program {
@@ -70,38 +80,66 @@ class PageProgram : public app::Program {
 
 // Everything the game is made of, on the heap: it outlives main, which returns to the browser.
 struct Page {
+  explicit Page(std::span<char*> argv) : args(argv.begin(), argv.end()) {
+    for (std::string& arg : args) argvCopy.push_back(arg.data());
+    argvCopy.push_back(nullptr);
+  }
+  // main's arguments, kept: the browser takes main's stack back when it returns.
+  std::vector<std::string> args;
+  std::vector<char*> argvCopy;
   PageProgram program;  // before the session: it outlives it
+  app::StartUpSteps steps{std::span(argvCopy.data(), args.size()), program};
   std::unique_ptr<app::Session> session;
+  bool started = false;
+  long long frames = 0;
 };
 
-void Frame(void* data) {
-  auto* page = static_cast<Page*>(data);
-  app::Session& session = *page->session;
-  if (session.Frame()) return;
-  // The game quit (or failed): nothing more can happen in it.
+// The game is over (it quit, failed or never started): nothing more can happen in it.
+void End(Page* page, int code, bool flush) {
   emscripten_cancel_main_loop();
-  int code = session.run().failed() ? 1 : 0;
-  session.output().Flush();
+  if (flush) page->session->output().Flush();
   page::SetLiveRun(nullptr);  // a query from now on finds no game rather than a deleted one
   delete page;                // closes the store
   web::RequestStorageSync();
-  page_game_ended(code, "");
+  if (flush) page_game_ended(code, "");
+}
+
+// One animation frame: the start-up's next step, the run's start, or one frame of the game.
+void Frame(void* data) {
+  auto* page = static_cast<Page*>(data);
+  if (!page->session) {
+    if (page->steps.Next()) return;
+    auto started = page->steps.Take();
+    if (const int* status = std::get_if<int>(&started)) return End(page, *status, false);  // refused, and said why
+    page->session = std::move(std::get<std::unique_ptr<app::Session>>(started));
+    return;
+  }
+  app::Session& session = *page->session;
+  if (!page->started) {
+    page->started = true;
+    if (session.Start()) return End(page, 2, false);
+    page::SetLiveRun(&session.run());  // window.sitework.query reads it from now on
+    return;
+  }
+  if (!session.Frame()) return End(page, session.run().failed() ? 1 : 0, true);
+  if (++page->frames == 1) page_first_frame();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto page = std::make_unique<Page>();
-  auto started = app::StartUp(std::span(argv, static_cast<std::size_t>(argc)), page->program);
-  if (const int* status = std::get_if<int>(&started)) return *status;
-  page->session = std::move(std::get<std::unique_ptr<app::Session>>(started));
-  app::Session& session = *page->session;
-  // A scenario plays to its end here, as the native program plays it headless.
-  if (!session.live()) return session.Play();
-
-  if (auto status = session.Start()) return *status;
-  page::SetLiveRun(&session.run());  // window.sitework.query reads it from now on
-  // One frame per animation frame of the page; main returns and the page keeps running it.
+  auto page = std::make_unique<Page>(std::span(argv, static_cast<std::size_t>(argc)));
+  // The command line tells a scenario from the player's game.
+  bool more = page->steps.Next();
+  if (!more || !page->steps.live()) {
+    while (more) more = page->steps.Next();
+    auto started = page->steps.Take();
+    if (const int* status = std::get_if<int>(&started)) return *status;
+    // A scenario plays to its end here, as the native program plays it headless.
+    return std::get<std::unique_ptr<app::Session>>(started)->Play();
+  }
+  // One step, then one frame, per animation frame of the page; main returns and the page keeps
+  // running them.
   emscripten_set_main_loop_arg(Frame, page.release(), 0, false);
   return 0;
 }

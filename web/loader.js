@@ -26,20 +26,58 @@
     document.getElementById('message').classList.remove('hidden');
   }
 
+  // WebGL 2 is asked of a worker where the browser can draw in one (an OffscreenCanvas): making
+  // the first context takes a tenth of a second on a slow phone, which the page's thread then
+  // spends painting the loading screen instead. Where the worker cannot tell, the page asks
+  // itself, once the screen is painted.
+  function canDraw(gl) {
+    if (!gl) return false;
+    const lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();  // the game makes its own context on the page's canvas
+    return true;
+  }
   function hasWebGL2() {
     try {
-      const gl = document.createElement('canvas').getContext('webgl2');
-      if (!gl) return false;
-      const lose = gl.getExtension('WEBGL_lose_context');
-      if (lose) lose.loseContext();  // the game makes its own context on the page's canvas
-      return true;
+      return canDraw(document.createElement('canvas').getContext('webgl2'));
     } catch (e) {
       return false;
     }
   }
-  if (!scenario && !hasWebGL2()) {
-    stop('Sitework cannot run here: this browser cannot draw the game (WebGL 2 is not available).');
-    return;
+  function workerSaysWebGL2() {
+    const ask = `${canDraw}
+      let yes = false;
+      try { yes = typeof OffscreenCanvas === 'function' && canDraw(new OffscreenCanvas(1, 1).getContext('webgl2')); }
+      catch (e) {}
+      postMessage(yes);`;
+    return new Promise((answer) => {
+      let worker;
+      try {
+        const url = URL.createObjectURL(new Blob([ask], { type: 'text/javascript' }));
+        worker = new Worker(url);
+        URL.revokeObjectURL(url);
+      } catch (e) {
+        answer(false);
+        return;
+      }
+      const done = (yes) => {
+        worker.terminate();
+        answer(yes);
+      };
+      worker.onmessage = (event) => done(event.data === true);
+      worker.onerror = () => done(false);
+    });
+  }
+  // After the browser has painted what the page shows now (a hidden tab paints nothing, so a
+  // timer stands in for it there).
+  function painted() {
+    return new Promise((go) => {
+      const later = () => setTimeout(go, 0);
+      requestAnimationFrame(later);
+      setTimeout(go, 250);
+    });
+  }
+  function checkWebGL2() {
+    return workerSaysWebGL2().then((yes) => yes || painted().then(hasWebGL2));
   }
   if (scenario) loading.classList.add('hidden');
 
@@ -85,9 +123,8 @@
     stop('Sitework could not be downloaded. Check the connection and reload the page.');
   }
 
-  const program = download('sitework-web.wasm', 'application/wasm');
-  program.catch(downloadFailed);
   // Compiled while it streams in; the game's script asks for it once it runs.
+  let program = null;
   Module.instantiateWasm = (imports, ready) => {
     program
       .then((response) =>
@@ -99,46 +136,61 @@
     return {};
   };
 
-  // The data package's script takes the package as it runs, so the game's script starts once
-  // the package is in (the browser fetches the script meanwhile).
-  const script = build.files['sitework-web.js'];
-  const early = document.createElement('link');
-  early.rel = 'preload';
-  early.as = 'script';
-  early.href = script;
-  document.head.appendChild(early);
-  download('sitework-web.data', 'application/octet-stream')
-    .then((response) => response.arrayBuffer())
-    .then((data) => {
-      let held = data;
-      Module.getPreloadedPackage = () => {
-        const given = held;
-        held = null;
-        return given;
-      };
-      const element = document.createElement('script');
-      element.src = script;
-      element.onerror = () => downloadFailed(new Error(`${script}: not loaded`));
-      document.body.appendChild(element);
-      return program;
-    })
-    .then(() => {
-      bar.value = 100;
-      step.textContent = 'Starting…';
-    })
-    .catch(downloadFailed);
+  function fetchGame() {
+    program = download('sitework-web.wasm', 'application/wasm');
+    program.catch(downloadFailed);
+    // The data package's script takes the package as it runs, so the game's script starts once
+    // the package is in (the browser fetches the script meanwhile).
+    const script = build.files['sitework-web.js'];
+    const early = document.createElement('link');
+    early.rel = 'preload';
+    early.as = 'script';
+    early.href = script;
+    document.head.appendChild(early);
+    download('sitework-web.data', 'application/octet-stream')
+      .then((response) => response.arrayBuffer())
+      .then((data) => {
+        let held = data;
+        Module.getPreloadedPackage = () => {
+          const given = held;
+          held = null;
+          return given;
+        };
+        const element = document.createElement('script');
+        element.src = script;
+        element.onerror = () => downloadFailed(new Error(`${script}: not loaded`));
+        document.body.appendChild(element);
+        return program;
+      })
+      .then(() => {
+        bar.value = 100;
+        step.textContent = 'Starting…';
+      })
+      .catch(downloadFailed);
+  }
+
+  // A scenario's driver needs no loading screen; a player's downloads begin once the screen is
+  // painted, so the name and the bar come first on a busy phone.
+  if (scenario) {
+    fetchGame();
+  } else {
+    checkWebGL2().then((yes) => {
+      if (yes) painted().then(fetchGame);
+      else stop('Sitework cannot run here: this browser cannot draw the game (WebGL 2 is not available).');
+    });
+  }
 
   // ---- the first frame -----------------------------------------------------------------------
-  // main has set the frame loop going; the frame after the next animation frame has drawn.
-  Module.postRun = [].concat(Module.postRun || [], () => {
+  // The game starts over several animation frames and says when it has drawn its first; the
+  // screen goes at the next one, by which the browser shows the game's.
+  Module.siteworkFirstFrame = () => {
     if (scenario) return;
-    requestAnimationFrame(() =>
-      requestAnimationFrame(() => {
-        loading.classList.add('hidden');
-        // The offline copy is made from what the browser has just downloaded (the hashed files
-        // come from its cache), after the game started, so it costs the first visit no bytes.
-        if (offlineCopy)
-          navigator.serviceWorker.register('sw.js').catch((error) => console.warn('sitework: no offline copy: ' + error));
-      }));
-  });
+    requestAnimationFrame(() => {
+      loading.classList.add('hidden');
+      // The offline copy is made from what the browser has just downloaded (the hashed files
+      // come from its cache), after the game started, so it costs the first visit no bytes.
+      if (offlineCopy)
+        navigator.serviceWorker.register('sw.js').catch((error) => console.warn('sitework: no offline copy: ' + error));
+    });
+  };
 })();

@@ -174,7 +174,7 @@
       return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context || !Module.calledRun) return;
+    if (!Context || !Module.siteworkRunning) return;
     try {
       audio = new Context();
     } catch (e) {
@@ -204,7 +204,7 @@
   }
   const pressed = new Set();  // pointers down on the game
   function started() {
-    return Module.calledRun;
+    return Module.siteworkRunning;
   }
   // An entry field took the press: the phone's keyboard comes up (only a focus inside the
   // player's gesture may bring it).

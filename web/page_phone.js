@@ -36,14 +36,14 @@
     guarded = true;
   }
   window.addEventListener('popstate', () => {
-    if (!guarded || !Module.calledRun) return;
+    if (!guarded || !Module.siteworkRunning) return;
     guarded = false;
     // Let go two animation frames later: the game's frame between sees the press.
     if (_sw_back(1)) requestAnimationFrame(() => requestAnimationFrame(() => _sw_back(0)));
   });
 
   canvas.addEventListener('pointerup', (event) => {
-    if (!Module.calledRun) return;
+    if (!Module.siteworkRunning) return;
     guardBack();
     if (event.pointerType !== 'mouse') fillScreen();  // a finger's tap; a mouse's page stays as it is
   });
@@ -77,7 +77,7 @@
   }
   Module.siteworkKeepAwake = (wanted) => keepAwake(!!wanted);
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'visible' && Module.calledRun) keepAwake(!!_sw_wants_awake());
+    if (document.visibilityState === 'visible' && Module.siteworkRunning) keepAwake(!!_sw_wants_awake());
   });
   Module.siteworkWakeLock = () => wakeLock !== null;
 
