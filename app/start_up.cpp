@@ -14,10 +14,16 @@
 #include "platform/scene/scene_loader.h"
 
 namespace app {
+namespace {
+
+// Whether the scene files can be read on a thread beside the rest of the start-up.
+constexpr bool kScenesAside = compat::launch_aside == std::launch::async;
+
+}  // namespace
 
 bool StartUpSteps::Next() {
   if (status_ || next_ == kSteps.size()) return false;
-  (this->*kSteps[next_++])();
+  if ((this->*kSteps[next_].run)()) ++next_;
   return !status_ && next_ < kSteps.size();
 }
 
@@ -26,7 +32,7 @@ std::variant<std::unique_ptr<Session>, int> StartUpSteps::Take() {
   return std::move(session_);
 }
 
-void StartUpSteps::ReadCommandLine() {
+bool StartUpSteps::ReadCommandLine() {
   std::vector<std::string_view> args(argv_.begin() + 1, argv_.end());
   try {
     options_ = runner::ParseCommandLine(args);
@@ -38,9 +44,10 @@ void StartUpSteps::ReadCommandLine() {
   if (auto passed = program_.PassOn(options_, argv_.data())) return End(*passed);
   session_ = std::make_unique<Session>(program_);
   session_->live_ = options_.mode == runner::CommandLine::Mode::Desktop;
+  return true;
 }
 
-void StartUpSteps::SetUpWorld() {
+bool StartUpSteps::SetUpWorld() {
   Session& s = *session_;
   // The program's one registry: the world, the scene reader and the scenario reader are given it.
   game::RegisterAll(s.registry_);
@@ -49,36 +56,49 @@ void StartUpSteps::SetUpWorld() {
 
   scenesDir_ = options_.scenesDir.value_or(program_.ScenesDir());
   // Everything is read and checked before the first frame: the scenario, the scenes, the folders.
-  // Reading and checking the scene files is most of a headless start, so it runs on a thread of
-  // its own while the world and the physics are set up; its errors still come after the
-  // scenario's, as they did when it ran in line. Where there are no threads (the WebAssembly
-  // builds), they are read later, in line.
-  scenesLoading_ = std::async(compat::launch_aside, [&registry = s.registry_, buildList = scenesDir_ + "/build.json"] {
-    return engine::scene::LoadBuildList(registry, buildList);
-  });
+  // Reading and checking the scene files is most of a headless start, so where there are
+  // threads it runs on one of its own while the world and the physics are set up; its errors
+  // still come after the scenario's, as they did when it ran in line. Where there are none (the
+  // WebAssembly builds), the files are read later, in line, a step apiece.
+  if (kScenesAside)
+    scenesLoading_ = std::async(std::launch::async, [&registry = s.registry_, buildList = scenesDir_ + "/build.json"] {
+      return engine::scene::LoadBuildList(registry, buildList);
+    });
   engine::World& world = s.world_;
   world.SetRegistry(s.registry_);
   world.SetPhysics(engine::physics::CreatePhysicsBackend());
+  return true;
 }
 
-void StartUpSteps::ReadScenarioAndScenes() {
+bool StartUpSteps::ReadScenario() {
   Session& s = *session_;
   try {
     if (!s.live_)
       s.scenario_ =
           runner::LoadScenarioFile(options_.scenario.value_or(scenesDir_ + "/demo.scn"), s.extensions_, s.registry_);
-    scenes_ = scenesLoading_.get();
+    if (!kScenesAside) scenesReading_.emplace(s.registry_, scenesDir_ + "/build.json");
+  } catch (const std::exception& e) {
+    return Refuse(e.what());
+  }
+  return true;
+}
+
+bool StartUpSteps::ReadScenes() {
+  try {
+    if (scenesReading_ && scenesReading_->Next()) return false;
+    scenes_ = scenesReading_ ? scenesReading_->Take() : scenesLoading_.get();
     if (scenes_.empty()) return Refuse(scenesDir_ + "/build.json: the build list names no scene");
     // The data folder is touched only once the scenario and the scenes are known to be good: a
     // run that never starts creates nothing and moves no damaged store aside.
-    dataDir_ = options_.dataDir.value_or(program_.DataDir(s.live_));
+    dataDir_ = options_.dataDir.value_or(program_.DataDir(session_->live_));
     runner::EnsureDataDir(dataDir_);
   } catch (const std::exception& e) {
     return Refuse(e.what());
   }
+  return true;
 }
 
-void StartUpSteps::OpenStore() {
+bool StartUpSteps::OpenStore() {
   // One game to a data folder, for the whole session: taken before a window opens or the store
   // is read.
   if (!program_.HoldDataFolder(dataDir_, session_->live_)) return End(2);
@@ -87,11 +107,12 @@ void StartUpSteps::OpenStore() {
   } catch (const std::exception& e) {
     return Refuse(fmt::format("{}/settings.db: {}", dataDir_, e.what()));
   }
+  return true;
 }
 
-void StartUpSteps::OpenFrontEnd() {
+bool StartUpSteps::OpenFrontEnd() {
   using Mode = runner::CommandLine::Mode;
-  if (options_.mode != Mode::Desktop && options_.mode != Mode::Window) return;
+  if (options_.mode != Mode::Desktop && options_.mode != Mode::Window) return true;
   Session& s = *session_;
   runner::FrontEndOptions frontEndOptions;
   frontEndOptions.scripted = options_.mode == Mode::Window;
@@ -107,9 +128,16 @@ void StartUpSteps::OpenFrontEnd() {
   std::string why;
   s.frontEnd_ = program_.OpenFrontEnd(frontEndOptions, s.live_, &why);
   if (!s.frontEnd_) return Refuse(why);
+  return true;
 }
 
-void StartUpSteps::SetUpRun() {
+bool StartUpSteps::FinishFrontEnd() {
+  std::string why;
+  if (session_->frontEnd_ && !session_->frontEnd_->FinishOpening(&why)) return Refuse(why);
+  return true;
+}
+
+bool StartUpSteps::SetUpRun() {
   Session& s = *session_;
   engine::World& world = s.world_;
   world.SetBuildList(std::move(scenes_));
@@ -127,6 +155,7 @@ void StartUpSteps::SetUpRun() {
   if (s.live_ && !options_.adTestMode)
     if (const engine::reflect::TypeInfo* controller = s.registry_.Find("AdsController"))
       s.run_->AddOverride({controller, "TestMode", false, 0, "the player's game: no ads test mode"});
+  return true;
 }
 
 std::variant<std::unique_ptr<Session>, int> StartUp(std::span<char*> argv, Program& program) {

@@ -22,6 +22,7 @@
 #include "app/runner/run.h"
 #include "app/runner/scenario.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/scene_loader.h"
 
 namespace app {
 
@@ -103,6 +104,8 @@ class StartUpSteps {
 
   // Runs the next step; false once the start-up is over (Take() tells how it ended).
   bool Next();
+  // The next step's name, for a program's timings; empty once the start-up is over.
+  const char* nextStep() const { return status_ || next_ == kSteps.size() ? "" : kSteps[next_].name; }
   // Known after the first step: the player's game on the real clock (no scenario).
   bool live() const { return session_ && session_->live(); }
   // The session set up to run, or the exit status of a program that ends here: --help,
@@ -110,19 +113,36 @@ class StartUpSteps {
   std::variant<std::unique_ptr<Session>, int> Take();
 
  private:
-  using Step = void (StartUpSteps::*)();
-  void ReadCommandLine();
-  void SetUpWorld();
-  void ReadScenarioAndScenes();
-  void OpenStore();
-  void OpenFrontEnd();
-  void SetUpRun();
-  void End(int status) { status_ = status; }
-  void Refuse(std::string_view message) { End(session_->Refuse(message)); }
+  // A step is done when it returns true; one that returns false is run again (the scenes, a
+  // file a time where they are read in line).
+  struct Step {
+    const char* name;
+    bool (StartUpSteps::*run)();
+  };
+  bool ReadCommandLine();
+  bool SetUpWorld();
+  bool ReadScenario();
+  bool ReadScenes();
+  bool OpenStore();
+  bool OpenFrontEnd();
+  bool FinishFrontEnd();
+  bool SetUpRun();
+  bool End(int status) {
+    status_ = status;
+    return true;
+  }
+  bool Refuse(std::string_view message) { return End(session_->Refuse(message)); }
 
-  static constexpr std::array<Step, 6> kSteps = {&StartUpSteps::ReadCommandLine,       &StartUpSteps::SetUpWorld,
-                                                 &StartUpSteps::ReadScenarioAndScenes, &StartUpSteps::OpenStore,
-                                                 &StartUpSteps::OpenFrontEnd,          &StartUpSteps::SetUpRun};
+  static constexpr std::array<Step, 8> kSteps = {{
+      {"command line", &StartUpSteps::ReadCommandLine},
+      {"world", &StartUpSteps::SetUpWorld},
+      {"scenario", &StartUpSteps::ReadScenario},
+      {"scenes", &StartUpSteps::ReadScenes},
+      {"store", &StartUpSteps::OpenStore},
+      {"front end", &StartUpSteps::OpenFrontEnd},
+      {"drawing", &StartUpSteps::FinishFrontEnd},
+      {"run", &StartUpSteps::SetUpRun},
+  }};
   std::span<char*> argv_;
   Program& program_;
   std::size_t next_ = 0;
@@ -130,7 +150,8 @@ class StartUpSteps {
   runner::CommandLine options_;
   std::unique_ptr<Session> session_;
   std::string scenesDir_, dataDir_;
-  std::future<std::vector<engine::SceneDefinition>> scenesLoading_;
+  std::future<std::vector<engine::SceneDefinition>> scenesLoading_;  // where there are threads
+  std::optional<engine::scene::BuildListReader> scenesReading_;      // where there are none
   std::vector<engine::SceneDefinition> scenes_;
   std::unique_ptr<engine::Store> store_;
 };

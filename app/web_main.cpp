@@ -36,6 +36,10 @@ EM_JS(void, page_game_ended, (int code, const char* why), {
 EM_JS(int, page_holds_lock, (), { return Module.siteworkLockHeld ? 1 : 0; });
 // The game has drawn its first frame: the page takes its loading screen away and passes the
 // player's fingers and keys on from now.
+// A step of the start-up in the browser's timeline (the developer tools' performance panel).
+EM_JS(void, page_measure, (const char* name, double start), {
+  if (performance.measure) performance.measure("sitework " + UTF8ToString(name), {start : start});
+});
 EM_JS(void, page_first_frame, (), {
   Module.siteworkRunning = true;
   if (Module.siteworkFirstFrame) Module.siteworkFirstFrame();
@@ -78,15 +82,19 @@ class PageProgram : public app::Program {
   }
 };
 
+std::vector<char*> Pointers(std::vector<std::string>& args) {
+  std::vector<char*> pointers;
+  for (std::string& arg : args) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Everything the game is made of, on the heap: it outlives main, which returns to the browser.
 struct Page {
-  explicit Page(std::span<char*> argv) : args(argv.begin(), argv.end()) {
-    for (std::string& arg : args) argvCopy.push_back(arg.data());
-    argvCopy.push_back(nullptr);
-  }
+  explicit Page(std::span<char*> argv) : args(argv.begin(), argv.end()) {}
   // main's arguments, kept: the browser takes main's stack back when it returns.
   std::vector<std::string> args;
-  std::vector<char*> argvCopy;
+  std::vector<char*> argvCopy = Pointers(args);
   PageProgram program;  // before the session: it outlives it
   app::StartUpSteps steps{std::span(argvCopy.data(), args.size()), program};
   std::unique_ptr<app::Session> session;
@@ -108,7 +116,11 @@ void End(Page* page, int code, bool flush) {
 void Frame(void* data) {
   auto* page = static_cast<Page*>(data);
   if (!page->session) {
-    if (page->steps.Next()) return;
+    const char* step = page->steps.nextStep();
+    double start = emscripten_get_now();
+    bool more = page->steps.Next();
+    page_measure(step, start);
+    if (more) return;
     auto started = page->steps.Take();
     if (const int* status = std::get_if<int>(&started)) return End(page, *status, false);  // refused, and said why
     page->session = std::move(std::get<std::unique_ptr<app::Session>>(started));
@@ -117,7 +129,9 @@ void Frame(void* data) {
   app::Session& session = *page->session;
   if (!page->started) {
     page->started = true;
+    double start = emscripten_get_now();
     if (session.Start()) return End(page, 2, false);
+    page_measure("first scene", start);
     page::SetLiveRun(&session.run());  // window.sitework.query reads it from now on
     return;
   }

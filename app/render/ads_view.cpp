@@ -129,10 +129,15 @@ void AdsView::DrawCounts(int width, int height, long long frame) {
   std::string text = fmt::format("Simulated ads: {} impression{}, {} click{}, ${:.4f}{}", impressions,
                                  impressions == 1 ? "" : "s", clicks, clicks == 1 ? "" : "s", micros / 1e6,
                                  ads_sdk::Network::Instance().foreground() ? "" : "  (away at the advertiser)");
+  // In the bottom-left corner of the safe area: clear of a notch and of a home bar.
+  const engine::World* world = engine::World::CurrentOrNull();
+  engine::SafeInsets insets = world ? world->device().insets : engine::SafeInsets{};
   float w = 230 * dp, h = 12 * dp;
-  draw_.Rect(2 * dp, static_cast<float>(height) - h - 2 * dp, w, h, {0, 0, 0, 0.55f});
-  DrawString(draw_, cache_, text, 7 * dp, {2 * dp + w * 0.5f, static_cast<float>(height) - h * 0.5f - 2 * dp},
-             {1.0f, 0.85f, 0.45f, 1}, frame);  // amber: a debug reading, not the game's white
+  float x = (std::max(insets.left, 0.0f) + 2) * dp;
+  float y = static_cast<float>(height) - (std::max(insets.bottom, 0.0f) + 2) * dp - h;
+  draw_.Rect(x, y, w, h, {0, 0, 0, 0.55f});
+  DrawString(draw_, cache_, text, 7 * dp, {x + w * 0.5f, y + h * 0.5f}, {1.0f, 0.85f, 0.45f, 1},
+             frame);  // amber: a debug reading, not the game's white
   (void)width;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -58,6 +59,7 @@ class WebFrontEnd final : public runner::FrontEnd {
   ~WebFrontEnd() override;
 
   bool Open(std::string* error);
+  bool FinishOpening(std::string* error) override;
   void Attach(engine::World& world) override;
   bool BeginFrame(engine::World& world) override;
   void Present(engine::World& world) override;
@@ -80,6 +82,7 @@ class WebFrontEnd final : public runner::FrontEnd {
 
  private:
   void FitCanvas();
+  bool EscapeToAds(bool down);
   glm::vec2 Pixels(glm::vec2 css) const { return css * pixelsPerCss_; }
 
   runner::FrontEndOptions options_;
@@ -98,6 +101,7 @@ class WebFrontEnd final : public runner::FrontEnd {
   double frameStartMs_ = 0.0;    // when this frame's game work began
   std::map<int, bool> adsHold_;  // by pointer: whether the ads took its press
   bool hidden_ = false;
+  bool adsTookEscape_ = false;  // the last Escape's press went to an ad: so does its release
   bool presented_ = false;
   bool wantsAwake_ = false;
 };
@@ -113,6 +117,9 @@ bool WebFrontEnd::Open(std::string* error) {
   attributes.antialias = false;  // as the desktop window: no multisampling
   attributes.premultipliedAlpha = false;
   attributes.preserveDrawingBuffer = false;
+  // The renderer uses WebGL 2's core only: asking the browser for each of its extensions would
+  // cost the start-up a round trip apiece.
+  attributes.enableExtensionsByDefault = false;
   FitCanvas();  // before the context: its drawing buffer is made once, at the page's size
   context_ = emscripten_webgl_create_context(kCanvas, &attributes);
   if (context_ <= 0) {
@@ -120,6 +127,11 @@ bool WebFrontEnd::Open(std::string* error) {
     return false;
   }
   emscripten_webgl_make_context_current(context_);
+  return true;
+}
+
+// A step after the context: the font, the sprite atlas and the shaders.
+bool WebFrontEnd::FinishOpening(std::string* error) {
   try {
     screen_ = std::make_unique<render::Screen>(!options_.scripted, false);
     screen_->ads().ShowCounts(options_.adCounter);
@@ -255,6 +267,7 @@ bool WebFrontEnd::Key(bool down, std::string_view code) {
   std::optional<engine::Key> key = KeyOf(code);
   if (!key) return false;
   if (down && screen_->canvas().editing()) return false;  // typing into a field (the page's text input)
+  if (*key == engine::Key::Escape && EscapeToAds(down)) return true;
   if (down)
     world_->input().Press(*key);
   else
@@ -265,11 +278,21 @@ bool WebFrontEnd::Key(bool down, std::string_view code) {
 // The phone's back button is the game's Escape, from a device without a keyboard.
 bool WebFrontEnd::BackButton(bool down) {
   if (options_.scripted || !world_) return false;
+  if (EscapeToAds(down)) return true;
   if (down)
     world_->input().Press(engine::Key::Escape);
   else
     world_->input().Release(engine::Key::Escape);
   return true;
+}
+
+// Over a full-screen ad or a form, Escape and the back button are the ad's, as in the window: an
+// ad closes once its close button shows (an interstitial or an app-open ad at once, a rewarded
+// one once its reward is earned, collected), a form waits for its answer, and the game beneath
+// hears neither the press nor its release (it would pause or resume under the ad).
+bool WebFrontEnd::EscapeToAds(bool down) {
+  if (down) return adsTookEscape_ = screen_->ads().Escape();
+  return std::exchange(adsTookEscape_, false);
 }
 
 void WebFrontEnd::PageVisible(bool visible) {

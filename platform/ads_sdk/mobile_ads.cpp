@@ -20,8 +20,19 @@ std::string AdError::ToString() const {
   return fmt::format("Code: {}, Message: {}, Domain: simulated-ads", code_, message_);
 }
 
+namespace {
+
+float SafeWidthDp() {
+  engine::SafeInsets insets = engine::Screen::insetsInPixels();
+  float sides = std::max(insets.left, 0.0f) + std::max(insets.right, 0.0f);
+  return std::max(engine::Screen::widthDp() - engine::Screen::PixelsToDp(sides), 1.0f);
+}
+
+}  // namespace
+
 AdSize AdSize::AnchoredAdaptive(int width) {
-  int w = width == FullWidth ? static_cast<int>(engine::Screen::widthDp()) : std::max(width, 1);
+  // The full width is the safe area's: the banner is laid inside the screen's insets.
+  int w = width == FullWidth ? static_cast<int>(SafeWidthDp()) : std::max(width, 1);
   // At least 50 dp, at most 90 dp and never more than 15% of the screen's height (390 dp: 58).
   int h = std::clamp(static_cast<int>(engine::Screen::kHeightDp * 15 / 100), 50, 90);
   return {w, h, Kind::Adaptive};

@@ -96,7 +96,7 @@ enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight,
 class AdSize {
  public:
   enum class Kind { Standard, Adaptive };
-  static constexpr int FullWidth = -1;  // an adaptive banner as wide as the screen
+  static constexpr int FullWidth = -1;  // an adaptive banner as wide as the screen's safe area
 
   AdSize() = default;
   AdSize(int width, int height, Kind kind = Kind::Standard) : width_(width), height_(height), kind_(kind) {}
@@ -105,8 +105,8 @@ class AdSize {
   static AdSize IABBanner() { return {468, 60}; }
   static AdSize Leaderboard() { return {728, 90}; }
   // An anchored adaptive banner for the screen's current orientation: as wide as asked (the
-  // screen's width for FullWidth), at least 50 dp high and at most the smaller of 90 dp and 15%
-  // of the screen's height.
+  // width between the screen's safe-area insets for FullWidth), at least 50 dp high and at most the smaller of 90 dp
+  // and 15% of the screen's height.
   static AdSize AnchoredAdaptive(int width);
 
   int width() const { return width_; }

@@ -85,9 +85,17 @@ SceneDefinition LoadSceneFile(const reflect::Registry& registry, const std::stri
   return Define(registry, ReadFile(path), path, std::filesystem::path(path).stem().string());
 }
 
-// {"scenes": ["Start", "Splash", "Loading", "Mainmanu", "GamePlay"]}: scene N is the file
-// "<name>.json" beside the build list, and build index N.
-std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, const std::string& buildListPath) {
+namespace {
+
+// The scene files a build list names, in its order: its entries are checked up to the first
+// bad one, which is kept to be thrown once the files before it have been read (a bad file comes
+// first in the list's order). Problems of the list as a whole are thrown at once.
+struct Listed {
+  std::vector<std::string> files;
+  std::exception_ptr badEntry;
+};
+
+Listed ListedScenes(const std::string& buildListPath) {
   std::string text = ReadFile(buildListPath);
   reflect::Json doc = ParseJson(text, buildListPath);
   auto fail = [&](const std::string& pointer, const std::string& problem) {
@@ -101,13 +109,9 @@ std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, co
   if (!scenes->is_array() || scenes->empty()) throw fail("/scenes", "scenes is a list of at least one scene name");
 
   std::filesystem::path folder = std::filesystem::path(buildListPath).parent_path();
-  // The entries are checked in the list's order, up to the first bad one; the scene files they
-  // name are read and checked side by side (most of a program's start). The error reported is
-  // still the first in the list's order, whether in an entry or in its file.
-  std::vector<std::string> files;
-  std::exception_ptr badEntry;
+  Listed listed;
   std::set<std::string> seen;
-  for (std::size_t i = 0; i < scenes->size() && !badEntry; ++i) {
+  for (std::size_t i = 0; i < scenes->size() && !listed.badEntry; ++i) {
     std::string pointer = "/scenes/" + std::to_string(i);
     const auto& entry = (*scenes)[i];
     try {
@@ -123,14 +127,38 @@ std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, co
           throw fail(pointer, fmt::format("no scene file {}", file));
         throw fail(pointer, fmt::format("the scene file {}{}{}", file, fault.starts_with("is ") ? " " : ": ", fault));
       }
-      files.push_back(std::move(file));
+      listed.files.push_back(std::move(file));
     } catch (const SceneError&) {
-      badEntry = std::current_exception();
+      listed.badEntry = std::current_exception();
     }
   }
-  // The largest, which takes longest, on this thread, which would otherwise only wait; each other
-  // large one on a thread of its own, and the small ones together on one more, as starting a
-  // thread costs about as much as reading a small file.
+  return listed;
+}
+
+// The scenes in the list's order, or the first problem in that order.
+std::vector<SceneDefinition> InListOrder(std::vector<std::optional<SceneDefinition>>& loaded,
+                                         const std::vector<std::exception_ptr>& failed,
+                                         const std::exception_ptr& badEntry) {
+  std::vector<SceneDefinition> definitions;
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    if (failed[i]) std::rethrow_exception(failed[i]);
+    definitions.push_back(std::move(*loaded[i]));
+  }
+  if (badEntry) std::rethrow_exception(badEntry);
+  return definitions;
+}
+
+}  // namespace
+
+// {"scenes": ["Start", "Splash", "Loading", "Mainmanu", "GamePlay"]}: scene N is the file
+// "<name>.json" beside the build list, and build index N.
+std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, const std::string& buildListPath) {
+  Listed listed = ListedScenes(buildListPath);
+  const std::vector<std::string>& files = listed.files;
+  // The scene files are read and checked side by side (most of a program's start). The largest,
+  // which takes longest, on this thread, which would otherwise only wait; each other large one
+  // on a thread of its own, and the small ones together on one more, as starting a thread costs
+  // about as much as reading a small file.
   std::vector<std::uintmax_t> sizes;
   for (const std::string& file : files) {
     std::error_code ec;
@@ -163,13 +191,31 @@ std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, co
     aside.push_back(std::async(compat::launch_aside, [&load, &group = groups[g]] { load(group); }));
   if (!groups.empty()) load(groups[0]);
   for (auto& done : aside) done.get();
-  std::vector<SceneDefinition> definitions;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (failed[i]) std::rethrow_exception(failed[i]);
-    definitions.push_back(std::move(*loaded[i]));
+  return InListOrder(loaded, failed, listed.badEntry);
+}
+
+BuildListReader::BuildListReader(const reflect::Registry& registry, const std::string& buildListPath)
+    : registry_(registry) {
+  Listed listed = ListedScenes(buildListPath);
+  files_ = std::move(listed.files);
+  badEntry_ = listed.badEntry;
+  loaded_.resize(files_.size());
+  failed_.resize(files_.size());
+}
+
+bool BuildListReader::Next() {
+  if (next_ == files_.size()) return false;
+  try {
+    loaded_[next_] = LoadSceneFile(registry_, files_[next_]);
+  } catch (...) {
+    failed_[next_] = std::current_exception();
   }
-  if (badEntry) std::rethrow_exception(badEntry);
-  return definitions;
+  return ++next_ < files_.size();
+}
+
+std::vector<SceneDefinition> BuildListReader::Take() {
+  while (Next()) {}
+  return InListOrder(loaded_, failed_, badEntry_);
 }
 
 }  // namespace engine::scene

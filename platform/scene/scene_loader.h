@@ -3,6 +3,9 @@
 // a half-loaded scene.
 #pragma once
 
+#include <cstddef>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +38,26 @@ class SceneError : public std::runtime_error {
 
 // Reads the build list and every scene it names; throws SceneError on the first problem.
 std::vector<SceneDefinition> LoadBuildList(const reflect::Registry& registry, const std::string& buildListPath);
+
+// The same a scene file a call, for a program that gives its thread back between them (the
+// page); the same checks and the same first problem as LoadBuildList.
+class BuildListReader {
+ public:
+  // Reads the list; throws SceneError when the list itself is wrong.
+  BuildListReader(const reflect::Registry& registry, const std::string& buildListPath);
+  // Reads and checks the next scene file; false once none is left.
+  bool Next();
+  // Every scene, in the list's order (reading what is left); throws the first problem.
+  std::vector<SceneDefinition> Take();
+
+ private:
+  const reflect::Registry& registry_;
+  std::vector<std::string> files_;
+  std::exception_ptr badEntry_;
+  std::vector<std::optional<SceneDefinition>> loaded_;
+  std::vector<std::exception_ptr> failed_;
+  std::size_t next_ = 0;
+};
 // Reads and checks one scene file; its populate() creates the objects. The scene is named after
 // the file ("scenes/Mainmanu.json" is "Mainmanu").
 SceneDefinition LoadSceneFile(const reflect::Registry& registry, const std::string& path);

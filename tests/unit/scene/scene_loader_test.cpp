@@ -14,6 +14,7 @@
 #include "platform/scene/scene_loader.h"
 
 using namespace engine;
+using engine::scene::BuildListReader;
 using engine::scene::LoadBuildList;
 using engine::scene::LoadSceneFile;
 using engine::scene::LoadSceneText;
@@ -550,6 +551,49 @@ TEST_F(SceneFilesTest, MissingAndBadFilesAreNamed) {
           << e.what();
     }
   }
+}
+
+// The page reads the scene files a step apiece: the same scenes, or the same first problem, as
+// reading them side by side.
+TEST_F(SceneFilesTest, AFileAtATimeGivesWhatTheWholeListGives) {
+  Write("Start.json", "{\"objects\": [{\"name\": \"Boot\"}]}");
+  Write("Mainmanu.json", "{\"objects\": [{\"name\": \"Canvas\"}]}");
+  Write("Broken.json", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
+  auto outcome = [](auto read) {
+    try {
+      std::string names;
+      for (const SceneDefinition& scene : read()) names += scene.name + " ";
+      return names;
+    } catch (const SceneError& e) {
+      return std::string("error: ") + e.what();
+    }
+  };
+  const char* lists[] = {
+      "{\"scenes\": [\"Start\", \"Mainmanu\"]}",
+      "{\"scenes\": [\"Start\", \"Broken\", \"Mainmanu\"]}",
+      "{\"scenes\": [\"Broken\", \"Nowhere\"]}",  // the bad file comes before the bad entry
+      "{\"scenes\": [\"Start\", \"Start\"]}",
+      "{\"scenes\": [\"Nowhere\"]}",
+      "{\"scenes\": []}",
+  };
+  for (const char* text : lists) {
+    std::string list = Write("build.json", text);
+    std::string whole = outcome([&] { return LoadBuildList(Types(), list); });
+    std::string stepwise = outcome([&] {
+      BuildListReader reader(Types(), list);
+      while (reader.Next()) {}
+      return reader.Take();
+    });
+    EXPECT_EQ(stepwise, whole) << text;
+  }
+  EXPECT_EQ(outcome([&] { return LoadBuildList(Types(), Write("build.json", lists[0])); }), "Start Mainmanu ");
+
+  // One file a call: two files, two calls.
+  BuildListReader reader(Types(), Write("build.json", lists[0]));
+  EXPECT_TRUE(reader.Next());
+  EXPECT_FALSE(reader.Next());
+  EXPECT_FALSE(reader.Next());
+  EXPECT_EQ(reader.Take().size(), 2u);
 }
 
 namespace {
