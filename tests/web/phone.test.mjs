@@ -2,8 +2,9 @@
 // ratio 3, touch, on a phone with a notch on the left and a home bar (safe-area insets left 34,
 // bottom 16 through CDP): the first tap takes the page full screen and locks landscape, again
 // after the player left full screen, and a press the game takes buzzes; every control of the first level lies inside the insets;
-// the back button pauses the level and the page stays; the screen is kept awake in the level,
-// let go while hidden and asked again when shown.
+// the back button pauses the level and the page stays; over a full-screen ad the back button
+// and Escape go to the ad; the screen is kept awake in the level, let go while hidden and asked
+// again when shown.
 //   node tests/web/phone.test.mjs [--page-dir DIR] [--out DIR]
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -117,6 +118,41 @@ test('the back button pauses the level and the page stays', async () => {
     if (round === 0) await shot('2-back-paused');
     // Resume is a tap, which puts the page's history entry back for the next press of back.
     await closeAds(watch);  // the interstitial a pause may bring
+    await tap(watch, 'Canvas/pausepanel/Resume');
+    await until(page, 'shown @Gamemanager.pausepanel', (v) => v === 'false', 10);
+    await settle(watch);
+  }
+  assert.deepEqual(watch.errors, []);
+});
+
+// A pause brings an interstitial when one is loaded: the test pauses until one is up.
+async function pauseUnderAnAd(page) {
+  for (let tries = 0; tries < 4; ++tries) {
+    await tap(watch, 'Canvas/HUD/PauseBtn');
+    await until(page, 'shown @Gamemanager.pausepanel', (v) => v === 'true', 10);
+    try {
+      return await until(page, 'sdk open', (v) => v !== 'none', 5);
+    } catch (e) {
+      await tap(watch, 'Canvas/pausepanel/Resume');  // no ad this time
+      await until(page, 'shown @Gamemanager.pausepanel', (v) => v === 'false', 10);
+      await settle(watch);
+    }
+  }
+  throw new Error('no full-screen ad came with four pauses');
+}
+
+test('over a full-screen ad the back button and Escape go to the ad, not to the game', async () => {
+  const { page } = watch;
+  const url = page.url();
+  for (const [how, press] of [['back', () => page.goBack()], ['Escape', () => page.keyboard.press('Escape')]]) {
+    const ad = await pauseUnderAnAd(page);
+    assert.match(ad, /interstitial/, `${how}: the ad a pause brings`);
+    await press();
+    await until(page, 'sdk open', (v) => v === 'none', 10);
+    // The game beneath heard nothing: its pause panel is still up, and the page stayed.
+    await sleep(300);
+    assert.equal(await query(page, 'shown @Gamemanager.pausepanel'), 'true', how);
+    assert.equal(page.url(), url, how);
     await tap(watch, 'Canvas/pausepanel/Resume');
     await until(page, 'shown @Gamemanager.pausepanel', (v) => v === 'false', 10);
     await settle(watch);
