@@ -12,6 +12,8 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import puppeteer from 'puppeteer-core';
 
+import { traceInput, tracing, watchBrowser } from './input_trace.mjs';
+
 export const sourceDir = resolve(new URL('../..', import.meta.url).pathname);
 
 // The options every test and benchmark takes: --page-dir DIR (the built page, default
@@ -122,7 +124,7 @@ async function waitForServer(url, child) {
 // Headless chromium with WebGL2 on the software renderer. extraArgs: more switches (the frame
 // benchmark lifts the frame-rate cap).
 export async function launch(o, extraArgs = []) {
-  return puppeteer.launch({
+  const browser = await puppeteer.launch({
     executablePath: o.chromium,
     headless: true,
     // Root needs --no-sandbox; SwiftShader through ANGLE gives WebGL2 without a GPU.
@@ -131,19 +133,23 @@ export async function launch(o, extraArgs = []) {
     protocolTimeout: 120000,
     dumpio: !!process.env.SITEWORK_DUMPIO,
   });
+  watchBrowser(browser);
+  return browser;
 }
 
 // A phone held in landscape: 844x390 CSS pixels at 3 device pixels each, touch only.
 export const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 
 // A tab whose console is kept. Errors (console.error, uncaught exceptions, failed requests)
-// are collected in `errors`; tests end by checking it is empty.
-export async function openPage(browser, viewport = phone) {
-  const page = await browser.newPage();
+// are collected in `errors`; tests end by checking it is empty. `owner` is the browser or one of
+// its contexts.
+export async function openPage(owner, viewport = phone) {
+  const page = await owner.newPage();
   await page.setViewport(viewport);
-  const watch = { page, console: [], errors: [] };
+  const browser = typeof owner.process === 'function' ? owner : owner.browser();
+  const watch = { page, browser, console: [], errors: [] };
   page.on('console', (m) => {
-    watch.console.push({ type: m.type(), text: m.text() });
+    watch.console.push({ type: m.type(), text: m.text(), at: new Date().toISOString() });
     if (m.type() === 'error') watch.errors.push(`console.error: ${m.text()}`);
   });
   page.on('pageerror', (e) => watch.errors.push(`uncaught: ${e.message}`));
@@ -153,6 +159,12 @@ export async function openPage(browser, viewport = phone) {
     if (r.status() >= 400) watch.errors.push(`HTTP ${r.status()}: ${r.url()}`);
   });
   watch.cdp = await page.createCDPSession();
+  if (tracing) {
+    traceInput(watch, watch.cdp);
+    // The keyboard's calls go through the page's own session, a driver internal: traced when
+    // this version of the driver has it.
+    if (typeof page._client === 'function') traceInput(watch, page._client());
+  }
   return watch;
 }
 
