@@ -12,7 +12,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import puppeteer from 'puppeteer-core';
 
-import { traceInput, tracing, watchBrowser } from './input_trace.mjs';
+import { processTree, threadProgress, traceInput, tracing, watchBrowser } from './input_trace.mjs';
 
 export const sourceDir = resolve(new URL('../..', import.meta.url).pathname);
 
@@ -159,6 +159,7 @@ export async function openPage(owner, viewport = phone) {
     if (r.status() >= 400) watch.errors.push(`HTTP ${r.status()}: ${r.url()}`);
   });
   watch.cdp = await page.createCDPSession();
+  watchOfSession.set(watch.cdp, watch);
   if (tracing) {
     traceInput(watch, watch.cdp);
     // The keyboard's calls go through the page's own session, a driver internal: traced when
@@ -201,25 +202,50 @@ function point(finger, at) {
   return { x: at.x, y: at.y, id: finger, radiusX: 4, radiusY: 4, force: 1 };
 }
 
-// A touch the browser has not acknowledged in this time fails at once, saying whether the page's
-// main thread still answers (then the browser or the driver held the touch back) or not (the page
-// is blocked), rather than waiting for the driver's own timeout without a word.
-const kTouchAckWithin = 30000;
+// A touch the browser has not acknowledged in this time fails at once, saying what held it
+// (`whyHeld`), rather than waiting for the driver's own timeout without a word. Tests of the
+// harness itself shorten it.
+let touchAckWithin = 30000;
+export function setTouchAckWithin(ms) {
+  touchAckWithin = ms;
+}
+const watchOfSession = new WeakMap();  // a tab's CDP session -> its watch, for the diagnosis
+const unanswered = Symbol('unanswered');
+
 async function dispatchTouch(cdp, type, points) {
+  const sent = cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  sent.catch(() => {});  // a late failure, after this one has been reported
   let timer;
-  const late = new Promise((resolve) => { timer = setTimeout(() => resolve(late), kTouchAckWithin); });
+  const late = new Promise((resolve) => { timer = setTimeout(() => resolve(unanswered), touchAckWithin); });
   try {
-    const sent = cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-    sent.catch(() => {});  // a late failure, after this one has been reported
-    const first = await Promise.race([sent, late]);
-    if (first !== late) return;
+    if ((await Promise.race([sent, late])) !== unanswered) return;
   } finally {
     clearTimeout(timer);
   }
-  const answers = await Promise.race([
-    cdp.send('Runtime.evaluate', { expression: '1' }).then(() => true, () => false), sleep(5000).then(() => false)]);
-  throw new Error(`a ${type} was not acknowledged in ${kTouchAckWithin / 1000} s; the page's main thread ` +
-    (answers ? 'still answers: the browser held the touch back' : 'does not answer either: the page is blocked'));
+  throw new Error(`a ${type} was not acknowledged in ${touchAckWithin / 1000} s: ${await whyHeld(cdp)}`);
+}
+
+// What holds a touch back, in the order the browser needs them to acknowledge one: a page shown
+// (the browser keeps the touches of a page in the background until it is shown again), its main
+// thread free (it runs the page's handlers), and the GPU process running (it routes every touch:
+// while it does not run, no touch is acknowledged, on any page).
+async function whyHeld(cdp) {
+  const answer = await Promise.race([
+    cdp.send('Runtime.evaluate', { expression: 'document.visibilityState', returnByValue: true }).then(
+      (r) => r.result.value, () => null),
+    sleep(5000).then(() => null)]);
+  if (answer === null) return "the page's main thread does not answer either: the page is blocked";
+  if (answer !== 'visible') return `the page is ${answer}: the browser holds touches until it is shown again`;
+  const browser = watchOfSession.get(cdp)?.browser;
+  const gpu = browser?.process() && processTree(browser.process().pid).find((p) => p.type === 'gpu-process');
+  if (gpu) {
+    const threads = await threadProgress(gpu.pid);
+    if (threads.every((t) => t.state === 'T' || t.cpuMs === 0)) {
+      return `the page answers, but the GPU process (pid ${gpu.pid}) did not run for a second ` +
+        '(stopped, or every thread waiting): the browser holds every touch until it runs';
+    }
+  }
+  return "the page's main thread answers, the page is shown and the GPU process runs: the browser held the touch back";
 }
 
 export async function touchStart(cdp, fingers) {

@@ -88,8 +88,8 @@ export function processTree(rootPid) {
 
 // A process's threads with what each did in one second: its state and the CPU time it used (a
 // thread that waits on a lock or a pipe uses none). Tells a GPU process that is starved or stuck
-// from one that is busy.
-async function threadProgress(pid) {
+// from one that is busy. Empty when the process is gone.
+export async function threadProgress(pid) {
   const sample = () => {
     const threads = new Map();
     try {
@@ -110,9 +110,10 @@ async function threadProgress(pid) {
   };
   const before = sample();
   await sleep(1000);
-  const after = sample();
   // Linux counts CPU time in hundredths of a second.
-  return [...after].map(([tid, t]) => `${t.name}/${tid} ${t.state} ${(t.ticks - (before.get(tid)?.ticks ?? t.ticks)) * 10} ms`);
+  return [...sample()].map(([tid, t]) => ({
+    name: t.name, tid, state: t.state, cpuMs: (t.ticks - (before.get(tid)?.ticks ?? t.ticks)) * 10,
+  }));
 }
 
 function within(promise, ms) {
@@ -144,7 +145,7 @@ export async function browserState(watch) {
   }
   const gpu = state.processes?.find((p) => p.type === 'gpu-process');
   state.gpuProcess = gpu ? `pid ${gpu.pid}, state ${gpu.state}` : 'none';
-  if (gpu) state.gpuThreads = await threadProgress(gpu.pid);
+  if (gpu) state.gpuThreads = (await threadProgress(gpu.pid)).map((t) => `${t.name}/${t.tid} ${t.state} ${t.cpuMs} ms`);
   const stderr = browser?.siteworkStderr || [];
   state.stderrNotable = stderr.filter((l) => /gpu|watchdog|context lost|crash|lost|oom|killed/i.test(l)).slice(-30);
   state.stderrLast = stderr.slice(-20);

@@ -6,7 +6,7 @@ find_program(SITEWORK_NODE NAMES node nodejs REQUIRED DOC "Node.js, which runs t
 set(SITEWORK_WEB_PAGE "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "The built page the browser tests open")
 set(SITEWORK_CHROMIUM /usr/bin/chromium CACHE FILEPATH "The browser the page's tests drive (Debian's chromium)")
 
-foreach(name scenarios play storage ship phone)
+foreach(name harness scenarios play storage ship phone)
   add_test(NAME web/${name}
     COMMAND ${SITEWORK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/${name}.test.mjs
       --page-dir ${SITEWORK_WEB_PAGE} --built ${PROJECT_BINARY_DIR}/app --native ${SITEWORK_NATIVE}
