@@ -11,7 +11,9 @@
 //   window.sitework.query(EXPR)  returns what `print EXPR` would print after "EXPR = " in the
 //     live game, between frames; it throws an Error saying why when nothing can be read.
 // window.sitework.memoryBytes() gives the size of the game's WebAssembly memory, for the
-// benchmarks.
+// benchmarks. window.sitework.drawList() gives what the 3D view drew in the last frame (the
+// first call starts keeping it, and gives null until a frame has drawn), sceneAssets() the
+// view's fixed content: for the peer benchmark, which draws the same with another renderer.
 
 (function () {
   var params = new URLSearchParams(location.search);
@@ -38,6 +40,15 @@
   };
   api.memoryBytes = function () {
     return HEAP8.length;
+  };
+  api.drawList = function () {
+    if (!runtimeInitialized) return null;
+    var text = Module.ccall('sitework_draw_list', 'string', [], []);
+    return text ? JSON.parse(text) : null;
+  };
+  api.sceneAssets = function () {
+    if (!runtimeInitialized) throw new Error('the game is not running yet');
+    return JSON.parse(Module.ccall('sitework_scene_assets', 'string', [], []));
   };
   if (scenario === null) return;
 

@@ -27,7 +27,12 @@ namespace sh = shaders;
 const glm::vec3 kSun = glm::normalize(glm::vec3(0.42f, 0.78f, 0.46f));
 const glm::vec3 kHaze(0.66f, 0.76f, 0.86f);
 constexpr float kShadowReach = 55.0f;  // metres around the focus that cast and take shadows
+// The sun's view: from this far along the sun above the focus, seeing from near to far.
+constexpr float kSunDistance = 150.0f, kShadowNear = 1.0f, kShadowFar = 320.0f;
+constexpr float kNear = 0.1f, kFar = 1500.0f;  // the camera's depth range
 constexpr int kTextureSize = 256;
+// The primitives' detail.
+constexpr int kCylinderSegments = 20, kSphereRings = 10, kSphereSegments = 16, kPlaneCells = 16, kConeSegments = 16;
 
 constexpr float kPi = 3.14159265f;
 
@@ -185,10 +190,10 @@ SceneView::SceneView() {
 
   glGenBuffers(1, &instances_);
   box_ = Upload(BoxVertices());
-  cylinder_ = Upload(CylinderVertices(20));
-  sphere_ = Upload(SphereVertices(10, 16));
-  plane_ = Upload(PlaneVertices(16));
-  cone_ = Upload(ConeVertices(16));
+  cylinder_ = Upload(CylinderVertices(kCylinderSegments));
+  sphere_ = Upload(SphereVertices(kSphereRings, kSphereSegments));
+  plane_ = Upload(PlaneVertices(kPlaneCells));
+  cone_ = Upload(ConeVertices(kConeSegments));
   wedge_ = Upload(WedgeVertices());
   glGenTextures(1, &surfaces_);
   glActiveTexture(GL_TEXTURE0);
@@ -250,10 +255,12 @@ void SceneView::FinishSurfaces() {
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
+namespace {
+
 // The sky's colours at each vertex of a dome: the haze at the horizon deepening to blue
 // overhead, clouds from a tiling cover texture on a plane high above, a glow and a disc where
 // the sun stands. Seen from the eye, it never changes, so it is worked out once.
-void SceneView::MakeSky() {
+std::vector<float> SkyVertices() {
   constexpr int kAround = 72, kUp = 24, kCloudSize = 256;
   std::vector<std::uint8_t> cover = CloudTexture(kCloudSize);
   auto cloudAt = [&](float u, float v) {
@@ -298,6 +305,13 @@ void SceneView::MakeSky() {
     push(glm::normalize(kSun + (a * std::cos(a0) + b * std::sin(a0)) * disc), glm::vec3(1.0f, 0.96f, 0.85f));
     push(glm::normalize(kSun + (a * std::cos(a1) + b * std::sin(a1)) * disc), glm::vec3(1.0f, 0.96f, 0.85f));
   }
+  return v;
+}
+
+}  // namespace
+
+void SceneView::MakeSky() {
+  std::vector<float> v = SkyVertices();
   sky_.count = static_cast<GLsizei>(v.size() / 6);
   glGenVertexArrays(1, &sky_.vao);
   glGenBuffers(1, &sky_.vbo);
@@ -469,21 +483,30 @@ void SceneView::DrawShadowMap(const glm::mat4& light, TexelRect cover) {
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
-glm::mat4 SceneView::LightViewProjection(const ViewPoint& eye) const {
-  // The focus: the ground a little ahead of the camera, where the machines stand.
+namespace {
+
+// The ground a little ahead of the camera, where the machines stand: the middle of the sun's view.
+glm::vec3 ShadowFocus(const ViewPoint& eye) {
   glm::mat3 toWorld = glm::transpose(glm::mat3(eye.view));
   glm::vec3 forward = toWorld * glm::vec3(0, 0, 1);  // the view's +z is the world's forward (mirrored)
   forward.y = 0.0f;
   forward = glm::length(forward) > 1e-3f ? glm::normalize(forward) : glm::vec3(0, 0, 1);
   glm::vec3 focus = eye.position + forward * (kShadowReach * 0.45f);
   focus.y = 0.0f;
-  glm::mat4 view = glm::lookAt(focus + kSun * 150.0f, focus, glm::vec3(0, 1, 0));
+  return focus;
+}
+
+}  // namespace
+
+glm::mat4 SceneView::LightViewProjection(const ViewPoint& eye) const {
+  glm::vec3 focus = ShadowFocus(eye);
+  glm::mat4 view = glm::lookAt(focus + kSun * kSunDistance, focus, glm::vec3(0, 1, 0));
   // Snapped to whole texels so that the shadows' edges stand still while the camera moves.
   float texel = 2.0f * kShadowReach / static_cast<float>(shadowSize_);
   glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
   glm::vec2 snap = glm::vec2(std::fmod(origin.x, texel), std::fmod(origin.y, texel));
   view = glm::translate(glm::mat4(1.0f), glm::vec3(-snap, 0.0f)) * view;
-  return glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, 1.0f, 320.0f) * view;
+  return glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, kShadowNear, kShadowFar) * view;
 }
 
 bool SceneView::Draw(engine::World& world, int width, int height, GLuint target) {
@@ -499,7 +522,7 @@ bool SceneView::Draw(engine::World& world, int width, int height, GLuint target)
   while (!Prepare()) {}
 
   float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-  glm::mat4 projection = glm::perspective(glm::radians(eye->fieldOfView), aspect, 0.1f, 1500.0f);
+  glm::mat4 projection = glm::perspective(glm::radians(eye->fieldOfView), aspect, kNear, kFar);
   glm::mat4 viewProjection = projection * eye->view;
 
   opaque_.clear();
@@ -579,7 +602,7 @@ bool SceneView::Draw(engine::World& world, int width, int height, GLuint target)
   casters_.clear();
   const int size = shadowSize_;
   TexelRect cover{size, size, 0, 0};
-  for (const Item& item : opaque_) {
+  for (Item& item : opaque_) {
     if (item.mesh == &plane_) continue;
     // A thin slab lying on the ground (a road, a mat) would only shade a sliver beside itself.
     float thickness = std::fabs(item.model[0].y) + std::fabs(item.model[1].y) + std::fabs(item.model[2].y);
@@ -589,6 +612,7 @@ bool SceneView::Draw(engine::World& world, int width, int height, GLuint target)
     for (int i = 0; i < 3; ++i) half += glm::abs(glm::vec3(light * item.model[i])) * 0.5f;
     glm::vec3 lo = centre - half, hi = centre + half;
     if (hi.x < -1.0f || lo.x > 1.0f || hi.y < -1.0f || lo.y > 1.0f || hi.z < -1.0f || lo.z > 1.0f) continue;
+    item.casts = true;
     casters_.push_back(item);
     // In texels, with a margin for the filter; the outermost texels stay clear, so that what
     // lies beyond the map reads as lit.
@@ -643,7 +667,70 @@ bool SceneView::Draw(engine::World& world, int width, int height, GLuint target)
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);
+  ++drawn_;
+  if (keepList_) KeepList(*eye, projection, width, height);
   return true;
+}
+
+void SceneView::KeepDrawList(bool keep) {
+  keepList_ = keep;
+  if (!keep) list_ = DrawList{};
+}
+
+void SceneView::KeepList(const ViewPoint& eye, const glm::mat4& projection, int width, int height) {
+  DrawList& list = list_;
+  list.frame = drawn_;
+  list.width = width;
+  list.height = height;
+  list.view = eye.view;
+  list.projection = projection;
+  list.eye = eye.position;
+  list.fieldOfView = eye.fieldOfView;
+  list.nearPlane = kNear;
+  list.farPlane = kFar;
+  list.sun = kSun;
+  list.haze = kHaze;
+  // As the scene's vertex shader fades to the haze.
+  list.hazeFrom = 70.0f;
+  list.hazeTo = 400.0f;
+  list.hazeMost = 0.8f;
+  list.shadowMapSize = shadowSize_;
+  list.shadowFocus = ShadowFocus(eye);
+  list.shadowReach = kShadowReach;
+  list.shadowDistance = kSunDistance;
+  list.shadowNear = kShadowNear;
+  list.shadowFar = kShadowFar;
+  list.items.clear();
+  auto primitive = [this](const Mesh* mesh) {
+    if (mesh == &cylinder_) return engine::Primitive::Cylinder;
+    if (mesh == &sphere_) return engine::Primitive::Sphere;
+    if (mesh == &plane_) return engine::Primitive::Plane;
+    if (mesh == &cone_) return engine::Primitive::Cone;
+    if (mesh == &wedge_) return engine::Primitive::Wedge;
+    return engine::Primitive::Box;
+  };
+  for (const std::vector<Item>* items : {&opaque_, &blended_})
+    for (const Item& item : *items)
+      list.items.push_back({primitive(item.mesh), item.model, item.color, static_cast<int>(item.surface + 0.5f),
+                            item.road > 0.5f, item.glow, item.casts, items == &blended_});
+}
+
+SceneAssets SceneView::Assets() {
+  SceneAssets assets;
+  // By engine::Primitive: Box, Cylinder, Sphere, Plane, Cone, Wedge.
+  assets.primitives = {BoxVertices(),
+                       CylinderVertices(kCylinderSegments),
+                       SphereVertices(kSphereRings, kSphereSegments),
+                       PlaneVertices(kPlaneCells),
+                       ConeVertices(kConeSegments),
+                       WedgeVertices()};
+  assets.sky = SkyVertices();
+  assets.textureSize = kTextureSize;
+  for (int i = 0; i < kSurfaceKinds; ++i) {
+    assets.surfaces.push_back(SurfaceTexture(static_cast<engine::Surface>(i), kTextureSize));
+    assets.surfaceTiles.push_back(SurfaceTile(static_cast<engine::Surface>(i)));
+  }
+  return assets;
 }
 
 }  // namespace render

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include "app/render/draw_list.h"
 #include "app/render/gl.h"
 
 #include <optional>
@@ -43,6 +44,13 @@ class SceneView {
   void SetShadowMapSize(int size);
   int shadowMapSize() const { return shadowSize_; }
   static constexpr int kShadowMapSize = 2048;
+  // Whether each frame's draw list is kept for drawList() (off unless a tool asks: a frame then
+  // costs a copy of what it drew).
+  void KeepDrawList(bool keep);
+  // What the last frame drew; null unless kept and a frame with a camera has been drawn since.
+  const DrawList* drawList() const { return keepList_ && list_.frame > 0 ? &list_ : nullptr; }
+  // The primitives', the sky's and the surfaces' data, as this view draws them.
+  static SceneAssets Assets();
 
  private:
   struct Mesh {
@@ -57,6 +65,7 @@ class SceneView {
     float surface = 0.0f;  // texture layer
     float glow = 0.0f;
     float road = 0.0f;
+    bool casts = false;  // drawn into the shadow map
   };
   struct Instance {
     float model[16];
@@ -81,6 +90,7 @@ class SceneView {
   void MakeSurface(int layer);
   void FinishSurfaces();
   void MakeShadowMap();
+  void KeepList(const ViewPoint& eye, const glm::mat4& projection, int width, int height);
   // The sun's view of the ground around what the camera looks at.
   glm::mat4 LightViewProjection(const ViewPoint& eye) const;
   // Texels of the shadow map: x0, y0 to x1, y1 (exclusive).
@@ -112,6 +122,9 @@ class SceneView {
   int made_ = 0;       // pieces of Prepare done
   GLuint target_ = 0;  // the framebuffer this frame's view goes into
   int shadowSize_ = kShadowMapSize;
+  bool keepList_ = false;
+  DrawList list_;
+  long long drawn_ = 0;  // frames drawn with a camera
 };
 
 }  // namespace render

@@ -46,6 +46,7 @@ class Screen {
   // The 3D view's own buffer (empty while the view is drawn straight onto the screen).
   const SceneBuffer& sceneBuffer() const { return *buffer_; }
   CanvasView& canvas() { return *canvas_; }
+  SceneView& scene() { return *scene_; }
   AdsView& ads() { return *ads_; }
   long long frame() const { return frame_; }
 

@@ -19,6 +19,7 @@
 #include "app/render/render_scale.h"
 #include "app/render/screen.h"
 #include "app/web/page_api.h"
+#include "app/web/page_hooks.h"
 #include "app/web/page_phone.h"
 #include "platform/ads_sdk/app_state.h"
 #include "platform/engine/input.h"
@@ -140,11 +141,15 @@ bool WebFrontEnd::FinishOpening(std::string* error) {
     return false;
   }
   current = this;
+  page::SetLiveScreen(screen_.get());
   return true;
 }
 
 WebFrontEnd::~WebFrontEnd() {
-  if (current == this) current = nullptr;
+  if (current == this) {
+    current = nullptr;
+    page::SetLiveScreen(nullptr);
+  }
   mixer_.reset();
   screen_.reset();
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
