@@ -13,12 +13,18 @@
 // JavaScript heap and the WebAssembly memory inside it, and the GPU process.
 // Each round measures every case once, each game case after an empty one; the figures are the
 // medians over the rounds.
+// `--cases peer` measures the peer instead: the game on the phone at ratio 3 with its render
+// scale fixed (--render-scale, else the top it would draw at), and then the same frames drawn by
+// three.js (bench/web/peer/: the draw lists the game recorded while driving, replayed at the
+// same scale on a canvas of the same size), each after an empty page; it prints the ratio of
+// the peer's cost to the game's.
 //   node bench/web/frames_bench.mjs [--page-dir DIR] [--rounds N] [--frames N]
-import { readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import {
-  centreOf, launch, openPage, options, phone, query, serve, toFirstLevel, toMenu, touchEnd, touchStart,
+  centreOf, launch, openPage, options, phone, query, serve, sourceDir, toFirstLevel, toMenu, touchEnd, touchStart,
 } from '../../tests/web/harness.mjs';
 
 const argv = process.argv.slice(2);
@@ -47,6 +53,7 @@ const baselineDir = (() => {
   return dir;
 })();
 const o = options(argv);
+mkdirSync(o.out, { recursive: true });  // the peer's screenshots
 
 const tablet = { width: 1180, height: 820, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 const allCases = [
@@ -55,7 +62,13 @@ const allCases = [
   { name: 'tablet 1180x820 at ratio 2', viewport: tablet },
   { name: 'phone 844x390 at ratio 1', viewport: { ...phone, deviceScaleFactor: 1 } },
 ];
-const cases = allCases.filter((c) => c.name.includes(only));
+const peerCase = { name: 'three.js peer, phone 844x390 at ratio 3', viewport: phone, peer: true };
+// The peer only when asked for by name: it is slow, and the other cases' output stays as it was.
+const cases = only === 'peer' ? [peerCase] : allCases.filter((c) => c.name.includes(only));
+const recordedFrames = 120;  // draw lists the peer replays, round and round
+// The game's highest render scale on a screen (render_scale.h's TopRenderScale for the page: at
+// most 2 pixels to a CSS pixel and 1.4 million pixels), what a player gets when frames keep time.
+const topScale = (v) => Math.min(1, 2 / v.deviceScaleFactor, Math.sqrt(1.4e6 / (v.width * v.height * v.deviceScaleFactor ** 2)));
 
 // The program's arguments in the page, before its script runs (the page passes none itself).
 function fixScale(scale) {
@@ -190,11 +203,27 @@ async function emptyCase(browser) {
   }
 }
 
-async function gameCase(browser, server, viewport, fix = fixedScale !== null) {
+// Draw lists of the next frames the game draws (after the ones timed: keeping them costs a copy a
+// frame), each once, and the 3D view's fixed content.
+function recordDrawLists(count) {
+  return new Promise((resolve) => {
+    const frames = [];
+    globalThis.sitework.drawList();  // starts keeping them
+    const next = () => {
+      const list = globalThis.sitework.drawList();
+      if (list && list.frame !== frames[frames.length - 1]?.frame) frames.push(list);
+      if (frames.length < count) requestAnimationFrame(next);
+      else resolve({ frames, assets: globalThis.sitework.sceneAssets() });
+    };
+    requestAnimationFrame(next);
+  });
+}
+
+async function gameCase(browser, server, viewport, { scale = fixedScale, record = 0 } = {}) {
   const watch = await openPage(browser, viewport);
   try {
     await watch.page.evaluateOnNewDocument(timeFrames);
-    if (fix) await watch.page.evaluateOnNewDocument(fixScale, fixedScale);
+    if (scale !== null) await watch.page.evaluateOnNewDocument(fixScale, scale);
     await watch.page.goto(`${server.url}?bench`);  // no service worker between the page and the network
     await toMenu(watch);
     await toFirstLevel(watch);
@@ -212,7 +241,9 @@ async function gameCase(browser, server, viewport, fix = fixedScale !== null) {
     const m = await measure(watch.page);
     const to = await position();
     const speed = Number(await query(watch.page, 'field VehicleController.speedKmh'));
-    const scale = await readScale(watch.page);
+    const drawn = await readScale(watch.page);
+    const recording = record ? await watch.page.evaluate(recordDrawLists, record) : null;
+    if (record) await watch.page.screenshot({ path: join(o.out, 'frames_bench-game.png') });
     const canvas = await watch.page.evaluate(() => {
       const c = document.querySelector('canvas');
       return `${c.width}x${c.height}`;
@@ -223,7 +254,31 @@ async function gameCase(browser, server, viewport, fix = fixedScale !== null) {
     const moved = Math.hypot(to[0] - from[0], to[2] - from[2]);
     if (speed < 10 || moved < 1) throw new Error(`the car stands (${speed} km/h, ${moved.toFixed(2)} m) with the gas held`);
     if (watch.errors.length) throw new Error(watch.errors.join('\n'));
-    return { ...m, scale, canvas, speed, memory: mem };
+    return { ...m, scale: drawn, canvas, speed, memory: mem, recording };
+  } finally {
+    await watch.page.close();
+  }
+}
+
+// The peer page drawing the recorded frames.
+async function peerPage(browser, server, viewport, recording) {
+  const watch = await openPage(browser, viewport);
+  try {
+    await watch.page.evaluateOnNewDocument(timeFrames);
+    await watch.page.goto(server.url);
+    await watch.page.waitForFunction(() => globalThis.peer, { timeout: 60000 });
+    await watch.page.evaluate((r) => globalThis.peer.play(r.frames, r.assets), recording);
+    await sleep(3000);  // as the game's: its programs made, its shadow map drawn
+    const m = await measure(watch.page);
+    const info = await watch.page.evaluate(() => globalThis.peer.info());
+    // The frame the game's screenshot shows (it was taken as the recording ended).
+    await watch.page.evaluate(() => globalThis.peer.hold(-1));
+    await sleep(500);
+    await watch.page.screenshot({ path: join(o.out, 'frames_bench-peer.png') });
+    const mem = await memory(browser, watch.page, false);
+    if (!info.calls || !info.items) throw new Error(`the peer drew nothing (${JSON.stringify(info)})`);
+    if (watch.errors.length) throw new Error(watch.errors.join('\n'));
+    return { ...m, info, memory: mem };
   } finally {
     await watch.page.close();
   }
@@ -248,18 +303,31 @@ function describe(name, runs) {
 }
 
 const server = await serve(o.pageDir);
+const peerServer = only === 'peer'
+  ? await serve(join(sourceDir, 'bench/web/peer'), [['/three/', join(sourceDir, 'node_modules/three/build')]])
+  : null;
 const baseline = baselineDir ? await serve(baselineDir) : null;
 const browser = await launch(o);
 try {
   const empty = 'empty WebGL 2 page, 844x390 at ratio 3';
   const results = new Map([[empty, []]]);
+  const peerScale = fixedScale ?? topScale(peerCase.viewport);
+  const peerGame = `phone 844x390 at ratio 3, render scale fixed at ${peerScale.toFixed(3)}, beside the peer`;
+  if (peerServer) results.set(peerGame, []);
   for (const c of cases) {
     results.set(c.name, []);
-    if (baseline) results.set(`${c.name}, baseline`, []);
+    if (baseline && !c.peer) results.set(`${c.name}, baseline`, []);
   }
   for (let round = 1; round <= rounds; ++round) {
     for (const c of cases) {
       results.get(empty).push(await emptyCase(browser));
+      if (c.peer) {
+        const game = await gameCase(browser, server, c.viewport, { scale: peerScale, record: recordedFrames });
+        results.get(peerGame).push(game);
+        results.get(c.name).push(await peerPage(browser, peerServer, c.viewport, game.recording));
+        process.stderr.write(`round ${round}: ${c.name} done\n`);
+        continue;
+      }
       results.get(c.name).push(await gameCase(browser, server, c.viewport));
       if (baseline) results.get(`${c.name}, baseline`).push(await gameCase(browser, baseline, c.viewport));
       process.stderr.write(`round ${round}: ${c.name} done\n`);
@@ -269,6 +337,16 @@ try {
   console.log(`${frames} frames shown and ${Math.max(60, frames / 2)} costed a case, medians of ${rounds} rounds; ` +
     `goal at ratio 3 and 2: shown median <= 17.5 ms, p99 <= 25 ms`);
   for (const [name, runs] of results) describe(name, runs);
+  if (peerServer) {
+    const game = results.get(peerGame), peer = results.get(peerCase.name);
+    const ratio = (f) => peer.map((p, i) => f(p) / f(game[i]));
+    const cost = ratio((r) => median(r.costs)), shown = ratio((r) => median(r.intervals));
+    const i = peer[peer.length - 1].info;
+    console.log(`three.js peer: ${i.items} items a frame (${i.casters} casting shadows), ${i.calls} draw calls, ` +
+      `${i.triangles} triangles, its 3D buffer ${i.buffer} on a canvas of ${i.canvas}`);
+    console.log(`peer cost / game cost, true cost: ${median(cost).toFixed(2)} (rounds: ${cost.map((v) => v.toFixed(2)).join(', ')}); ` +
+      `frames shown: ${median(shown).toFixed(2)} (rounds: ${shown.map((v) => v.toFixed(2)).join(', ')}); goal >= 2`);
+  }
 } catch (e) {
   console.error(`frames_bench: ${e.message}`);
   process.exitCode = 1;
@@ -276,4 +354,5 @@ try {
   await browser.close();
   server.close();
   if (baseline) baseline.close();
+  if (peerServer) peerServer.close();
 }

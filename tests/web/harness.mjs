@@ -48,9 +48,10 @@ const types = {
 };
 
 // Serves the page's folder at / and the source tree's scenario files at /tests/scenarios/, on a
-// free port of the loopback address. Only files under those two folders are ever sent.
-export async function serve(pageDir) {
-  const roots = [['/tests/scenarios/', join(sourceDir, 'tests/scenarios')], ['/', pageDir]];
+// free port of the loopback address, and any more folders given as [prefix, folder] pairs. Only
+// files under those folders are ever sent.
+export async function serve(pageDir, more = []) {
+  const roots = [...more, ['/tests/scenarios/', join(sourceDir, 'tests/scenarios')], ['/', pageDir]];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const [prefix, root] = roots.find(([p]) => path.startsWith(p));
