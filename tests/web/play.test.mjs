@@ -101,6 +101,39 @@ test('the gas held by one finger while another steers', async () => {
   assert.deepEqual(watch.errors, []);
 });
 
+test('the draw list tells what the 3D view drew, only once asked for', async () => {
+  const page = watch.page;
+  // Nothing is kept before the first call.
+  assert.equal(await page.evaluate(() => globalThis.sitework.drawList()), null);
+  await page.waitForFunction(() => globalThis.sitework.drawList() !== null, { timeout: 10000 });
+  // Read between two frames, with the values of that same frame.
+  const read = () => page.evaluate(() => ({
+    list: globalThis.sitework.drawList(),
+    car: globalThis.sitework.query('position @Gamemanager.car').split(' ').map(Number),
+    scale: Number(globalThis.sitework.query('render-scale')),
+    canvas: [document.querySelector('canvas').width, document.querySelector('canvas').height],
+  }));
+  const first = await read();
+  await sleep(300);
+  const { list, car, scale, canvas } = await read();
+  assert.ok(list.frame > first.list.frame, `frame ${list.frame} after ${first.list.frame}`);
+  // The view's own buffer: the canvas at the render scale (read as printed, so within a pixel).
+  [list.width, list.height].forEach((n, i) =>
+    assert.ok(Math.abs(n - canvas[i] * scale) <= 1, `3D view ${list.width}x${list.height} of ${canvas} at ${scale}`));
+  assert.ok([2048, 1024].includes(list.shadow.mapSize), `shadow map ${list.shadow.mapSize}`);
+  // The car's parts stand where the car is (a matrix's translation is its last column).
+  const near = list.items.filter((item) => Math.hypot(item.model[12] - car[0], item.model[14] - car[2]) < 3);
+  assert.ok(near.some((item) => item.castsShadow && !item.blended), `no solid caster at the car ${car}`);
+  for (const item of list.items) assert.ok(['box', 'cylinder', 'sphere', 'plane', 'cone', 'wedge'].includes(item.primitive));
+
+  const assets = await page.evaluate(() => globalThis.sitework.sceneAssets());
+  assert.deepEqual(Object.keys(assets.primitives).sort(), ['box', 'cone', 'cylinder', 'plane', 'sphere', 'wedge']);
+  assert.equal(assets.surfaces.length, 9);
+  for (const s of assets.surfaces) assert.equal(Buffer.from(s.grey, 'base64').length, assets.textureSize ** 2);
+  assert.ok(list.items.every((item) => item.surface >= 0 && item.surface < assets.surfaces.length));
+  assert.deepEqual(watch.errors, []);
+});
+
 test('a reload finds the progress kept', async () => {
   // The player switches to the touch buttons in the level, and reloads the page 200 ms later;
   // the profile typed in the menu was stored before.
