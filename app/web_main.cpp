@@ -8,6 +8,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +20,7 @@
 #include "app/runner/command_line.h"
 #include "app/runner/front_end.h"
 #include "app/web/page_hooks.h"
+#include "app/web/page_memory.h"
 #include "app/web/page_storage.h"
 #include "app/web/web_front_end.h"
 #include "start_up.h"
@@ -120,6 +122,7 @@ void Frame(void* data) {
     double start = emscripten_get_now();
     bool more = page->steps.Next();
     page_measure(step, start);
+    if (std::strcmp(page->steps.nextStep(), step) != 0) page::MarkStartUp(step);  // done (scenes take several)
     if (more) return;
     auto started = page->steps.Take();
     if (const int* status = std::get_if<int>(&started)) return End(page, *status, false);  // refused, and said why
@@ -132,11 +135,15 @@ void Frame(void* data) {
     double start = emscripten_get_now();
     if (session.Start()) return End(page, 2, false);
     page_measure("first scene", start);
+    page::MarkStartUp("first scene");
     page::SetLiveRun(&session.run());  // window.sitework.query reads it from now on
     return;
   }
   if (!session.Frame()) return End(page, session.run().failed() ? 1 : 0, true);
-  if (++page->frames == 1) page_first_frame();
+  if (++page->frames == 1) {
+    page_first_frame();
+    page::MarkStartUp("first frame");
+  }
 }
 
 }  // namespace
@@ -145,6 +152,7 @@ int main(int argc, char** argv) {
   auto page = std::make_unique<Page>(std::span(argv, static_cast<std::size_t>(argc)));
   // The command line tells a scenario from the player's game.
   bool more = page->steps.Next();
+  page::MarkStartUp("command line");
   if (!more || !page->steps.live()) {
     while (more) more = page->steps.Next();
     auto started = page->steps.Take();

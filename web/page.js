@@ -65,6 +65,23 @@
     });
   }
 
+  // ---- the data package's files --------------------------------------------------------------
+  // The files of the data package are cut from the one buffer it came in, which stays as long as
+  // any of them does. Once the sprite atlas, most of the package, is in the graphics memory and
+  // its file gone, the game calls this: each file still there gets a buffer of its own, and the
+  // package's can go.
+  function ownFiles(node) {
+    if (FS.isDir(node.mode)) {
+      for (const name in node.contents) ownFiles(node.contents[name]);
+      return;
+    }
+    const contents = FS.isFile(node.mode) ? node.contents : null;
+    if (!contents || !contents.buffer || contents.buffer === HEAP8.buffer) return;
+    if (contents.byteOffset !== 0 || contents.buffer.byteLength !== contents.byteLength)
+      node.contents = contents.slice(0, node.usedBytes);
+  }
+  Module.siteworkOwnFiles = () => ownFiles(FS.root);
+
   // ---- stored settings: the data folder read back and copied out (web/page_storage.js) -------
   const storage = Module.siteworkStorage;
   const mountData = () => storage.mount();

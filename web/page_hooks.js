@@ -14,6 +14,8 @@
 // benchmarks. window.sitework.drawList() gives what the 3D view drew in the last frame (the
 // first call starts keeping it, and gives null until a frame has drawn), sceneAssets() the
 // view's fixed content: for the peer benchmark, which draws the same with another renderer.
+// window.sitework.memory() gives what the WebAssembly memory, the graphics memory and the
+// page's in-memory files hold, by owner (docs/web.md).
 
 (function () {
   var params = new URLSearchParams(location.search);
@@ -49,6 +51,32 @@
   api.sceneAssets = function () {
     if (!runtimeInitialized) throw new Error('the game is not running yet');
     return JSON.parse(Module.ccall('sitework_scene_assets', 'string', [], []));
+  };
+  // The in-memory files (the data package's scenes, font and atlas, the data folder), and the
+  // buffers behind them: a file cut from a larger buffer keeps all of it.
+  function files() {
+    var bytes = 0;
+    var buffers = new Set();
+    (function walk(node) {
+      if (FS.isDir(node.mode)) {
+        for (var name in node.contents) walk(node.contents[name]);
+      } else if (FS.isFile(node.mode) && node.contents) {
+        bytes += node.usedBytes || 0;
+        if (node.contents.buffer) buffers.add(node.contents.buffer);
+      }
+    })(FS.root);
+    var held = 0;
+    buffers.forEach(function (buffer) {
+      if (buffer !== HEAP8.buffer) held += buffer.byteLength;
+    });
+    return { bytes: bytes, buffers: held };
+  }
+  api.memory = function () {
+    if (!runtimeInitialized) throw new Error('the game is not running yet');
+    var report = JSON.parse(Module.ccall('sitework_memory', 'string', [], []));
+    report.files = files();
+    if (performance.memory) report['js-heap'] = performance.memory.usedJSHeapSize;
+    return report;
   };
   if (scenario === null) return;
 

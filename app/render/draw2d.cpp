@@ -117,8 +117,8 @@ void Draw2D::Use(GLuint texture) {
 void Draw2D::Flush() {
   if (vertices_.empty()) return;
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
+  bufferBytes_ = static_cast<long long>(vertices_.size() * sizeof(Vertex));
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), vertices_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   vertices_.clear();
 }

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 #include "app/render/gl.h"
+#include "platform/engine/memory_use.h"
 
 #include <vector>
 
@@ -53,6 +54,8 @@ class Draw2D {
   GLint screenLoc_ = -1;
   GLuint texture_ = 0;
   std::vector<Vertex> vertices_;
+  long long bufferBytes_ = 0;  // the vertex buffer as last uploaded
+  engine::MemorySource memory_{engine::MemoryKind::Graphics, "2D vertices", [this] { return bufferBytes_; }};
 };
 
 }  // namespace render

@@ -147,12 +147,16 @@ std::vector<float> SynthesizeClip(const std::string& name, int rate, bool* loops
 
 Mixer::Mixer(int rate, int channels) : rate_(std::max(rate, 8000)), channels_(std::clamp(channels, 1, 8)) {}
 
-std::shared_ptr<const Mixer::Samples> Mixer::ClipSamples(const std::string& name) {
+std::shared_ptr<const Mixer::Clip> Mixer::ClipSamples(const std::string& name) {
   auto it = clips_.find(name);
   if (it != clips_.end()) return it->second;
   bool loops = false;
-  auto samples = std::make_shared<const Samples>(SynthesizeClip(name, rate_, &loops));
-  return clips_.emplace(name, samples).first->second;
+  std::vector<float> made = SynthesizeClip(name, rate_, &loops);
+  Clip clip(made.size());
+  std::transform(made.begin(), made.end(), clip.begin(), [](float s) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(s / kClipScale, -1.0f, 1.0f) * 32767.0f));
+  });
+  return clips_.emplace(name, std::make_shared<const Clip>(std::move(clip))).first->second;
 }
 
 Mixer::Playing Mixer::Prepare(engine::World& world) {
@@ -209,7 +213,8 @@ void Mixer::Mix(float* out, int frames) {
       voice.gain = 0.0f;
       continue;
     }
-    const std::vector<float>& data = *voice.samples;
+    const Clip& data = *voice.samples;
+    const float scale = kClipScale / 32767.0f;
     for (int f = 0; f < frames; ++f) {
       if (voice.gain < voice.target)
         voice.gain = std::min(voice.target, voice.gain + step);
@@ -219,7 +224,7 @@ void Mixer::Mix(float* out, int frames) {
         if (!voice.loop) break;
         voice.position = 0;
       }
-      float v = data[voice.position++] * voice.gain;
+      float v = static_cast<float>(data[voice.position++]) * scale * voice.gain;
       for (int c = 0; c < channels_; ++c) out[f * channels_ + c] += v;
     }
   }

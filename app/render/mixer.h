@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/memory_use.h"
 #include "platform/engine/world.h"
 
 namespace engine {
@@ -23,6 +24,11 @@ std::vector<float> SynthesizeClip(const std::string& name, int sampleRate, bool*
 
 class Mixer {
  public:
+  // A clip as the mixer keeps it: 16 bits a sample, half what floats take (the music is most of
+  // it), over twice the full scale, since a synthesized clip may reach past 1.
+  using Clip = std::vector<std::int16_t>;
+  static constexpr float kClipScale = 2.0f;
+
   Mixer(int rate, int channels);
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
@@ -30,7 +36,7 @@ class Mixer {
   // What plays after a frame, read from the world (on the frame's thread, the mix running on).
   struct Playing {
     std::vector<const engine::AudioSource*> sources;
-    std::vector<std::shared_ptr<const std::vector<float>>> samples;
+    std::vector<std::shared_ptr<const Clip>> samples;
   };
   Playing Prepare(engine::World& world);
   // Brings the voices in line with it; where the device mixes on a thread of its own, under its lock.
@@ -42,9 +48,8 @@ class Mixer {
   int channels() const { return channels_; }
 
  private:
-  using Samples = std::vector<float>;
   struct Voice {
-    std::shared_ptr<const Samples> samples;
+    std::shared_ptr<const Clip> samples;
     std::size_t position = 0;
     bool loop = false;
     float gain = 0.0f;  // now, ramped towards target to avoid clicks
@@ -53,12 +58,18 @@ class Mixer {
     const void* clip = nullptr;
     bool seen = false;
   };
-  std::shared_ptr<const Samples> ClipSamples(const std::string& name);
+  std::shared_ptr<const Clip> ClipSamples(const std::string& name);
 
   int rate_;
   int channels_;
-  std::map<std::string, std::shared_ptr<const Samples>> clips_;
+  std::map<std::string, std::shared_ptr<const Clip>> clips_;
   std::map<const void*, Voice> voices_;  // by audio source
+  engine::MemorySource memory_{engine::MemoryKind::Heap, "sounds", [this] {
+                                 long long bytes = 0;
+                                 for (const auto& [name, samples] : clips_)
+                                   bytes += static_cast<long long>(samples->capacity() * sizeof(std::int16_t));
+                                 return bytes;
+                               }};
 };
 
 }  // namespace render

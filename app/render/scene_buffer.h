@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/render/gl.h"
+#include "platform/engine/memory_use.h"
 
 namespace render {
 
@@ -38,6 +39,7 @@ class SceneBuffer {
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;          // the view drawn last
   int roomWidth_ = 0, roomHeight_ = 0;  // what the textures were made at
+  engine::MemorySource memory_{engine::MemoryKind::Graphics, "3D view buffer", [this] { return bytes(); }};
 };
 
 // The 3D view's size in pixels on a screen of this size at this render scale.

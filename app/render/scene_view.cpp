@@ -162,7 +162,17 @@ std::optional<ViewPoint> ChooseViewPoint(engine::World& world) {
   return point;
 }
 
-SceneView::SceneView() {
+// A depth texel takes four bytes (24 bits of depth padded); a full mipmap chain a third more.
+SceneView::SceneView()
+    : shadowMemory_(engine::MemoryKind::Graphics, "shadow map",
+                    [this] { return static_cast<long long>(shadowSize_) * shadowSize_ * 4; }),
+      surfaceMemory_(engine::MemoryKind::Graphics, "surface textures",
+                     [] { return static_cast<long long>(kTextureSize) * kTextureSize * kSurfaceKinds * 4 / 3; }),
+      meshMemory_(engine::MemoryKind::Graphics, "meshes and instances", [this] {
+        long long vertices = 0;
+        for (const Mesh* mesh : {&box_, &cylinder_, &sphere_, &plane_, &cone_, &wedge_, &sky_}) vertices += mesh->count;
+        return vertices * 6 * static_cast<long long>(sizeof(float)) + instanceBytes_;
+      }) {
   float tiles[kSurfaceKinds];
   for (int i = 0; i < kSurfaceKinds; ++i) tiles[i] = SurfaceTile(static_cast<engine::Surface>(i));
   for (int road = 0; road < 2; ++road) {
@@ -418,8 +428,8 @@ void SceneView::Collect(const std::vector<Item>& items, std::vector<Run>& runs) 
 
 void SceneView::Upload() {
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Instance)), batch_.data(),
-               GL_STREAM_DRAW);
+  instanceBytes_ = static_cast<long long>(batch_.size() * sizeof(Instance));
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes_), batch_.data(), GL_STREAM_DRAW);
 }
 
 // Each run is one instanced draw; its instance attributes start at its first instance.

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include "app/render/draw_list.h"
 #include "app/render/gl.h"
+#include "platform/engine/memory_use.h"
 
 #include <optional>
 #include <vector>
@@ -124,7 +125,9 @@ class SceneView {
   int shadowSize_ = kShadowMapSize;
   bool keepList_ = false;
   DrawList list_;
-  long long drawn_ = 0;  // frames drawn with a camera
+  long long drawn_ = 0;          // frames drawn with a camera
+  long long instanceBytes_ = 0;  // the instance buffer as last uploaded
+  engine::MemorySource shadowMemory_, surfaceMemory_, meshMemory_;
 };
 
 }  // namespace render

@@ -10,7 +10,7 @@ Screen::Screen(bool playerDecides, bool depthOnScreen)
     : font_(std::make_unique<Font>(engine::GameFontFile())),
       text_(std::make_unique<TextCache>(*font_)),
       draw_(std::make_unique<Draw2D>()),
-      sprites_(std::make_unique<SpriteAtlas>(ReadAtlasFile(SpriteAtlasFile()))),
+      sprites_(std::make_unique<SpriteAtlas>(SpriteAtlasFile())),
       scene_(std::make_unique<SceneView>()),
       buffer_(std::make_unique<SceneBuffer>()),
       depthOnScreen_(depthOnScreen),

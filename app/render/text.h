@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/render/gl.h"
+#include "platform/engine/memory_use.h"
 
 namespace render {
 
@@ -76,6 +77,14 @@ class TextCache {
   std::vector<Page> pages_;
   std::unordered_map<std::string, Entry> entries_;
   RasterLine scratch_;
+  engine::MemorySource pagesMemory_{engine::MemoryKind::Graphics, "text pages",
+                                    [this] { return static_cast<long long>(pages_.size()) * kPage * kPage; }};
+  engine::MemorySource linesMemory_{engine::MemoryKind::Heap, "text lines", [this] {
+                                      long long bytes = static_cast<long long>(scratch_.coverage.capacity());
+                                      for (const auto& [key, entry] : entries_)
+                                        bytes += static_cast<long long>(key.capacity() + sizeof entry);
+                                      return bytes;
+                                    }};
 };
 
 }  // namespace render

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/memory_use.h"
+
 namespace runner {
 
 // A record's text as it is printed: `\\`, `\n`, `\r`, `\t`, other control bytes as `\xNN`.
@@ -47,6 +49,10 @@ class Output {
   void Failed(int error);
   std::string buffer_;
   std::chrono::steady_clock::time_point lastWrite_ = std::chrono::steady_clock::now();
+  engine::MemorySource memory_{engine::MemoryKind::Heap, "records", [this] {
+                                 std::lock_guard<std::mutex> hold(mutex_);
+                                 return static_cast<long long>(buffer_.capacity());
+                               }};
 };
 
 }  // namespace runner

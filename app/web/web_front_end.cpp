@@ -18,11 +18,13 @@
 #include "app/render/mixer.h"
 #include "app/render/render_scale.h"
 #include "app/render/screen.h"
+#include "app/render/sprite_atlas.h"
 #include "app/web/page_api.h"
 #include "app/web/page_hooks.h"
 #include "app/web/page_phone.h"
 #include "platform/ads_sdk/app_state.h"
 #include "platform/engine/input.h"
+#include "platform/engine/memory_use.h"
 #include "platform/engine/world.h"
 
 namespace web {
@@ -32,6 +34,11 @@ constexpr const char* kCanvas = "#canvas";
 
 // A page that has a fine pointer (a mouse) has a keyboard too: the pause panel shows its key hints.
 EM_JS(int, page_has_keyboard, (), { return window.matchMedia && matchMedia("(any-pointer: fine)").matches ? 1 : 0; });
+
+// The data package's files that are left get buffers of their own (web/page.js).
+EM_JS(void, page_own_files, (), {
+  if (Module.siteworkOwnFiles) Module.siteworkOwnFiles();
+});
 
 // The privacy policy and the advertisers' pages open in a tab of their own, which cannot reach
 // back into the game's.
@@ -105,6 +112,10 @@ class WebFrontEnd final : public runner::FrontEnd {
   bool adsTookEscape_ = false;  // the last Escape's press went to an ad: so does its release
   bool presented_ = false;
   bool wantsAwake_ = false;
+  // The canvas's own drawing buffer (no depth, no alpha: four bytes a pixel); the browser keeps
+  // what it shows besides.
+  engine::MemorySource canvasMemory_{engine::MemoryKind::Graphics, "canvas",
+                                     [this] { return static_cast<long long>(width_) * height_ * 4; }};
 };
 
 bool WebFrontEnd::Open(std::string* error) {
@@ -136,6 +147,10 @@ bool WebFrontEnd::FinishOpening(std::string* error) {
   try {
     screen_ = std::make_unique<render::Screen>(!options_.scripted, false);
     screen_->ads().ShowCounts(options_.adCounter);
+    // The atlas is in the graphics memory now: its file, in the page's memory, would be a
+    // second copy for the page's whole life; and the package it came in can go (page.js).
+    std::remove(render::SpriteAtlasFile().c_str());
+    page_own_files();
   } catch (const std::exception& e) {
     *error = e.what();
     return false;

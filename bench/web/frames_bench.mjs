@@ -26,6 +26,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import {
   centreOf, launch, openPage, options, phone, query, serve, sourceDir, toFirstLevel, toMenu, touchEnd, touchStart,
 } from '../../tests/web/harness.mjs';
+import { emptyPage } from './blank_pages.mjs';
 
 const argv = process.argv.slice(2);
 const take = (name, fallback) => {
@@ -114,23 +115,6 @@ function timeFrames() {
     });
 }
 
-// The empty page: a canvas of the viewport's device pixels, cleared every animation frame.
-const emptyPage = `data:text/html,${encodeURIComponent(`<!doctype html>
-<style>html,body{margin:0;height:100%;overflow:hidden}canvas{display:block;width:100vw;height:100vh}</style>
-<canvas></canvas><script>
-const canvas = document.querySelector('canvas');
-canvas.width = Math.round(canvas.clientWidth * devicePixelRatio);
-canvas.height = Math.round(canvas.clientHeight * devicePixelRatio);
-const gl = canvas.getContext('webgl2', { alpha: false, depth: false, antialias: false });
-let t = 0;
-function frame() {
-  t = (t + 1) % 256;
-  gl.clearColor(t / 255, 0.5, 0.5, 1);
-  gl.clear(gl.COLOR_BUFFER_BIT);
-  requestAnimationFrame(frame);
-}
-requestAnimationFrame(frame);
-</script>`)}`;
 
 const sorted = (values) => [...values].sort((a, b) => a - b);
 const median = (values) => sorted(values)[Math.floor((values.length - 1) / 2)];

@@ -34,6 +34,7 @@
 
 #include "input_file.h"
 #include "log.h"
+#include "memory_use.h"
 #include "std_compat.h"
 #include "store.h"
 #include "store_log_check.h"
@@ -658,6 +659,9 @@ class SqliteStore final : public Store {
   std::map<std::string, StoredValue, std::less<>> values_;
   std::set<std::string, std::less<>> unsaved_;  // keys whose last write did not reach the disk
   std::vector<std::string> unusable_;           // stored values left out at loading, to be told
+  // SQLite's own count: its page cache, statements and connections.
+  MemorySource memory_{MemoryKind::Heap, "store (SQLite)",
+                       [] { return static_cast<long long>(sqlite3_memory_used()); }};
 };
 
 void LoadOrCreate(sqlite3* db, std::map<std::string, StoredValue, std::less<>>& values, bool canCreate,

@@ -11,11 +11,16 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/engine/game_object.h"
+#include "platform/engine/memory_use.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 
@@ -225,6 +230,46 @@ struct ContactKey {
 struct Contact {
   ContactKey key;
   Ref<Collider> a, b;
+};
+
+// Bullet's allocations, counted for the memory report: each block keeps where its allocation
+// starts and its size just ahead of it. Installed before the first world is made, so every
+// block Bullet frees came from here.
+std::atomic<long long> bulletBytes{0};
+
+struct BlockHeader {
+  void* start;
+  std::size_t size;
+};
+
+void* CountedAlloc(std::size_t size, int alignment) {
+  std::size_t align = std::max<std::size_t>(static_cast<std::size_t>(alignment), alignof(BlockHeader));
+  auto* start = static_cast<unsigned char*>(std::malloc(size + align + sizeof(BlockHeader)));
+  if (!start) return nullptr;
+  std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(start) + sizeof(BlockHeader) + align - 1) & ~(align - 1);
+  auto* block = reinterpret_cast<unsigned char*>(at);
+  BlockHeader header{start, size};
+  std::memcpy(block - sizeof(BlockHeader), &header, sizeof header);
+  bulletBytes += static_cast<long long>(size);
+  return block;
+}
+
+void CountedFree(void* p) {
+  if (!p) return;
+  BlockHeader header;
+  std::memcpy(&header, static_cast<unsigned char*>(p) - sizeof(BlockHeader), sizeof header);
+  bulletBytes -= static_cast<long long>(header.size);
+  std::free(header.start);
+}
+
+struct CountedAllocations {
+  CountedAllocations() {
+    static const bool installed = [] {
+      btAlignedAllocSetCustomAligned(CountedAlloc, CountedFree);
+      return true;
+    }();
+    (void)installed;
+  }
 };
 
 class BulletPhysics final : public PhysicsBackend {
@@ -625,6 +670,8 @@ class BulletPhysics final : public PhysicsBackend {
     info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     return info;
   }
+  CountedAllocations counted_;  // ahead of every Bullet object
+  MemorySource memory_{MemoryKind::Heap, "physics (Bullet)", [] { return bulletBytes.load(); }};
   btDefaultCollisionConfiguration configuration_;
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;

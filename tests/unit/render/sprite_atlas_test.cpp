@@ -98,6 +98,24 @@ TEST(SpriteAtlas, EverySpriteTheScenesNameIsInTheAtlas) {
   EXPECT_GT(named, 20);
 }
 
+// The texture is filled a band of rows at a time: the bands put together are the whole picture,
+// and a file that goes on after its last row is still refused at the last band.
+TEST(SpriteAtlas, ReadInBandsItIsTheWholePicture) {
+  render::AtlasImage whole = render::ReadAtlasFile(SPRITE_ATLAS);
+  render::AtlasFile file(SPRITE_ATLAS);
+  ASSERT_EQ(file.header().width, whole.width);
+  EXPECT_TRUE(file.header().pixels.empty());
+  const std::size_t row = static_cast<std::size_t>(whole.width) * 4;
+  std::vector<std::uint8_t> banded(whole.pixels.size());
+  for (int y = 0; y < whole.height; y += 37) file.ReadRows(37, banded.data() + row * static_cast<std::size_t>(y));
+  EXPECT_TRUE(banded == whole.pixels);
+
+  render::AtlasFile longer(Written(Slurp(SPRITE_ATLAS) + "x"));
+  std::vector<std::uint8_t> band(row);
+  for (int y = 0; y < whole.height - 1; ++y) longer.ReadRows(1, band.data());
+  EXPECT_THROW(longer.ReadRows(1, band.data()), std::runtime_error);
+}
+
 TEST(SpriteAtlas, ADamagedFileIsRefusedWithItsReason) {
   std::string good = Slurp(SPRITE_ATLAS);
   ASSERT_GT(good.size(), 64u);

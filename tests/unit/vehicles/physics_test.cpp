@@ -2,6 +2,7 @@
 // teleports by game code, and trigger contacts delivered once to both objects.
 #include <cmath>
 
+#include "platform/engine/memory_use.h"
 #include "vehicle_fixture.h"
 
 namespace vehicletest {
@@ -198,6 +199,36 @@ TEST_F(PhysicsTest, StaticTriggersDoNotHearTheStaticGround) {
   });
   Seconds(0.5);
   EXPECT_TRUE(probe->heard.empty());
+}
+
+// The memory report's figure for the physics world: what Bullet holds grows with the bodies and
+// falls back once they are gone (every block it frees was counted when it was made).
+long long PhysicsBytes() {
+  for (const engine::MemoryFigure& f : engine::MemoryUse())
+    if (f.kind == engine::MemoryKind::Heap && f.owner == "physics (Bullet)") return f.bytes;
+  return -1;
+}
+
+TEST_F(PhysicsTest, TheMemoryReportCountsWhatTheWorldHolds) {
+  std::vector<Ref<GameObject>> boxes;
+  Build([&](engine::World& w) { Ground(w); });
+  Seconds(0.1);
+  long long empty = PhysicsBytes();
+  ASSERT_GT(empty, 0) << "the world's own pools and structures";
+  for (int i = 0; i < 40; ++i) {
+    auto box = Object(*world, "box" + std::to_string(i), {2.0f * static_cast<float>(i), 2, 0});
+    box->AddComponent<engine::BoxCollider>()->size = {1, 1, 1};
+    Body(box);
+    boxes.push_back(box);
+  }
+  Seconds(1);
+  long long full = PhysicsBytes();
+  EXPECT_GT(full, empty + 40 * 500) << "each body, its shape and its broadphase entry";
+  for (const auto& box : boxes) GameObject::Destroy(box);
+  Seconds(0.1);
+  EXPECT_LT(PhysicsBytes(), full - 40 * 500);
+  world.reset();
+  EXPECT_EQ(PhysicsBytes(), -1) << "no world, no figure";
 }
 
 }  // namespace
