@@ -2,8 +2,8 @@
 // ratio 3, touch): from launch to the main menu and into the first level by taps at the centre
 // of what `screen-rect` says; the gas held by one finger while another steers; a reload that
 // finds the progress kept; the page hidden and shown again, and an app-open ad; the ads test mode
-// off in a player's game and back with ?ad-test-mode=1. Screenshots of
-// each stage are saved and checked not blank; the page must log no error.
+// off in a player's game and back with ?ad-test-mode=1; the memory report in the level.
+// Screenshots of each stage are saved and checked not blank; the page must log no error.
 //   node tests/web/play.test.mjs [--page-dir DIR] [--out DIR]
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -132,6 +132,29 @@ test('the draw list tells what the 3D view drew, only once asked for', async () 
   for (const s of assets.surfaces) assert.equal(Buffer.from(s.grey, 'base64').length, assets.textureSize ** 2);
   assert.ok(list.items.every((item) => item.surface >= 0 && item.surface < assets.surfaces.length));
   assert.deepEqual(watch.errors, []);
+});
+
+// In the level: the page's own account of its memory (window.sitework.memory()) adds up, and
+// the page keeps no second copy of the sprite atlas: not its file, not the downloaded package
+// it came in, not the whole picture on the heap while it was uploaded.
+test('the memory report accounts for the level', async () => {
+  const page = watch.page;
+  const report = await page.evaluate(() => globalThis.sitework.memory());
+  const canvas = await page.evaluate(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
+  assert.deepEqual(report['start-up'].map((s) => s.step),
+    ['registry filled', 'scenes read', 'store opened', 'front end opened', 'game started', 'first frame']);
+  const { heap, graphics, owners } = report;
+  assert.ok(heap['in-use'] > 0 && heap['in-use'] + heap.free <= heap.reach + 4096, JSON.stringify(heap));
+  assert.ok(report['static-and-stack'] + heap.reach <= report['wasm-memory'], JSON.stringify(report));
+  assert.equal(graphics.canvas, canvas[0] * canvas[1] * 4);
+  assert.ok([2048, 1024].some((side) => graphics['shadow map'] === side * side * 4), `shadow map ${graphics['shadow map']}`);
+  for (const kind of ['3D view buffer', 'sprite atlas', 'text pages', 'meshes and instances'])
+    assert.ok(graphics[kind] > 0, `${kind}: ${graphics[kind]}`);
+  assert.ok(owners['physics (Bullet)'] > 0, JSON.stringify(owners));
+  assert.ok(report.files.buffers < 2e6, `the in-memory files keep ${report.files.buffers} bytes of buffers`);
+  const step = (name) => report['start-up'].find((s) => s.step === name).heap.reach;
+  const atlasPeak = step('front end opened') - step('store opened');
+  assert.ok(atlasPeak < 2e6, `the heap grew ${atlasPeak} bytes while the front end opened`);
 });
 
 test('a reload finds the progress kept', async () => {
