@@ -142,7 +142,7 @@ test('the memory report accounts for the level', async () => {
   const report = await page.evaluate(() => globalThis.sitework.memory());
   const canvas = await page.evaluate(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
   assert.deepEqual(report['start-up'].map((s) => s.step),
-    ['registry filled', 'scenes read', 'store opened', 'front end opened', 'game started', 'first frame']);
+    ['command line', 'world', 'scenario', 'scenes', 'store', 'front end', 'drawing', 'run', 'first scene', 'first frame']);
   const { heap, graphics, owners } = report;
   assert.ok(heap['in-use'] > 0 && heap['in-use'] + heap.free <= heap.reach + 4096, JSON.stringify(heap));
   assert.ok(report['static-and-stack'] + heap.reach <= report['wasm-memory'], JSON.stringify(report));
@@ -153,8 +153,8 @@ test('the memory report accounts for the level', async () => {
   assert.ok(owners['physics (Bullet)'] > 0, JSON.stringify(owners));
   assert.ok(report.files.buffers < 2e6, `the in-memory files keep ${report.files.buffers} bytes of buffers`);
   const step = (name) => report['start-up'].find((s) => s.step === name).heap.reach;
-  const atlasPeak = step('front end opened') - step('store opened');
-  assert.ok(atlasPeak < 2e6, `the heap grew ${atlasPeak} bytes while the front end opened`);
+  const atlasPeak = step('drawing') - step('front end');
+  assert.ok(atlasPeak < 2e6, `the heap grew ${atlasPeak} bytes while the renderer was made`);
 });
 
 test('a reload finds the progress kept', async () => {
