@@ -7,9 +7,16 @@
 namespace runner {
 
 void AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    switch (c) {
+  auto plain = [](unsigned char byte) { return byte >= 0x20 && byte != 0x7f && byte != '\\'; };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Most records need no escape: their plain stretches go in whole.
+    std::size_t run = i;
+    while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
+    out.append(text, i, run - i);
+    if (run == text.size()) break;
+    auto byte = static_cast<unsigned char>(text[run]);
+    switch (byte) {
       case '\\':
         out += "\\\\";
         break;
@@ -23,11 +30,9 @@ void AppendEscaped(std::string& out, std::string_view text) {
         out += "\\t";
         break;
       default:
-        if (byte < 0x20 || byte == 0x7f)
-          fmt::format_to(std::back_inserter(out), "\\x{:02X}", byte);
-        else
-          out += c;
+        fmt::format_to(std::back_inserter(out), "\\x{:02X}", byte);
     }
+    i = run + 1;
   }
 }
 
@@ -48,11 +53,17 @@ void Output::Record(double seconds, std::string_view kind, std::string_view text
 bool Output::FlushSoon() {
   constexpr std::size_t kEnough = 64 * 1024;
   constexpr auto kAWhile = std::chrono::milliseconds(100);
+  // Reading the clock is a call out of WebAssembly: a game that logs every frame made it a
+  // frame's dearest call there. Once every few calls keeps a reader within a fraction of a second.
+  constexpr int kCallsPerClockRead = 8;
   {
     std::lock_guard lock(mutex_);
     if (!file_ || buffer_.empty()) return error_ == 0;
-    // The clock only when there is something to write: reading it is a call out of WebAssembly.
-    if (buffer_.size() < kEnough && std::chrono::steady_clock::now() - lastWrite_ < kAWhile) return error_ == 0;
+    if (buffer_.size() < kEnough) {
+      if (++callsSinceClockRead_ < kCallsPerClockRead) return error_ == 0;
+      callsSinceClockRead_ = 0;
+      if (std::chrono::steady_clock::now() - lastWrite_ < kAWhile) return error_ == 0;
+    }
   }
   return Flush();
 }

@@ -49,6 +49,7 @@ class Output {
   void Failed(int error);
   std::string buffer_;
   std::chrono::steady_clock::time_point lastWrite_ = std::chrono::steady_clock::now();
+  int callsSinceClockRead_ = 0;
   engine::MemorySource memory_{engine::MemoryKind::Heap, "records", [this] {
                                  std::lock_guard<std::mutex> hold(mutex_);
                                  return static_cast<long long>(buffer_.capacity());
