@@ -1,14 +1,20 @@
 #include "log.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace engine {
 namespace {
 
+using Sinks = std::shared_ptr<const std::vector<LogSink>>;
+
 struct LogState {
   std::mutex mutex;
-  std::vector<LogSink> sinks;
+  // Never changed in place: a line takes the current list without copying it (games log every
+  // frame), and a sink that replaces the sinks while a line is delivered leaves that line's list
+  // whole.
+  Sinks sinks = std::make_shared<const std::vector<LogSink>>();
   std::map<std::string, std::size_t, std::less<>> history;  // line -> times written
 };
 
@@ -24,7 +30,7 @@ void Log::Warning(std::string_view line) { Write(LogKind::Warning, line); }
 void Log::Error(std::string_view line) { Write(LogKind::Error, line); }
 
 void Log::Write(LogKind kind, std::string_view line) {
-  std::vector<LogSink> sinks;
+  Sinks sinks;
   {
     auto& s = State();
     std::lock_guard lock(s.mutex);
@@ -35,29 +41,34 @@ void Log::Write(LogKind kind, std::string_view line) {
       ++it->second;
     sinks = s.sinks;
   }
-  for (auto& sink : sinks)
+  for (const auto& sink : *sinks)
     if (sink) sink(kind, line);
 }
 
 std::vector<LogSink> Log::SetSink(LogSink sink) {
   auto& s = State();
+  std::vector<LogSink> next;
+  if (sink) next.push_back(std::move(sink));
+  auto list = std::make_shared<const std::vector<LogSink>>(std::move(next));
   std::lock_guard lock(s.mutex);
-  auto previous = std::move(s.sinks);
-  s.sinks.clear();
-  if (sink) s.sinks.push_back(std::move(sink));
+  std::vector<LogSink> previous = *s.sinks;
+  s.sinks = std::move(list);
   return previous;
 }
 
 void Log::AddSink(LogSink sink) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  s.sinks.push_back(std::move(sink));
+  auto next = std::make_shared<std::vector<LogSink>>(*s.sinks);
+  next->push_back(std::move(sink));
+  s.sinks = std::move(next);
 }
 
 void Log::RestoreSinks(std::vector<LogSink> sinks) {
   auto& s = State();
+  auto list = std::make_shared<const std::vector<LogSink>>(std::move(sinks));
   std::lock_guard lock(s.mutex);
-  s.sinks = std::move(sinks);
+  s.sinks = std::move(list);
 }
 
 std::size_t Log::Count(std::string_view line) {
