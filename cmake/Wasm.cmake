@@ -63,4 +63,8 @@ set(SITEWORK_STORE_THREADS OFF CACHE BOOL "" FORCE)
 # default here. The coroutines of this library are the pre-standard ones, which clang flags at
 # every use; the code is the same either way (see platform/engine/std_compat.h).
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+# SIMD128 for the loops and vector maths the compiler vectorises lane by lane (glm's matrix
+# products above all): the same operations in the same order, so the same results, measurably
+# faster under V8. The dependencies are built the same way (scripts/wasm-deps.sh).
+add_compile_options(-msimd128)
 add_link_options(-fwasm-exceptions)

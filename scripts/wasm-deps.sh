@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Bump when the build below changes, so that caches built the old way are not used.
-recipe=2
+recipe=3
 
 log() { echo "wasm-deps: $*" >&2; }
 
@@ -82,7 +82,10 @@ fi
 work="$prefix.build"
 rm -rf "$work" "$prefix"
 mkdir -p "$work/src" "$work/out/include" "$work/out/lib"
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
+# The dependencies' code generation: -O3, and SIMD128 for the loops the compiler vectorises lane
+# by lane (no reassociation, so every result is the scalar code's).
+dep_flags="-O3 -msimd128"
 
 wanted=()
 for source in "${sources[@]}"; do wanted+=("$source=${version[$source]}"); done
@@ -95,7 +98,7 @@ freetype_src=$(find "$work/src" -maxdepth 1 -type d -name 'freetype-*' | head -1
 # Bullet: only the libraries the physics backend links, in single precision as Debian builds it.
 log "building bullet"
 emcmake cmake -S "$bullet_src" -B "$work/bullet-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-O2" -DCMAKE_CXX_FLAGS_RELEASE="-O2" \
+  -DCMAKE_C_FLAGS_RELEASE="$dep_flags" -DCMAKE_CXX_FLAGS_RELEASE="$dep_flags" \
   -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
   -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_PYBULLET=OFF \
   -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON >&2
@@ -110,7 +113,7 @@ done
 log "building sqlite"
 mkdir -p "$work/sqlite-build"
 (cd "$work/sqlite-build" && "$sqlite_src/configure" --disable-tcl -q >&2 && make -s sqlite3.c >&2)
-emcc -O2 -c "$work/sqlite-build/sqlite3.c" -o "$work/sqlite-build/sqlite3.o" \
+emcc $dep_flags -c "$work/sqlite-build/sqlite3.c" -o "$work/sqlite-build/sqlite3.o" \
   -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
   -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_SECURE_DELETE -DSQLITE_MAX_SCHEMA_RETRY=25 \
   -DSQLITE_DEFAULT_FILE_PERMISSIONS=0600
@@ -122,7 +125,7 @@ install -m 0644 "$work/sqlite-build/sqlite3.h" "$sqlite_src/src/sqlite3ext.h" "$
 # image libraries it can use.
 log "building freetype"
 emcmake cmake -S "$freetype_src" -B "$work/freetype-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-O2" -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$work/out" \
+  -DCMAKE_C_FLAGS_RELEASE="$dep_flags" -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$work/out" \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >&2
 cmake --build "$work/freetype-build" -j"$jobs" >&2
 cmake --install "$work/freetype-build" >&2
