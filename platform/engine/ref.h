@@ -21,19 +21,23 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(const std::shared_ptr<T>& target) : target_(target) {}
+  Ref(const std::shared_ptr<T>& target) : target_(target), raw_(target.get()) {}
   // From a live raw pointer (for example `this`); nullptr gives an empty Ref.
   Ref(T* target) {
-    if (target) target_ = std::static_pointer_cast<T>(target->shared_from_this());
+    if (target) {
+      target_ = std::static_pointer_cast<T>(target->shared_from_this());
+      raw_ = target;
+    }
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& other) : target_(other.weak()) {}
+  Ref(const Ref<U>& other) : target_(other.weak()), raw_(other.raw_) {}
 
   // The target, or nullptr when it never was set or has been destroyed.
   T* get() const {
-    if (target_.expired()) return nullptr;
-    T* raw = target_.lock().get();
-    return raw && IsAlive(raw) ? raw : nullptr;
+    // While the owner holds the target its pointer stays good: no lock, which would take and
+    // drop an owning reference on every read (Refs are read many times a frame).
+    if (!raw_ || target_.expired()) return nullptr;
+    return IsAlive(raw_) ? raw_ : nullptr;
   }
   T* operator->() const { return &checked(); }
   T& operator*() const { return checked(); }
@@ -44,7 +48,10 @@ class Ref {
   }
   explicit operator bool() const { return get() != nullptr; }
   const std::weak_ptr<T>& weak() const { return target_; }
-  void reset() { target_.reset(); }
+  void reset() {
+    target_.reset();
+    raw_ = nullptr;
+  }
 
   template <class U>
   bool operator==(const Ref<U>& other) const {
@@ -53,7 +60,10 @@ class Ref {
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
  private:
+  template <class U>
+  friend class Ref;
   std::weak_ptr<T> target_;
+  T* raw_ = nullptr;  // what target_ points to
 };
 
 // Downcast with a live check, like a typed GetComponent on a component reference.
