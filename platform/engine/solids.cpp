@@ -43,14 +43,39 @@ float DistanceToSegment(glm::vec3 p, const Segment& s) {
   return glm::length(p - (s.a + ab * t));
 }
 
+// A box's tests take the inverse of its transform, worked out once for both tests of a segment.
+bool BoxContains(const Collider& c, const glm::mat4& inverse, glm::vec3 point) {
+  glm::vec3 local = glm::vec3(inverse * glm::vec4(point, 1.0f)) - c.center;
+  glm::vec3 half = glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f;
+  return std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y && std::fabs(local.z) <= half.z;
+}
+
+// An affine map keeps fractions along a segment: the slab test runs in the box's own frame.
+std::optional<float> EnterBox(const Collider& c, const glm::mat4& inverse, glm::vec3 from, glm::vec3 to) {
+  glm::vec3 a = glm::vec3(inverse * glm::vec4(from, 1.0f)) - c.center;
+  glm::vec3 b = glm::vec3(inverse * glm::vec4(to, 1.0f)) - c.center;
+  glm::vec3 half = glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f;
+  float enter = 0, exit = 1;
+  for (int i = 0; i < 3; ++i) {
+    float d = b[i] - a[i];
+    if (std::fabs(d) < 1e-9f) {
+      if (std::fabs(a[i]) > half[i]) return std::nullopt;
+      continue;
+    }
+    float t0 = (-half[i] - a[i]) / d, t1 = (half[i] - a[i]) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    exit = std::min(exit, t1);
+    if (enter > exit) return std::nullopt;
+  }
+  return enter;
+}
+
 bool Contains(const Collider& c, glm::vec3 point) {
   const glm::mat4& m = c.transform().localToWorld();
   switch (c.shape()) {
-    case ColliderShape::Box: {
-      glm::vec3 local = glm::vec3(glm::inverse(m) * glm::vec4(point, 1.0f)) - c.center;
-      glm::vec3 half = glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f;
-      return std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y && std::fabs(local.z) <= half.z;
-    }
+    case ColliderShape::Box:
+      return BoxContains(c, glm::inverse(m), point);
     case ColliderShape::Sphere: {
       glm::vec3 scale = MaxAbsScale(m);
       float radius = std::fabs(static_cast<const SphereCollider&>(c).radius) * std::max({scale.x, scale.y, scale.z});
@@ -78,27 +103,8 @@ std::optional<float> EnterSphere(glm::vec3 from, glm::vec3 to, glm::vec3 centre,
 std::optional<float> Enter(const Collider& c, glm::vec3 from, glm::vec3 to) {
   const glm::mat4& m = c.transform().localToWorld();
   switch (c.shape()) {
-    case ColliderShape::Box: {
-      // An affine map keeps fractions along a segment: the slab test runs in the box's own frame.
-      glm::mat4 inverse = glm::inverse(m);
-      glm::vec3 a = glm::vec3(inverse * glm::vec4(from, 1.0f)) - c.center;
-      glm::vec3 b = glm::vec3(inverse * glm::vec4(to, 1.0f)) - c.center;
-      glm::vec3 half = glm::abs(static_cast<const BoxCollider&>(c).size) * 0.5f;
-      float enter = 0, exit = 1;
-      for (int i = 0; i < 3; ++i) {
-        float d = b[i] - a[i];
-        if (std::fabs(d) < 1e-9f) {
-          if (std::fabs(a[i]) > half[i]) return std::nullopt;
-          continue;
-        }
-        float t0 = (-half[i] - a[i]) / d, t1 = (half[i] - a[i]) / d;
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        exit = std::min(exit, t1);
-        if (enter > exit) return std::nullopt;
-      }
-      return enter;
-    }
+    case ColliderShape::Box:
+      return EnterBox(c, glm::inverse(m), from, to);
     case ColliderShape::Sphere: {
       glm::vec3 scale = MaxAbsScale(m);
       float radius = std::fabs(static_cast<const SphereCollider&>(c).radius) * std::max({scale.x, scale.y, scale.z});
@@ -167,8 +173,17 @@ std::optional<SolidHit> FirstSolidOnSegment(const World& world, glm::vec3 from, 
                                             const std::function<bool(const Collider&)>& skip) {
   std::optional<SolidHit> best;
   for (Collider* c : world.enabledColliders()) {
-    if (!IsSolid(*c) || (skip && skip(*c)) || Contains(*c, from)) continue;
-    if (auto t = Enter(*c, from, to); t && (!best || *t < best->fraction)) best = SolidHit{c, *t};
+    if (!IsSolid(*c) || (skip && skip(*c))) continue;
+    std::optional<float> t;
+    if (c->shape() == ColliderShape::Box) {
+      glm::mat4 inverse = glm::inverse(c->transform().localToWorld());
+      if (BoxContains(*c, inverse, from)) continue;
+      t = EnterBox(*c, inverse, from, to);
+    } else {
+      if (Contains(*c, from)) continue;
+      t = Enter(*c, from, to);
+    }
+    if (t && (!best || *t < best->fraction)) best = SolidHit{c, *t};
   }
   return best;
 }
