@@ -89,20 +89,28 @@
   function progress(bytes) {
     received += bytes;
     const percent = Math.min(100, Math.floor((100 * received) / total));
-    if (percent === bar.value) return;
+    if (percent <= bar.value) return;
     bar.value = percent;
     step.textContent = `Loading… ${percent}%`;
   }
+  // Gives the response as soon as its headers are in, and `whole`, kept when its last byte is:
+  // the program's response is handed to the compiler long before its body has arrived.
   function download(name, type) {
-    return fetch(build.files[name]).then((response) => {
+    let arrived;
+    const whole = new Promise((resolve) => (arrived = resolve));
+    const response = fetch(build.files[name]).then((response) => {
       if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
-      if (!response.body) return response;
+      if (!response.body) {
+        arrived();
+        return response;
+      }
       const reader = response.body.getReader();
       const counted = new ReadableStream({
         async pull(controller) {
           const { done, value } = await reader.read();
           if (done) {
             controller.close();
+            arrived();
             return;
           }
           progress(value.byteLength);
@@ -114,6 +122,7 @@
       });
       return new Response(counted, { headers: { 'Content-Type': type } });
     });
+    return { response, whole };
   }
   let failed = false;
   function downloadFailed(error) {
@@ -137,7 +146,8 @@
   };
 
   function fetchGame() {
-    program = download('sitework-web.wasm', 'application/wasm');
+    const wasm = download('sitework-web.wasm', 'application/wasm');
+    program = wasm.response;
     program.catch(downloadFailed);
     // The data package's script takes the package as it runs, so the game's script starts once
     // the package is in (the browser fetches the script meanwhile).
@@ -148,7 +158,7 @@
     early.href = script;
     document.head.appendChild(early);
     download('sitework-web.data', 'application/octet-stream')
-      .then((response) => response.arrayBuffer())
+      .response.then((response) => response.arrayBuffer())
       .then((data) => {
         let held = data;
         Module.getPreloadedPackage = () => {
@@ -160,7 +170,7 @@
         element.src = script;
         element.onerror = () => downloadFailed(new Error(`${script}: not loaded`));
         document.body.appendChild(element);
-        return program;
+        return wasm.whole;  // "Starting…" once the program's last byte is in, not its headers
       })
       .then(() => {
         bar.value = 100;
