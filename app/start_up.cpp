@@ -119,6 +119,7 @@ bool StartUpSteps::OpenFrontEnd() {
   frontEndOptions.fps = options_.fps;
   frontEndOptions.benchFrames = options_.benchFrames;
   frontEndOptions.renderScale = options_.renderScale;
+  frontEndOptions.shadowCache = options_.shadowCache;
   if (options_.screenGiven) {
     frontEndOptions.screenWidth = options_.screenWidth;
     frontEndOptions.screenHeight = options_.screenHeight;

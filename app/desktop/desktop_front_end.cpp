@@ -110,6 +110,7 @@ bool DesktopFrontEnd::Open(std::string* error) {
     // A window has the whole display's pixels to itself: the top scale is its own.
     if (!options_.scripted && !options_.renderScale) dynamic_.emplace(1.0f, 1000.0 / std::max(options_.fps, 1));
     screen_->ads().ShowCounts(options_.adCounter);
+    screen_->SetShadowCache(options_.shadowCache);
   } catch (const std::exception& e) {
     *error = e.what();
     return false;

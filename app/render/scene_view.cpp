@@ -343,6 +343,11 @@ void SceneView::SetShadowMapSize(int size) {
   MakeShadowMap();
 }
 
+void SceneView::SetShadowCache(bool on) {
+  cacheShadows_ = on;
+  if (!on) shadowCache_.Release();
+}
+
 void SceneView::MakeShadowMap() {
   glGenTextures(1, &shadowMap_);
   glActiveTexture(GL_TEXTURE1);
@@ -457,39 +462,46 @@ void SceneView::DrawRuns(const std::vector<Run>& runs, bool scene) {
   }
 }
 
-void SceneView::DrawShadowMap(const glm::mat4& light, TexelRect cover) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowSize_, shadowSize_);
+void SceneView::DrawShadowMap(const glm::mat4& light, TexelRect cover, const ShadowPlan* plan) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  // Clearing the whole map is a software renderer's biggest single cost: only what last frame's
-  // casters or this frame's cover is cleared; the rest still holds the far depth.
-  glEnable(GL_SCISSOR_TEST);
-  TexelRect clear = shadowDirty_;
-  if (clear.empty()) {
-    clear = cover;
-  } else if (!cover.empty()) {
-    clear = {std::min(clear.x0, cover.x0), std::min(clear.y0, cover.y0), std::max(clear.x1, cover.x1),
-             std::max(clear.y1, cover.y1)};
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(shadowLightLoc_, 1, GL_FALSE, glm::value_ptr(light));
+  auto drawCasters = [this](const std::vector<Run>& runs) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    DrawRuns(runs);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  };
+  if (plan && plan->redraw) {
+    shadowCache_.BeginRedraw(*plan);
+    drawCasters(keptRuns_);
+    glDisable(GL_SCISSOR_TEST);
   }
-  if (!clear.empty()) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  // Clearing the whole map is a software renderer's biggest single cost: only what last frame's
+  // casters or this frame's cover is cleared (or filled from the kept map); the rest still holds
+  // the far depth.
+  TexelRect drawn = plan ? Union(cover, plan->keptCover) : cover;
+  TexelRect clear = Union(shadowDirty_, drawn);
+  if (plan) {
+    shadowCache_.CopyInto(shadowFbo_, *plan, clear);
+  } else if (!clear.empty()) {
+    glEnable(GL_SCISSOR_TEST);
     glScissor(clear.x0, clear.y0, clear.x1 - clear.x0, clear.y1 - clear.y0);
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   if (!cover.empty()) {
+    glEnable(GL_SCISSOR_TEST);
     glScissor(cover.x0, cover.y0, cover.x1 - cover.x0, cover.y1 - cover.y0);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(shadowProgram_);
-    glUniformMatrix4fv(shadowLightLoc_, 1, GL_FALSE, glm::value_ptr(light));
-    DrawRuns(casterRuns_);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    drawCasters(casterRuns_);
   }
   glDisable(GL_SCISSOR_TEST);
-  shadowDirty_ = cover;
+  shadowDirty_ = drawn;
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
@@ -506,16 +518,28 @@ glm::vec3 ShadowFocus(const ViewPoint& eye) {
   return focus;
 }
 
+// The sun's eye this far up its rays from the focus: about kSunDistance, at a whole step of
+// distance along them from the world's origin, so that as the focus slides the depth of what
+// stands stays the same and the sun's view only slides (what it saw can be kept and copied).
+float SunDistance(glm::vec3 focus) {
+  constexpr float kDepthStep = 20.0f;
+  float along = glm::dot(focus, kSun);
+  return kSunDistance + std::round(along / kDepthStep) * kDepthStep - along;
+}
+
 }  // namespace
 
 glm::mat4 SceneView::LightViewProjection(const ViewPoint& eye) const {
   glm::vec3 focus = ShadowFocus(eye);
-  glm::mat4 view = glm::lookAt(focus + kSun * kSunDistance, focus, glm::vec3(0, 1, 0));
+  glm::vec3 sunEye = focus + kSun * SunDistance(focus);
+  // The same turn every frame, not worked out anew from the eye: a kept map compares it exactly.
+  static const glm::mat4 turn = glm::lookAt(glm::vec3(0.0f), -kSun, glm::vec3(0, 1, 0));
+  glm::mat4 view = turn;
+  view[3] = glm::vec4(-glm::vec3(turn * glm::vec4(sunEye, 0.0f)), 1.0f);
   // Snapped to whole texels so that the shadows' edges stand still while the camera moves.
   float texel = 2.0f * kShadowReach / static_cast<float>(shadowSize_);
-  glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
-  glm::vec2 snap = glm::vec2(std::fmod(origin.x, texel), std::fmod(origin.y, texel));
-  view = glm::translate(glm::mat4(1.0f), glm::vec3(-snap, 0.0f)) * view;
+  view[3].x -= std::fmod(view[3].x, texel);
+  view[3].y -= std::fmod(view[3].y, texel);
   return glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, kShadowNear, kShadowFar) * view;
 }
 
@@ -565,6 +589,7 @@ bool SceneView::Draw(engine::World& world, int width, int height, GLuint target)
       }
       glm::mat4 model = object.transform().localToWorld() * glm::scale(glm::mat4(1.0f), renderer->size);
       Item item{mesh, model, renderer->color, glm::distance(glm::vec3(model[3]), eye->position)};
+      item.key = &*renderer;
       item.surface =
           static_cast<float>(renderer->surface == engine::Surface::Road ? engine::Surface::Asphalt : renderer->surface);
       item.road = renderer->surface == engine::Surface::Road ? 1.0f : 0.0f;
@@ -610,8 +635,12 @@ bool SceneView::Draw(engine::World& world, int width, int height, GLuint target)
   // The sun's depth: the solids only, and of those only what can cast a shadow inside the map.
   glm::mat4 light = LightViewProjection(*eye);
   casters_.clear();
+  keptCasters_.clear();
+  solids_.clear();
+  solidItems_.clear();
   const int size = shadowSize_;
-  TexelRect cover{size, size, 0, 0};
+  const TexelRect inner{1, 1, size - 1, size - 1};  // the outermost texels stay clear: beyond the map is lit
+  TexelRect cover;
   for (Item& item : opaque_) {
     if (item.mesh == &plane_) continue;
     // A thin slab lying on the ground (a road, a mat) would only shade a sliver beside itself.
@@ -621,24 +650,44 @@ bool SceneView::Draw(engine::World& world, int width, int height, GLuint target)
     glm::vec3 centre(light * item.model[3]), half(0.0f);
     for (int i = 0; i < 3; ++i) half += glm::abs(glm::vec3(light * item.model[i])) * 0.5f;
     glm::vec3 lo = centre - half, hi = centre + half;
-    if (hi.x < -1.0f || lo.x > 1.0f || hi.y < -1.0f || lo.y > 1.0f || hi.z < -1.0f || lo.z > 1.0f) continue;
-    item.casts = true;
-    casters_.push_back(item);
-    // In texels, with a margin for the filter; the outermost texels stay clear, so that what
-    // lies beyond the map reads as lit.
+    bool inView = !(hi.x < -1.0f || lo.x > 1.0f || hi.y < -1.0f || lo.y > 1.0f || hi.z < -1.0f || lo.z > 1.0f);
+    item.casts = inView;
+    // In texels, with a margin for the filter.
     auto texel = [size](float ndc) { return (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
-    cover.x0 = std::min(cover.x0, std::max(1, static_cast<int>(std::floor(texel(lo.x))) - 2));
-    cover.y0 = std::min(cover.y0, std::max(1, static_cast<int>(std::floor(texel(lo.y))) - 2));
-    cover.x1 = std::max(cover.x1, std::min(size - 1, static_cast<int>(std::ceil(texel(hi.x))) + 2));
-    cover.y1 = std::max(cover.y1, std::min(size - 1, static_cast<int>(std::ceil(texel(hi.y))) + 2));
+    auto floorOf = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -1e6f, 1e6f))); };
+    auto ceilOf = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -1e6f, 1e6f))); };
+    TexelRect texels{floorOf(texel(lo.x)) - 2, floorOf(texel(lo.y)) - 2, ceilOf(texel(hi.x)) + 2,
+                     ceilOf(texel(hi.y)) + 2};
+    if (cacheShadows_) {
+      solids_.push_back({item.key, item.model, texels, inView});
+      solidItems_.push_back(&item);
+    } else if (inView) {
+      casters_.push_back(item);
+      cover = Union(cover, Intersection(texels, inner));
+    }
+  }
+  // With the cache, what it keeps is drawn only when it draws its map again.
+  std::optional<ShadowPlan> plan;
+  if (cacheShadows_) {
+    plan = shadowCache_.Plan(light, size, solids_);
+    for (std::size_t i = 0; i < solids_.size(); ++i) {
+      if (!solids_[i].inView) continue;
+      if (plan->kept[i]) {
+        if (plan->redraw) keptCasters_.push_back(*solidItems_[i]);
+        continue;
+      }
+      casters_.push_back(*solidItems_[i]);
+      cover = Union(cover, Intersection(solids_[i].texels, inner));
+    }
   }
 
   batch_.clear();
   Collect(opaque_, opaqueRuns_);
   Collect(blended_, blendedRuns_);
   Collect(casters_, casterRuns_);
+  Collect(keptCasters_, keptRuns_);
   Upload();
-  DrawShadowMap(light, cover);
+  DrawShadowMap(light, cover, plan ? &*plan : nullptr);
   glViewport(0, 0, width, height);
 
   glClearColor(kHaze.r, kHaze.g, kHaze.b, 1.0f);
@@ -707,7 +756,7 @@ void SceneView::KeepList(const ViewPoint& eye, const glm::mat4& projection, int 
   list.shadowMapSize = shadowSize_;
   list.shadowFocus = ShadowFocus(eye);
   list.shadowReach = kShadowReach;
-  list.shadowDistance = kSunDistance;
+  list.shadowDistance = SunDistance(list.shadowFocus);
   list.shadowNear = kShadowNear;
   list.shadowFar = kShadowFar;
   list.items.clear();

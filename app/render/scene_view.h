@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/render/shadow_cache.h"
 #include "platform/engine/effects.h"
 #include "platform/engine/world.h"
 
@@ -52,6 +53,9 @@ class SceneView {
   const DrawList* drawList() const { return keepList_ && list_.frame > 0 ? &list_ : nullptr; }
   // The primitives', the sky's and the surfaces' data, as this view draws them.
   static SceneAssets Assets();
+  // Whether the depth of the casters that stand still is kept in a map of its own (the same
+  // shadows, drawn for less; the map costs 4 bytes a texel).
+  void SetShadowCache(bool on);
 
  private:
   struct Mesh {
@@ -63,7 +67,8 @@ class SceneView {
     glm::mat4 model;
     glm::vec4 color;
     float distance;
-    float surface = 0.0f;  // texture layer
+    const void* key = nullptr;  // its renderer, which names it from frame to frame
+    float surface = 0.0f;       // texture layer
     float glow = 0.0f;
     float road = 0.0f;
     bool casts = false;  // drawn into the shadow map
@@ -94,13 +99,9 @@ class SceneView {
   void KeepList(const ViewPoint& eye, const glm::mat4& projection, int width, int height);
   // The sun's view of the ground around what the camera looks at.
   glm::mat4 LightViewProjection(const ViewPoint& eye) const;
-  // Texels of the shadow map: x0, y0 to x1, y1 (exclusive).
-  struct TexelRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-  };
-  // Draws the casters' depth into the shadow map within `cover`, the texels they cover.
-  void DrawShadowMap(const glm::mat4& light, TexelRect cover);
+  // Draws the casters' depth into the shadow map within `cover`, the texels they cover; with
+  // a plan, only the live casters, over what the kept map holds.
+  void DrawShadowMap(const glm::mat4& light, TexelRect cover, const ShadowPlan* plan);
 
   // The scene's program for what is not a road, and the one that also paints road markings: a
   // software renderer shades most of the screen without paying for the markings.
@@ -115,8 +116,12 @@ class SceneView {
   Mesh box_, cylinder_, sphere_, plane_, cone_, wedge_, sky_;
   std::vector<Item> opaque_, blended_;
   std::vector<Instance> batch_;
-  std::vector<Run> opaqueRuns_, blendedRuns_, casterRuns_;
-  std::vector<Item> casters_;
+  std::vector<Run> opaqueRuns_, blendedRuns_, casterRuns_, keptRuns_;
+  std::vector<Item> casters_, keptCasters_;
+  ShadowCache shadowCache_;
+  bool cacheShadows_ = true;
+  std::vector<ShadowCache::Caster> solids_;  // what may cast a shadow, for the cache
+  std::vector<const Item*> solidItems_;      // the items they are
   // The texels of the shadow map that may hold a caster's depth; the rest hold the far depth.
   TexelRect shadowDirty_;
   std::vector<engine::Particle> particles_;

@@ -43,6 +43,8 @@ class Screen {
 
   // The sun's shadow map's size a side (SceneView::kShadowMapSize unless frame times ask for less).
   void SetShadowMapSize(int size) { scene_->SetShadowMapSize(size); }
+  // Whether the depth of the shadow casters that stand still is kept between frames.
+  void SetShadowCache(bool on) { scene_->SetShadowCache(on); }
   // The 3D view's own buffer (empty while the view is drawn straight onto the screen).
   const SceneBuffer& sceneBuffer() const { return *buffer_; }
   CanvasView& canvas() { return *canvas_; }

@@ -117,6 +117,11 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         throw UsageError(
             fmt::format("--render-scale takes a number from 0.25 to 1, got \"{}\"", engine::Excerpt(text)));
       line.renderScale = scale;
+    } else if (name == "--shadow-cache") {
+      std::string text = value();
+      if (text != "on" && text != "off")
+        throw UsageError(fmt::format("--shadow-cache takes on or off, got \"{}\"", engine::Excerpt(text)));
+      line.shadowCache = text == "on";
     } else if (name == "--insets")
       line.insets = ParseInsets(value());
     else if (name == "--bench-frames")
@@ -179,6 +184,8 @@ options:
   --render-scale S the 3D view drawn at S (0.25 to 1) of the screen's pixels and scaled up;
                    the game in a window otherwise picks it from its frame times, and a run
                    on the virtual clock draws at 1
+  --shadow-cache on|off  the depth of shadow casters that stand still kept in a map of its
+                   own, redrawn only when they or the sun's view move (default on)
   --insets L,T,R,B the screen's safe-area insets in dp (default 0,0,0,0): edge-anchored
                    widgets and banners keep inside them
   --bench-frames N with --window: prints the frame-time percentiles of the last N frames

@@ -27,6 +27,9 @@ struct CommandLine {
   // --render-scale S: the 3D view's render scale, fixed (the game as the player plays it picks
   // its own from its frame times; a run on the virtual clock keeps 1).
   std::optional<float> renderScale;
+  // --shadow-cache on|off: the depth of the shadow casters that stand still kept in a map of its
+  // own (the same shadows either way; off to compare, or to save the map's memory).
+  bool shadowCache = true;
   engine::SafeInsets insets;  // --insets L,T,R,B: the screen's safe-area insets in dp
   int benchFrames = 0;        // --bench-frames N (with --window): frame-time percentiles of the last N frames
   // --ad-test-mode: the game as a player starts it keeps the ads' test mode and their counter

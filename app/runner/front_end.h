@@ -22,7 +22,8 @@ struct FrontEndOptions {
   // --render-scale: the 3D view's render scale, fixed; without it a scripted run draws at 1 and
   // the player's game picks the scale from its frame times (render::DynamicScale).
   std::optional<float> renderScale;
-  bool adCounter = true;  // the simulated ads' counter in a corner (a developer's reading)
+  bool shadowCache = true;  // --shadow-cache
+  bool adCounter = true;    // the simulated ads' counter in a corner (a developer's reading)
 };
 
 class FrontEnd {

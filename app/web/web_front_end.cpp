@@ -147,6 +147,7 @@ bool WebFrontEnd::FinishOpening(std::string* error) {
   try {
     screen_ = std::make_unique<render::Screen>(!options_.scripted, false);
     screen_->ads().ShowCounts(options_.adCounter);
+    screen_->SetShadowCache(options_.shadowCache);
     // The atlas is in the graphics memory now: its file, in the page's memory, would be a
     // second copy for the page's whole life; and the package it came in can go (page.js).
     std::remove(render::SpriteAtlasFile().c_str());

@@ -18,7 +18,12 @@
 // three.js (bench/web/peer/: the draw lists the game recorded while driving, replayed at the
 // same scale on a canvas of the same size), each after an empty page; it prints the ratio of
 // the peer's cost to the game's.
-//   node bench/web/frames_bench.mjs [--page-dir DIR] [--rounds N] [--frames N]
+// --baseline DIR plays each game case a second time with the page in DIR (a build from before a
+// change); --baseline-args "ARGS" gives the baseline the game's options ARGS (with no DIR, the
+// same page: an option's cost measured in one build, e.g. "--shadow-cache off"); --game-args
+// "ARGS" gives them to the game itself, --render-scale S fixes its scale (both to either).
+//   node bench/web/frames_bench.mjs [--page-dir DIR] [--rounds N] [--frames N] [--cases WORD]
+//     [--baseline DIR] [--baseline-args ARGS] [--game-args ARGS] [--render-scale S]
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -46,13 +51,18 @@ const only = (() => {
   argv.splice(at, 2);
   return word;
 })();
-const baselineDir = (() => {
-  const at = argv.indexOf('--baseline');
+const word = (name) => {
+  const at = argv.indexOf(name);
   if (at < 0) return null;
-  const dir = argv[at + 1];
+  const value = argv[at + 1];
   argv.splice(at, 2);
-  return dir;
-})();
+  return value;
+};
+const baselineDir = word('--baseline');
+const words = (text) => (text ?? '').split(/\s+/).filter(Boolean);
+const gameArgs = words(word('--game-args'));
+const baselineArgs = words(word('--baseline-args'));
+const withBaseline = baselineDir !== null || baselineArgs.length > 0;
 const o = options(argv);
 mkdirSync(o.out, { recursive: true });  // the peer's screenshots
 
@@ -72,8 +82,8 @@ const recordedFrames = 120;  // draw lists the peer replays, round and round
 const topScale = (v) => Math.min(1, 2 / v.deviceScaleFactor, Math.sqrt(1.4e6 / (v.width * v.height * v.deviceScaleFactor ** 2)));
 
 // The program's arguments in the page, before its script runs (the page passes none itself).
-function fixScale(scale) {
-  globalThis.Module = { arguments: ['--render-scale', String(scale)] };
+function giveArguments(args) {
+  globalThis.Module = { arguments: args };
 }
 
 // Runs in the page before its scripts: every animation-frame callback that drew (a WebGL draw
@@ -203,11 +213,12 @@ function recordDrawLists(count) {
   });
 }
 
-async function gameCase(browser, server, viewport, { scale = fixedScale, record = 0 } = {}) {
+async function gameCase(browser, server, viewport, { scale = fixedScale, record = 0, extra = [] } = {}) {
   const watch = await openPage(browser, viewport);
   try {
     await watch.page.evaluateOnNewDocument(timeFrames);
-    if (scale !== null) await watch.page.evaluateOnNewDocument(fixScale, scale);
+    const args = [...(scale !== null ? ['--render-scale', String(scale)] : []), ...extra];
+    if (args.length) await watch.page.evaluateOnNewDocument(giveArguments, args);
     await watch.page.goto(`${server.url}?bench`);  // no service worker between the page and the network
     await toMenu(watch);
     await toFirstLevel(watch);
@@ -290,7 +301,7 @@ const server = await serve(o.pageDir);
 const peerServer = only === 'peer'
   ? await serve(join(sourceDir, 'bench/web/peer'), [['/three/', join(sourceDir, 'node_modules/three/build')]])
   : null;
-const baseline = baselineDir ? await serve(baselineDir) : null;
+const baseline = baselineDir ? await serve(baselineDir) : withBaseline ? server : null;
 const browser = await launch(o);
 try {
   const empty = 'empty WebGL 2 page, 844x390 at ratio 3';
@@ -300,7 +311,7 @@ try {
   if (peerServer) results.set(peerGame, []);
   for (const c of cases) {
     results.set(c.name, []);
-    if (baseline && !c.peer) results.set(`${c.name}, baseline`, []);
+    if (withBaseline && !c.peer) results.set(`${c.name}, baseline`, []);
   }
   for (let round = 1; round <= rounds; ++round) {
     for (const c of cases) {
@@ -312,12 +323,18 @@ try {
         process.stderr.write(`round ${round}: ${c.name} done\n`);
         continue;
       }
-      results.get(c.name).push(await gameCase(browser, server, c.viewport));
-      if (baseline) results.get(`${c.name}, baseline`).push(await gameCase(browser, baseline, c.viewport));
+      results.get(c.name).push(await gameCase(browser, server, c.viewport, { extra: gameArgs }));
+      if (withBaseline) {
+        results.get(`${c.name}, baseline`).push(await gameCase(browser, baseline, c.viewport, { extra: baselineArgs }));
+      }
       process.stderr.write(`round ${round}: ${c.name} done\n`);
     }
   }
   if (fixedScale !== null) console.log(`the game's render scale fixed at ${fixedScale}`);
+  if (gameArgs.length) console.log(`the game's options: ${gameArgs.join(' ')}`);
+  if (withBaseline) {
+    console.log(`baseline: ${baselineDir ?? 'the same page'}${baselineArgs.length ? `, options ${baselineArgs.join(' ')}` : ''}`);
+  }
   console.log(`${frames} frames shown and ${Math.max(60, frames / 2)} costed a case, medians of ${rounds} rounds; ` +
     `goal at ratio 3 and 2: shown median <= 17.5 ms, p99 <= 25 ms`);
   for (const [name, runs] of results) describe(name, runs);
@@ -337,6 +354,6 @@ try {
 } finally {
   await browser.close();
   server.close();
-  if (baseline) baseline.close();
+  if (baseline && baseline !== server) baseline.close();
   if (peerServer) peerServer.close();
 }

@@ -1,8 +1,9 @@
 // The screenshots the window scenarios left (tests/window/scenarios), read back: every picture
 // shows something, the scene's buttons are where their rectangles say, the driving view changes
 // while the vehicle moves and stays while it stands, the countdown's digit is drawn, the
-// scripted shots show their subjects (the excavator above its controls, the fireworks), and the
-// atlas's pictures are where the scenes put them (the four avatars, each level's tile).
+// scripted shots show their subjects (the excavator above its controls, the fireworks), the
+// atlas's pictures are where the scenes put them (the four avatars, each level's tile), and the
+// kept shadows are those drawn each frame.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -369,6 +370,27 @@ TEST(WindowShots, AtHalfScaleTheViewIsScaledUpAndTheCanvasesStaySharp) {
   // The bottom banner and the ad counter over it, drawn after the view, are the same pixels.
   EXPECT_LT(Difference(full, half, 620, 716), 0.01);
   EXPECT_NEAR(Sharpness(half, 620, 716), Sharpness(full, 620, 716), 0.01);
+}
+
+// Pixels of a band of rows that differ by more than a shade.
+double ShareDiffering(const desktop::Picture& a, const desktop::Picture& b, int top, int bottom) {
+  long differ = 0, count = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < a.width; ++x, ++count)
+      if (Distance(Pixel(a, x, y), Pixel(b, x, y)) > 8) ++differ;
+  return count ? static_cast<double>(differ) / static_cast<double>(count) : 0.0;
+}
+
+TEST(WindowShots, KeptShadowsAreTheShadowsDrawnEachFrame) {
+  // driving.scn keeps the standing casters' depth between frames, shadow_cache.scn draws it
+  // every frame: standing (the kept map is drawn once) and driving (it slides with the camera,
+  // is drawn again as it moves too far, and the crane, moving, is drawn over it).
+  for (const char* name : {"stand1.png", "stand2.png", "drive1.png", "drive2.png"}) {
+    SCOPED_TRACE(name);
+    desktop::Picture kept = Shot(fmt::format("driving/{}", name)), drawn = Shot(fmt::format("shadow_cache/{}", name));
+    EXPECT_LT(ShareDiffering(kept, drawn, 0, kHeight), 0.0005);
+    EXPECT_LT(Difference(kept, drawn, 0, kHeight), 0.05);
+  }
 }
 
 TEST(WindowShots, TheCountdownShowsItsDigitBesideTheCentreBanner) {

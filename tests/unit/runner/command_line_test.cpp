@@ -43,6 +43,9 @@ TEST(CommandLine, OptionsTakeTheirValueNextOrAfterEquals) {
   EXPECT_FALSE(line.renderScale);
   EXPECT_EQ(Parse({"--render-scale=0.5"}).renderScale, 0.5f);
   EXPECT_EQ(Parse({"--render-scale", "1"}).renderScale, 1.0f);
+  EXPECT_TRUE(line.shadowCache);
+  EXPECT_FALSE(Parse({"--shadow-cache", "off"}).shadowCache);
+  EXPECT_TRUE(Parse({"--shadow-cache=on"}).shadowCache);
 }
 
 TEST(CommandLine, ScreenSizeDefaultsToFullHd) {
@@ -89,6 +92,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAReason) {
       {{"--screen", "1280x72O"}, "--screen height takes a whole number"},
       {{"--render-scale", "0.2"}, "--render-scale takes a number from 0.25 to 1, got \"0.2\""},
       {{"--render-scale", "1.5"}, "--render-scale takes a number from 0.25 to 1"},
+      {{"--shadow-cache", "no"}, "--shadow-cache takes on or off, got \"no\""},
       {{"--render-scale", "half"}, "--render-scale takes a number from 0.25 to 1"},
       {{"--render-scale", "0.5x"}, "--render-scale takes a number from 0.25 to 1"},
       {{"--render-scale", "nan"}, "--render-scale takes a number from 0.25 to 1"},
