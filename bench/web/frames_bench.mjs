@@ -6,7 +6,8 @@
 //   - the empty page: a canvas of the phone's pixels at ratio 3, cleared every animation frame.
 // For each, first the frames as shown: the time between the animation frames that drew (they
 // include the drawing: the browser draws a frame before it starts the next), goal median
-// <= 17.5 ms and p99 <= 25 ms; then the true cost of a frame: the animation-frame callback and
+// <= 17.5 ms and p99 <= 25 ms, with the processor time the GPU process and the renderers used
+// a frame meanwhile (which a loaded machine changes far less than the times); then the true cost of a frame: the animation-frame callback and
 // a 1x1 readPixels after it, which waits until the frame's drawing is done. The game's render
 // scale (the 3D view's buffer pixels per screen pixel, which it picks from its frame times) is
 // read at the end of each; so is the memory: the page's renderer process resident, with the
@@ -150,17 +151,34 @@ async function memory(browser, page, game) {
   return { renderer: Math.max(...renderers), js: heap.js, wasm: heap.wasm, gpu: gpu.reduce((a, b) => a + b, 0) };
 }
 
+// Processor time so far of the GPU process and of the renderers, in ms: on a loaded machine a
+// frame's work in CPU time stays put where the time it takes to be shown does not.
+async function cpuTimes(browser) {
+  const cdp = await browser.target().createCDPSession();
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  await cdp.detach();
+  const sum = (type) => processInfo.filter((p) => p.type === type).reduce((a, p) => a + p.cpuTime * 1000, 0);
+  return { gpu: sum('GPU'), renderer: sum('renderer') };
+}
+
 // Frames as shown, then frames with their cost, of the page as it is now.
-async function measure(page) {
+async function measure(page, browser) {
   await page.evaluate(() => {
     globalThis.__shown = [];
     globalThis.__mode = 'shown';
   });
+  const cpuFrom = await cpuTimes(browser);
   await page.waitForFunction((n) => globalThis.__shown.length > n, { timeout: 180000, polling: 200 }, frames);
   const shown = await page.evaluate(() => {
     globalThis.__mode = 'off';
     return globalThis.__shown;
   });
+  const cpuTo = await cpuTimes(browser);
+  // Over every animation frame of the time, those that drew and those that did not.
+  const cpu = {
+    gpu: (cpuTo.gpu - cpuFrom.gpu) / shown.length,
+    renderer: (cpuTo.renderer - cpuFrom.renderer) / shown.length,
+  };
   const intervals = shown.slice(1, frames + 1).map((t, i) => t - shown[i]);
   const scaleShown = await readScale(page);
   const costFrames = Math.max(60, frames / 2);
@@ -173,7 +191,7 @@ async function measure(page) {
     globalThis.__mode = 'off';
     return globalThis.__costs;
   });
-  return { intervals, costs: costs.slice(0, costFrames), scaleShown };
+  return { intervals, costs: costs.slice(0, costFrames), scaleShown, cpu };
 }
 
 async function readScale(page) {
@@ -190,7 +208,7 @@ async function emptyCase(browser) {
     await watch.page.evaluateOnNewDocument(timeFrames);
     await watch.page.goto(emptyPage);
     await sleep(1000);
-    const m = await measure(watch.page);
+    const m = await measure(watch.page, browser);
     return { ...m, memory: await memory(browser, watch.page, false) };
   } finally {
     await watch.page.close();
@@ -233,7 +251,7 @@ async function gameCase(browser, server, viewport, { scale = fixedScale, record 
     await sleep(3000);  // up to speed; the render scale settles
     const position = async () => (await query(watch.page, `position ${car}`)).split(' ').map(Number);
     const from = await position();
-    const m = await measure(watch.page);
+    const m = await measure(watch.page, browser);
     const to = await position();
     const speed = Number(await query(watch.page, 'field VehicleController.speedKmh'));
     const drawn = await readScale(watch.page);
@@ -286,7 +304,9 @@ function describe(name, runs) {
     `shown median ${ms(pick((r) => median(r.intervals)))} / p99 ${ms(pick((r) => quantile(r.intervals, 0.99)))} ms`,
     `(rounds: ${runs.map((r) => `${ms(median(r.intervals))}/${ms(quantile(r.intervals, 0.99))}`).join(', ')});`,
     `cost median ${ms(pick((r) => median(r.costs)))} / p99 ${ms(pick((r) => quantile(r.costs, 0.99)))} ms`,
-    `(rounds: ${runs.map((r) => `${ms(median(r.costs))}/${ms(quantile(r.costs, 0.99))}`).join(', ')})`,
+    `(rounds: ${runs.map((r) => `${ms(median(r.costs))}/${ms(quantile(r.costs, 0.99))}`).join(', ')});`,
+    `CPU a frame shown: GPU process ${ms(pick((r) => r.cpu.gpu))} ms, renderers ${ms(pick((r) => r.cpu.renderer))} ms`,
+    `(rounds: ${runs.map((r) => `${ms(r.cpu.gpu)}+${ms(r.cpu.renderer)}`).join(', ')})`,
   ];
   if (runs[0].canvas) {
     line.push(`; canvas ${runs[0].canvas}, render scale while shown ${runs.map((r) => (r.scaleShown ?? NaN).toFixed(3)).join(', ')}` +
