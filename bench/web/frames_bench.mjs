@@ -282,7 +282,7 @@ async function peerPage(browser, server, viewport, recording) {
     await watch.page.waitForFunction(() => globalThis.peer, { timeout: 60000 });
     await watch.page.evaluate((r) => globalThis.peer.play(r.frames, r.assets), recording);
     await sleep(3000);  // as the game's: its programs made, its shadow map drawn
-    const m = await measure(watch.page);
+    const m = await measure(watch.page, browser);
     const info = await watch.page.evaluate(() => globalThis.peer.info());
     // The frame the game's screenshot shows (it was taken as the recording ended).
     await watch.page.evaluate(() => globalThis.peer.hold(-1));
