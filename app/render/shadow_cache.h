@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/render/gl.h"
+#include "platform/engine/memory_use.h"
 
 namespace render {
 
@@ -89,6 +90,9 @@ class ShadowCache {
   TexelRect cleared_;    // texels of the kept map to clear before drawing it again
   std::unordered_map<const void*, Seen> seen_;
   std::uint64_t frame_ = 0;
+  // A depth texel takes four bytes, as the shadow map's.
+  engine::MemorySource memory_{engine::MemoryKind::Graphics, "kept shadow map",
+                               [this] { return static_cast<long long>(size_) * size_ * 4; }};
 };
 
 }  // namespace render

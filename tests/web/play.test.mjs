@@ -148,6 +148,7 @@ test('the memory report accounts for the level', async () => {
   assert.ok(report['static-and-stack'] + heap.reach <= report['wasm-memory'], JSON.stringify(report));
   assert.equal(graphics.canvas, canvas[0] * canvas[1] * 4);
   assert.ok([2048, 1024].some((side) => graphics['shadow map'] === side * side * 4), `shadow map ${graphics['shadow map']}`);
+  assert.equal(graphics['kept shadow map'], graphics['shadow map'], 'the kept shadow map is as large as the shadow map');
   for (const kind of ['3D view buffer', 'sprite atlas', 'text pages', 'meshes and instances'])
     assert.ok(graphics[kind] > 0, `${kind}: ${graphics[kind]}`);
   assert.ok(owners['physics (Bullet)'] > 0, JSON.stringify(owners));
