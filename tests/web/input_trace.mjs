@@ -3,7 +3,8 @@
 // back, what the browser was doing then: whether the page's main thread answers, which of the
 // browser's processes are alive (the GPU process above all), chromium's last stderr lines and
 // the page's last console messages. It exists to tell a stall in the browser from one in the page
-// or in the test driver, the kind of fault that cannot be reproduced at will.
+// or in the test driver, the kind of fault that cannot be reproduced at will. Its readings of
+// the browser's processes also serve the harness's diagnosis of a held touch, traced or not.
 //   SITEWORK_INPUT_TRACE=1      lines to stderr
 //   SITEWORK_INPUT_TRACE=FILE   lines appended to FILE (several runs can share one)
 import { appendFileSync, readdirSync, readFileSync } from 'node:fs';
