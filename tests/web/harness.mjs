@@ -241,7 +241,7 @@ async function whyHeld(cdp) {
   const gpu = browser?.process() && processTree(browser.process().pid).find((p) => p.type === 'gpu-process');
   if (gpu) {
     const threads = await threadProgress(gpu.pid);
-    if (threads.every((t) => t.state === 'T' || t.cpuMs === 0)) {
+    if (threads.length && threads.every((t) => t.state === 'T' || t.cpuMs === 0)) {
       return `the page answers, but the GPU process (pid ${gpu.pid}) did not run for a second ` +
         '(stopped, or every thread waiting): the browser holds every touch until it runs';
     }
