@@ -659,9 +659,18 @@ class SqliteStore final : public Store {
   std::map<std::string, StoredValue, std::less<>> values_;
   std::set<std::string, std::less<>> unsaved_;  // keys whose last write did not reach the disk
   std::vector<std::string> unusable_;           // stored values left out at loading, to be told
-  // SQLite's own count: its page cache, statements and connections.
-  MemorySource memory_{MemoryKind::Heap, "store (SQLite)",
-                       [] { return static_cast<long long>(sqlite3_memory_used()); }};
+  // The connection's page cache, schema and statements, as SQLite counts them (its global count
+  // is off where SQLite is built without memory statistics, as for the page).
+  MemorySource memory_{
+      MemoryKind::Heap, "store (SQLite)", [this] {
+        std::lock_guard lock(mutex_);
+        long long bytes = 0;
+        for (int what : {SQLITE_DBSTATUS_CACHE_USED, SQLITE_DBSTATUS_SCHEMA_USED, SQLITE_DBSTATUS_STMT_USED}) {
+          int current = 0, highest = 0;
+          if (db_ && sqlite3_db_status(db_.get(), what, &current, &highest, 0) == SQLITE_OK) bytes += current;
+        }
+        return bytes;
+      }};
 };
 
 void LoadOrCreate(sqlite3* db, std::map<std::string, StoredValue, std::less<>>& values, bool canCreate,

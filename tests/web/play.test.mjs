@@ -151,7 +151,7 @@ test('the memory report accounts for the level', async () => {
   assert.equal(graphics['kept shadow map'], graphics['shadow map'], 'the kept shadow map is as large as the shadow map');
   for (const kind of ['3D view buffer', 'sprite atlas', 'text pages', 'meshes and instances'])
     assert.ok(graphics[kind] > 0, `${kind}: ${graphics[kind]}`);
-  assert.ok(owners['physics (Bullet)'] > 0, JSON.stringify(owners));
+  assert.ok(owners['physics (Bullet)'] > 0 && owners['store (SQLite)'] > 0, JSON.stringify(owners));
   assert.ok(report.files.buffers < 2e6, `the in-memory files keep ${report.files.buffers} bytes of buffers`);
   const step = (name) => report['start-up'].find((s) => s.step === name).heap.reach;
   const atlasPeak = step('drawing') - step('front end');

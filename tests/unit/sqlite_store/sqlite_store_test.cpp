@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
+#include "platform/engine/memory_use.h"
 #include "platform/engine/store.h"
 #include "platform/engine/store_lock.h"
 
@@ -179,6 +180,22 @@ TEST_F(StoreTest, ValuesOfEachTypeSurviveReopening) {
   EXPECT_FALSE(store->Get("absent").has_value());
   EXPECT_FALSE(store->Get("coinsS").has_value());  // keys are case-sensitive
   EXPECT_EQ(Count(engine::LogKind::Warning) + Count(engine::LogKind::Error), 0);
+}
+
+// The memory report's figure for the store: its connection's cache, schema and statements, there
+// while the store is open (SQLite's global count is off in some builds, so it is not used).
+TEST_F(StoreTest, TheMemoryReportCountsTheOpenStore) {
+  auto figure = [] {
+    for (const engine::MemoryFigure& f : engine::MemoryUse())
+      if (f.owner == "store (SQLite)") return f.bytes;
+    return -1LL;
+  };
+  {
+    auto store = engine::OpenSqliteStore(File());
+    store->Set("coins", engine::StoredValue{std::int32_t{3}});
+    EXPECT_GT(figure(), 1000);
+  }
+  EXPECT_EQ(figure(), -1);
 }
 
 TEST_F(StoreTest, UnchangedWriteLeavesTheFileAlone) {
