@@ -26,46 +26,46 @@
     document.getElementById('message').classList.remove('hidden');
   }
 
-  // WebGL 2 is asked of a worker where the browser can draw in one (an OffscreenCanvas): making
-  // the first context takes a tenth of a second on a slow phone, which the page's thread then
-  // spends painting the loading screen instead. Where the worker cannot tell, the page asks
-  // itself, once the screen is painted.
-  function canDraw(gl) {
-    if (!gl) return false;
-    const lose = gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();  // the game makes its own context on the page's canvas
-    return true;
-  }
-  function hasWebGL2() {
-    try {
-      return canDraw(document.createElement('canvas').getContext('webgl2'));
-    } catch (e) {
-      return false;
-    }
-  }
-  function workerSaysWebGL2() {
-    const ask = `${canDraw}
-      let yes = false;
-      try { yes = typeof OffscreenCanvas === 'function' && canDraw(new OffscreenCanvas(1, 1).getContext('webgl2')); }
-      catch (e) {}
-      postMessage(yes);`;
-    return new Promise((answer) => {
+  // WebGL 2 is checked on the game's own canvas, once the loading screen is painted, with the
+  // attributes the game asks for (app/web/web_front_end.cpp): the context made is the one the
+  // game then gets, so it is made once. A worker makes a context first where the browser lets
+  // it (an OffscreenCanvas): the browser's first context takes a tenth of a second on a slow
+  // phone to set up its drawing, which the worker's thread then spends instead of the page's.
+  // Its answer decides nothing: a browser may draw in a worker and not on the page.
+  function warmUpInWorker() {
+    const ask = `try { new OffscreenCanvas(1, 1).getContext('webgl2'); } catch (e) {}
+      postMessage(true);`;
+    return new Promise((done) => {
       let worker;
       try {
         const url = URL.createObjectURL(new Blob([ask], { type: 'text/javascript' }));
         worker = new Worker(url);
         URL.revokeObjectURL(url);
       } catch (e) {
-        answer(false);
+        done();
         return;
       }
-      const done = (yes) => {
+      const end = () => {
         worker.terminate();
-        answer(yes);
+        done();
       };
-      worker.onmessage = (event) => done(event.data === true);
-      worker.onerror = () => done(false);
+      worker.onmessage = end;
+      worker.onerror = end;
     });
+  }
+  function hasWebGL2() {
+    const canvas = document.getElementById('canvas');
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    canvas.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    try {
+      return !!canvas.getContext('webgl2', {
+        alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: false,
+        preserveDrawingBuffer: false,
+      });
+    } catch (e) {
+      return false;
+    }
   }
   // After the browser has painted what the page shows now (a hidden tab paints nothing, so a
   // timer stands in for it there).
@@ -77,7 +77,7 @@
     });
   }
   function checkWebGL2() {
-    return workerSaysWebGL2().then((yes) => yes || painted().then(hasWebGL2));
+    return Promise.all([warmUpInWorker(), painted()]).then(hasWebGL2);
   }
   if (scenario) loading.classList.add('hidden');
 
@@ -185,7 +185,7 @@
     fetchGame();
   } else {
     checkWebGL2().then((yes) => {
-      if (yes) painted().then(fetchGame);
+      if (yes) fetchGame();
       else stop('Sitework cannot run here: this browser cannot draw the game (WebGL 2 is not available).');
     });
   }

@@ -132,6 +132,8 @@ bool WebFrontEnd::Open(std::string* error) {
   // The renderer uses WebGL 2's core only: asking the browser for each of its extensions would
   // cost the start-up a round trip apiece.
   attributes.enableExtensionsByDefault = false;
+  // The loader has made the context already, with these attributes, to check that the browser
+  // can draw (web/loader.js): the browser hands the same one back.
   FitCanvas();  // before the context: its drawing buffer is made once, at the page's size
   context_ = emscripten_webgl_create_context(kCanvas, &attributes);
   if (context_ <= 0) {

@@ -1,8 +1,8 @@
 // The page as it ships, served by the static server the project configures (web/Caddyfile) to
 // a phone (844x390, ratio 3, touch), as a new player meets it: the first visit on a slow line
 // (compressed, content-named files, a loading bar that rises with the bytes), the page
-// installable, a second visit with the network off that still plays, and a new build picked up
-// whole at the next visit.
+// installable, a second visit with the network off that still plays, a new build picked up
+// whole at the next visit, and a browser that cannot draw told so before the large downloads.
 //   node tests/web/ship.test.mjs [--page-dir DIR] [--built DIR] [--out DIR]
 import assert from 'node:assert/strict';
 import { appendFileSync, copyFileSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, renameSync } from 'node:fs';
@@ -166,4 +166,26 @@ test('a new build is picked up whole at the next visit', async () => {
   // The new worker took over and dropped the old build's copy.
   await offlineCopyMade(page);
   assert.deepEqual(watch.errors, []);
+});
+
+// A browser may make a WebGL 2 context in a worker and not on the page (as chromium with its 3D
+// APIs off does): the page's own canvas decides.
+test('a browser that cannot draw says so and downloads neither the program nor its data', async () => {
+  const blind = await launch(o, ['--disable-3d-apis']);
+  try {
+    const page = await blind.newPage();
+    const asked = [];
+    page.on('request', (request) => asked.push(new URL(request.url()).pathname));
+    await page.goto(server.url);
+    await page.waitForFunction(() => !document.getElementById('message').classList.contains('hidden'), {
+      timeout: 20000,
+    });
+    assert.equal(await page.evaluate(() => document.getElementById('message-text').textContent),
+      'Sitework cannot run here: this browser cannot draw the game (WebGL 2 is not available).');
+    assert.equal(await page.evaluate(() => document.getElementById('loading').classList.contains('hidden')), true);
+    await sleep(500);
+    assert.deepEqual(asked.filter((path) => /\.(wasm|data)$/.test(path) || path.includes('sitework-web')), []);
+  } finally {
+    await blind.close();
+  }
 });
