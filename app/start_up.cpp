@@ -47,7 +47,7 @@ bool StartUpSteps::ReadCommandLine() {
   return true;
 }
 
-bool StartUpSteps::SetUpWorld() {
+bool StartUpSteps::FillRegistry() {
   Session& s = *session_;
   // The program's one registry: the world, the scene reader and the scenario reader are given it.
   game::RegisterAll(s.registry_);
@@ -64,9 +64,13 @@ bool StartUpSteps::SetUpWorld() {
     scenesLoading_ = std::async(std::launch::async, [&registry = s.registry_, buildList = scenesDir_ + "/build.json"] {
       return engine::scene::LoadBuildList(registry, buildList);
     });
-  engine::World& world = s.world_;
-  world.SetRegistry(s.registry_);
-  world.SetPhysics(engine::physics::CreatePhysicsBackend());
+  return true;
+}
+
+bool StartUpSteps::SetUpWorld() {
+  Session& s = *session_;
+  s.world_.SetRegistry(s.registry_);
+  s.world_.SetPhysics(engine::physics::CreatePhysicsBackend());
   return true;
 }
 
@@ -133,9 +137,17 @@ bool StartUpSteps::OpenFrontEnd() {
 }
 
 bool StartUpSteps::FinishFrontEnd() {
+  if (!session_->frontEnd_) return true;
   std::string why;
-  if (session_->frontEnd_ && !session_->frontEnd_->FinishOpening(&why)) return Refuse(why);
-  return true;
+  switch (session_->frontEnd_->FinishOpening(&why)) {
+    case runner::FrontEnd::Opening::Done:
+      return true;
+    case runner::FrontEnd::Opening::Again:
+      return false;
+    case runner::FrontEnd::Opening::Failed:
+      break;
+  }
+  return Refuse(why);
 }
 
 bool StartUpSteps::SetUpRun() {

@@ -114,12 +114,13 @@ class StartUpSteps {
 
  private:
   // A step is done when it returns true; one that returns false is run again (the scenes, a
-  // file a time where they are read in line).
+  // file a time where they are read in line; the front end's drawing, a piece a time).
   struct Step {
     const char* name;
     bool (StartUpSteps::*run)();
   };
   bool ReadCommandLine();
+  bool FillRegistry();
   bool SetUpWorld();
   bool ReadScenario();
   bool ReadScenes();
@@ -133,8 +134,9 @@ class StartUpSteps {
   }
   bool Refuse(std::string_view message) { return End(session_->Refuse(message)); }
 
-  static constexpr std::array<Step, 8> kSteps = {{
+  static constexpr std::array<Step, 9> kSteps = {{
       {"command line", &StartUpSteps::ReadCommandLine},
+      {"registry", &StartUpSteps::FillRegistry},
       {"world", &StartUpSteps::SetUpWorld},
       {"scenario", &StartUpSteps::ReadScenario},
       {"scenes", &StartUpSteps::ReadScenes},

@@ -1,18 +1,31 @@
 #include "app/render/screen.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/font_metrics.h"
 
 namespace render {
 
-Screen::Screen(bool playerDecides, bool depthOnScreen)
-    : font_(std::make_unique<Font>(engine::GameFontFile())),
-      text_(std::make_unique<TextCache>(*font_)),
-      draw_(std::make_unique<Draw2D>()),
-      sprites_(std::make_unique<SpriteAtlas>(SpriteAtlasFile())),
-      scene_(std::make_unique<SceneView>()),
-      buffer_(std::make_unique<SceneBuffer>()),
+namespace {
+
+// The parts with whatever is left of them made.
+ScreenParts& Completed(ScreenParts& parts) {
+  parts.MakeAll();
+  return parts;
+}
+
+}  // namespace
+
+Screen::Screen(bool playerDecides, bool depthOnScreen) : Screen(ScreenParts{}, playerDecides, depthOnScreen) {}
+
+Screen::Screen(ScreenParts parts, bool playerDecides, bool depthOnScreen)
+    : font_(std::move(Completed(parts).font_)),
+      text_(std::move(parts.text_)),
+      draw_(std::move(parts.draw_)),
+      sprites_(std::move(parts.sprites_)),
+      scene_(std::move(parts.scene_)),
+      buffer_(std::move(parts.buffer_)),
       depthOnScreen_(depthOnScreen),
       canvas_(std::make_unique<CanvasView>(*draw_, *text_, *sprites_)),
       ads_(std::make_unique<AdsView>(*draw_, *text_, playerDecides)) {}

@@ -12,6 +12,7 @@
 #include "app/render/draw2d.h"
 #include "app/render/scene_buffer.h"
 #include "app/render/scene_view.h"
+#include "app/render/screen_parts.h"
 #include "app/render/sprite_atlas.h"
 #include "app/render/text.h"
 #include "platform/engine/world.h"
@@ -25,6 +26,8 @@ class Screen {
   // depthOnScreen: the framebuffer drawn into has a depth buffer (else the 3D view is always
   // drawn into a buffer of its own, which has one).
   explicit Screen(bool playerDecides, bool depthOnScreen = true);
+  // From parts made a piece at a time (what is not made yet is made here).
+  Screen(ScreenParts parts, bool playerDecides, bool depthOnScreen);
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;

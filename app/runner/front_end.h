@@ -29,10 +29,11 @@ struct FrontEndOptions {
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
-  // What opening leaves to a step of its own, so that no one step keeps a page's thread long
-  // (the page makes its drawing resources a step after its GL context). False, with *why, when
-  // the front end cannot draw after all.
-  virtual bool FinishOpening(std::string* /*why*/) { return true; }
+  // What opening leaves to steps of their own, so that no one step keeps a page's thread long
+  // (the page makes its drawing resources a piece a step, after its GL context): called until
+  // it is Done; Failed, with *why, when the front end cannot draw after all.
+  enum class Opening { Done, Again, Failed };
+  virtual Opening FinishOpening(std::string* /*why*/) { return Opening::Done; }
   // Once, when the world is set up and before the first scene loads (text metrics, openUrl...).
   virtual void Attach(engine::World& world) = 0;
   // Before each frame: window events and the player's input. False once the window is closed.

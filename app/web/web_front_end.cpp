@@ -67,7 +67,7 @@ class WebFrontEnd final : public runner::FrontEnd {
   ~WebFrontEnd() override;
 
   bool Open(std::string* error);
-  bool FinishOpening(std::string* error) override;
+  Opening FinishOpening(std::string* error) override;
   void Attach(engine::World& world) override;
   bool BeginFrame(engine::World& world) override;
   void Present(engine::World& world) override;
@@ -95,6 +95,7 @@ class WebFrontEnd final : public runner::FrontEnd {
 
   runner::FrontEndOptions options_;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+  render::ScreenParts parts_;  // until the screen is made of them
   std::unique_ptr<render::Screen> screen_;
   std::unique_ptr<render::Mixer> mixer_;
   engine::World* world_ = nullptr;
@@ -144,10 +145,12 @@ bool WebFrontEnd::Open(std::string* error) {
   return true;
 }
 
-// A step after the context: the font, the sprite atlas and the shaders.
-bool WebFrontEnd::FinishOpening(std::string* error) {
+// After the context, a piece a step: the font, the 2D drawing, the sprite atlas, the 3D view and
+// its buffer, then the screen that draws with them.
+runner::FrontEnd::Opening WebFrontEnd::FinishOpening(std::string* error) {
   try {
-    screen_ = std::make_unique<render::Screen>(!options_.scripted, false);
+    if (parts_.MakeNext()) return Opening::Again;
+    screen_ = std::make_unique<render::Screen>(std::move(parts_), !options_.scripted, false);
     screen_->ads().ShowCounts(options_.adCounter);
     screen_->SetShadowCache(options_.shadowCache);
     // The atlas is in the graphics memory now: its file, in the page's memory, would be a
@@ -156,11 +159,11 @@ bool WebFrontEnd::FinishOpening(std::string* error) {
     page_own_files();
   } catch (const std::exception& e) {
     *error = e.what();
-    return false;
+    return Opening::Failed;
   }
   current = this;
   page::SetLiveScreen(screen_.get());
-  return true;
+  return Opening::Done;
 }
 
 WebFrontEnd::~WebFrontEnd() {
@@ -170,6 +173,7 @@ WebFrontEnd::~WebFrontEnd() {
   }
   mixer_.reset();
   screen_.reset();
+  parts_ = {};  // pieces of a screen that was never made, in the context they were made in
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
