@@ -142,7 +142,8 @@ test('the memory report accounts for the level', async () => {
   const report = await page.evaluate(() => globalThis.sitework.memory());
   const canvas = await page.evaluate(() => [document.querySelector('canvas').width, document.querySelector('canvas').height]);
   assert.deepEqual(report['start-up'].map((s) => s.step),
-    ['command line', 'world', 'scenario', 'scenes', 'store', 'front end', 'drawing', 'run', 'first scene', 'first frame']);
+    ['command line', 'registry', 'world', 'scenario', 'scenes', 'store', 'front end', 'drawing', 'run', 'first scene',
+      'first frame']);
   const { heap, graphics, owners } = report;
   assert.ok(heap['in-use'] > 0 && heap['in-use'] + heap.free <= heap.reach + 4096, JSON.stringify(heap));
   assert.ok(report['static-and-stack'] + heap.reach <= report['wasm-memory'], JSON.stringify(report));
