@@ -82,7 +82,12 @@ test('the gas held by one finger while another steers', async () => {
     await sleep(50);
   }
   const turning = Number(await query(page, `value ${wheel}`));
+  // On a loaded machine the touches come late and frames over a third of a second lose game
+  // time, so the car's turn is waited for (up to 15 s) rather than timed.
+  const headingChange = async () => ((Number(await query(page, `euler.y ${car}`)) - heading + 540) % 360) - 180;
+  const until = Date.now() + 15000;
   await sleep(2500);
+  while (Math.abs(await headingChange()) <= 5 && Date.now() < until) await sleep(250);
   await shot('4-driving');
   // The 3D view's scale, which the page picks from its frame times: at most 2 pixels to a CSS
   // pixel (2/3 of the screen's at ratio 3), and not below half of that.
