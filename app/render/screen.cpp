@@ -20,26 +20,21 @@ ScreenParts& Completed(ScreenParts& parts) {
 Screen::Screen(bool playerDecides, bool depthOnScreen) : Screen(ScreenParts{}, playerDecides, depthOnScreen) {}
 
 Screen::Screen(ScreenParts parts, bool playerDecides, bool depthOnScreen)
-    : font_(std::move(Completed(parts).font_)),
-      text_(std::move(parts.text_)),
-      draw_(std::move(parts.draw_)),
-      sprites_(std::move(parts.sprites_)),
-      scene_(std::move(parts.scene_)),
-      buffer_(std::move(parts.buffer_)),
+    : parts_(std::move(Completed(parts))),
       depthOnScreen_(depthOnScreen),
-      canvas_(std::make_unique<CanvasView>(*draw_, *text_, *sprites_)),
-      ads_(std::make_unique<AdsView>(*draw_, *text_, playerDecides)) {}
+      canvas_(std::make_unique<CanvasView>(*parts_.draw_, *parts_.text_, *parts_.sprites_)),
+      ads_(std::make_unique<AdsView>(*parts_.draw_, *parts_.text_, playerDecides)) {}
 
 // The views go before the GL objects they draw with, and the text before its font.
 Screen::~Screen() {
   ads_.reset();
   canvas_.reset();
-  scene_.reset();
-  sprites_.reset();
-  buffer_.reset();
-  draw_.reset();
-  text_.reset();
-  font_.reset();
+  parts_.scene_.reset();
+  parts_.sprites_.reset();
+  parts_.buffer_.reset();
+  parts_.draw_.reset();
+  parts_.text_.reset();
+  parts_.font_.reset();
 }
 
 bool Screen::Draw(engine::World& world, int width, int height, float renderScale, float topScale) {
@@ -47,25 +42,25 @@ bool Screen::Draw(engine::World& world, int width, int height, float renderScale
   if (view && (renderScale < 1.0f || !depthOnScreen_)) {
     int w = ScaledSize(width, renderScale), h = ScaledSize(height, renderScale);
     float room = std::max(renderScale, topScale);
-    buffer_->Bind(w, h, ScaledSize(width, room), ScaledSize(height, room));
-    scene_->Draw(world, w, h, buffer_->framebuffer());
-    buffer_->ShowOn(width, height);
+    parts_.buffer_->Bind(w, h, ScaledSize(width, room), ScaledSize(height, room));
+    parts_.scene_->Draw(world, w, h, parts_.buffer_->framebuffer());
+    parts_.buffer_->ShowOn(width, height);
     glViewport(0, 0, width, height);
   } else {
-    if (view && topScale <= 0.0f) buffer_->Release();  // drawn at full size: its memory is not needed
-    scene_->Draw(world, width, height);
+    if (view && topScale <= 0.0f) parts_.buffer_->Release();  // drawn at full size: its memory is not needed
+    parts_.scene_->Draw(world, width, height);
   }
-  draw_->Begin(width, height);
+  parts_.draw_->Begin(width, height);
   canvas_->Draw(world, width, height, frame_);
   ads_->Draw(width, height, frame_);
-  draw_->End();
+  parts_.draw_->End();
   return view;
 }
 
 void Screen::NextFrame() {
   ++frame_;
-  if (frame_ % 60 == 0) text_->Trim(frame_);
-  scene_->Prepare();
+  if (frame_ % 60 == 0) parts_.text_->Trim(frame_);
+  parts_.scene_->Prepare();
 }
 
 std::vector<std::uint8_t> Screen::ReadPixels(int width, int height) const {

@@ -45,23 +45,18 @@ class Screen {
   std::vector<std::uint8_t> ReadPixels(int width, int height) const;
 
   // The sun's shadow map's size a side (SceneView::kShadowMapSize unless frame times ask for less).
-  void SetShadowMapSize(int size) { scene_->SetShadowMapSize(size); }
+  void SetShadowMapSize(int size) { parts_.scene_->SetShadowMapSize(size); }
   // Whether the depth of the shadow casters that stand still is kept between frames.
-  void SetShadowCache(bool on) { scene_->SetShadowCache(on); }
+  void SetShadowCache(bool on) { parts_.scene_->SetShadowCache(on); }
   // The 3D view's own buffer (empty while the view is drawn straight onto the screen).
-  const SceneBuffer& sceneBuffer() const { return *buffer_; }
+  const SceneBuffer& sceneBuffer() const { return *parts_.buffer_; }
   CanvasView& canvas() { return *canvas_; }
-  SceneView& scene() { return *scene_; }
+  SceneView& scene() { return *parts_.scene_; }
   AdsView& ads() { return *ads_; }
   long long frame() const { return frame_; }
 
  private:
-  std::unique_ptr<Font> font_;
-  std::unique_ptr<TextCache> text_;
-  std::unique_ptr<Draw2D> draw_;
-  std::unique_ptr<SpriteAtlas> sprites_;
-  std::unique_ptr<SceneView> scene_;
-  std::unique_ptr<SceneBuffer> buffer_;
+  ScreenParts parts_;  // made before the views below, which draw with them
   bool depthOnScreen_;
   std::unique_ptr<CanvasView> canvas_;
   std::unique_ptr<AdsView> ads_;
