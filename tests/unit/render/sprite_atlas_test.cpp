@@ -41,8 +41,10 @@ std::string Slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Named by the test: CTest runs this file's tests side by side, each in a process of its own.
 std::string Written(const std::string& bytes) {
-  std::string path = testing::TempDir() + "/damaged.atlas";
+  std::string path =
+      testing::TempDir() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".damaged.atlas";
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   return path;
 }
