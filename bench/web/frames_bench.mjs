@@ -8,7 +8,8 @@
 // include the drawing: the browser draws a frame before it starts the next), goal median
 // <= 17.5 ms and p99 <= 25 ms, with the processor time the GPU process and the renderers used
 // a frame meanwhile (which a loaded machine changes far less than the times); then the true cost of a frame: the animation-frame callback and
-// a 1x1 readPixels after it, which waits until the frame's drawing is done. The game's render
+// a 1x1 readPixels after it, which waits until the frame's drawing is done (told apart: the
+// callback's own time, which is the page's work, and the wait, which is the drawing). The game's render
 // scale (the 3D view's buffer pixels per screen pixel, which it picks from its frame times) is
 // read at the end of each; so is the memory: the page's renderer process resident, with the
 // JavaScript heap and the WebAssembly memory inside it, and the GPU process.
@@ -110,18 +111,21 @@ function timeFrames() {
   globalThis.__mode = 'off';
   globalThis.__shown = [];
   globalThis.__costs = [];
+  globalThis.__callbacks = [];
   const request = globalThis.requestAnimationFrame;
   globalThis.requestAnimationFrame = (callback) =>
     request((time) => {
       const start = performance.now();
       drew = false;
       callback(time);
+      const called = performance.now() - start;
       if (!drew) return;
       if (globalThis.__mode === 'shown') {
         globalThis.__shown.push(time);
       } else if (globalThis.__mode === 'cost' && gl) {
         gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
         globalThis.__costs.push(performance.now() - start);
+        globalThis.__callbacks.push(called);
       }
     });
 }
@@ -184,14 +188,15 @@ async function measure(page, browser) {
   const costFrames = Math.max(60, frames / 2);
   await page.evaluate(() => {
     globalThis.__costs = [];
+    globalThis.__callbacks = [];
     globalThis.__mode = 'cost';
   });
   await page.waitForFunction((n) => globalThis.__costs.length >= n, { timeout: 180000, polling: 200 }, costFrames);
-  const costs = await page.evaluate(() => {
+  const { costs, callbacks } = await page.evaluate(() => {
     globalThis.__mode = 'off';
-    return globalThis.__costs;
+    return { costs: globalThis.__costs, callbacks: globalThis.__callbacks };
   });
-  return { intervals, costs: costs.slice(0, costFrames), scaleShown, cpu };
+  return { intervals, costs: costs.slice(0, costFrames), callbacks: callbacks.slice(0, costFrames), scaleShown, cpu };
 }
 
 async function readScale(page) {
@@ -304,7 +309,8 @@ function describe(name, runs) {
     `shown median ${ms(pick((r) => median(r.intervals)))} / p99 ${ms(pick((r) => quantile(r.intervals, 0.99)))} ms`,
     `(rounds: ${runs.map((r) => `${ms(median(r.intervals))}/${ms(quantile(r.intervals, 0.99))}`).join(', ')});`,
     `cost median ${ms(pick((r) => median(r.costs)))} / p99 ${ms(pick((r) => quantile(r.costs, 0.99)))} ms`,
-    `(rounds: ${runs.map((r) => `${ms(median(r.costs))}/${ms(quantile(r.costs, 0.99))}`).join(', ')});`,
+    `(rounds: ${runs.map((r) => `${ms(median(r.costs))}/${ms(quantile(r.costs, 0.99))}`).join(', ')}),`,
+    `of which the callback ${ms(pick((r) => median(r.callbacks)))} ms and the wait for the drawing ${ms(pick((r) => median(r.costs) - median(r.callbacks)))} ms;`,
     `CPU a frame shown: GPU process ${ms(pick((r) => r.cpu.gpu))} ms, renderers ${ms(pick((r) => r.cpu.renderer))} ms`,
     `(rounds: ${runs.map((r) => `${ms(r.cpu.gpu)}+${ms(r.cpu.renderer)}`).join(', ')})`,
   ];
