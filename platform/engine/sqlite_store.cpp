@@ -284,7 +284,10 @@ class Checkpointer {
     int copied = 0;
     int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied);
     if (rc != SQLITE_OK) return;
-    copiedWrites_ = writesHeld;
+    // Frames left in the log past the copy were written after the snapshot: of the writes counted
+    // since, some are not copied, so only those counted before it are, and the next checkpoint
+    // is not skipped as having nothing new (the log then holds a place for its snapshot).
+    copiedWrites_ = copied >= logPages ? writesHeld : writesBefore;
     if (logPages > kMaxLogPages) {
       // Writes come too fast for the log ever to stop growing: it is truncated anyway, holding the
       // writer back while what it wrote since the snapshot is copied and the log cut (a few

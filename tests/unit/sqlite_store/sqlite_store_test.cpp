@@ -511,7 +511,11 @@ TEST_F(StoreTest, CheckpointsCopyTheLogWithoutRestartingItDuringASession) {
     };
     for (std::int32_t round = 0; round < 3; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
-      for (int i = 0; i < 100; ++i) {
+      // With the session's first write above, each round ends on a hundredth write, the one a
+      // checkpoint is due at, so that its snapshot holds the whole round. (A checkpoint copies a
+      // page only if no later frame of it is left in the log, and every write here rewrites the
+      // same page: one more write after the snapshot would keep the round out of the main file.)
+      for (int i = round == 0 ? 1 : 0; i < 100; ++i) {
         store->Set("coinss", std::int32_t{round * 100 + i});
         store->BetweenFrames();
       }
