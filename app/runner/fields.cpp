@@ -52,17 +52,32 @@ engine::Component* FirstLiveComponent(engine::World& world, const TypeInfo& info
   return found;
 }
 
-engine::reflect::Slot LocateField(engine::World& world, const TypeInfo& info, const std::string& path, bool isStatic,
-                                  std::string* problem) {
-  engine::Component* component = FirstLiveComponent(world, info);
-  if (!component && !isStatic) {
-    *problem = fmt::format("no live {}", info.name);
+engine::Component* LiveComponentLookup::Find(engine::World& world) const {
+  if (stamp_ != world.shapeStamp()) {
+    found_ = FirstLiveComponent(world, *info_);
+    stamp_ = world.shapeStamp();
+  }
+  return found_;
+}
+
+FieldLocator::FieldLocator(const TypeInfo& info, std::string path, bool isStatic)
+    : info_(&info), isStatic_(isStatic), component_(info) {
+  auto read = std::make_shared<Path>();
+  read->text = std::move(path);
+  read->steps = engine::reflect::ParsePath(read->text);
+  path_ = std::move(read);
+}
+
+engine::reflect::Slot FieldLocator::Locate(engine::World& world, std::string* problem) const {
+  engine::Component* component = component_.Find(world);
+  if (!component && !isStatic_) {
+    *problem = fmt::format("no live {}", info_->name);
     return {};
   }
   try {
-    return engine::reflect::ResolvePath(info, component, path);
+    return engine::reflect::ResolvePath(*info_, component, path_->steps);
   } catch (const std::exception& e) {
-    *problem = fmt::format("{}.{}: {}", info.name, path, e.what());
+    *problem = fmt::format("{}.{}: {}", info_->name, path_->text, e.what());
     return {};
   }
 }

@@ -3,8 +3,11 @@
 // followed on live components when it runs.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
@@ -32,9 +35,38 @@ const engine::reflect::TypeInfo& FindComponentType(const engine::reflect::Regist
 // not: the active scene first, then the kept objects. nullptr when there is none.
 engine::Component* FirstLiveComponent(engine::World& world, const engine::reflect::TypeInfo& info);
 
-// The place path leads to on the first live component (or the static field); on failure
-// *problem says why and the slot is empty.
-engine::reflect::Slot LocateField(engine::World& world, const engine::reflect::TypeInfo& info, const std::string& path,
-                                  bool isStatic, std::string* problem);
+// The first live component of a type, looked up again only when the world's objects or
+// components have changed since the last look (World::shapeStamp): conditions are checked every
+// frame, and a walk of the scene each time cost more than the rest of the check.
+class LiveComponentLookup {
+ public:
+  explicit LiveComponentLookup(const engine::reflect::TypeInfo& info) : info_(&info) {}
+  engine::Component* Find(engine::World& world) const;
+
+ private:
+  const engine::reflect::TypeInfo* info_;
+  mutable std::uint64_t stamp_ = 0;  // 0: not looked yet
+  mutable engine::Component* found_ = nullptr;
+};
+
+// A field path of a type, read once, and the place it leads to on the first live component (or
+// the static field), found when asked. Copies share the read path.
+class FieldLocator {
+ public:
+  // The path is checked already (CheckFieldPath).
+  FieldLocator(const engine::reflect::TypeInfo& info, std::string path, bool isStatic);
+  // On failure *problem says why and the slot is empty.
+  engine::reflect::Slot Locate(engine::World& world, std::string* problem) const;
+
+ private:
+  struct Path {
+    std::string text;
+    std::vector<engine::reflect::PathStep> steps;  // point into text
+  };
+  const engine::reflect::TypeInfo* info_;
+  std::shared_ptr<const Path> path_;
+  bool isStatic_;
+  LiveComponentLookup component_;
+};
 
 }  // namespace runner

@@ -34,6 +34,7 @@ Target Target::Parse(std::string_view text, const engine::reflect::Registry& reg
     target.type_ = &FindComponentType(registry, typeAndField.substr(0, dot));
     if (dot == std::string_view::npos) {
       target.base_ = Base::Owner;
+      target.owner_.emplace(*target.type_);
     } else {
       target.base_ = Base::Field;
       target.field_ = std::string(typeAndField.substr(dot + 1));
@@ -41,7 +42,7 @@ Target Target::Parse(std::string_view text, const engine::reflect::Registry& reg
       auto kind = checked.type->kind();
       if (kind != engine::reflect::Kind::Object && kind != engine::reflect::Kind::ComponentRef)
         throw ArgError(fmt::format("{} does not refer to an object", head));
-      target.staticField_ = checked.isStatic;
+      target.locator_.emplace(*target.type_, target.field_, checked.isStatic);
     }
     target.steps_.assign(parts.begin() + 1, parts.end());
   } else if (head.front() == '#') {
@@ -68,12 +69,12 @@ GameObject* Target::ResolveBase(engine::World& world, std::string* problem) cons
       *problem = fmt::format("{}: no active object named \"{}\"", text_, name_);
       return nullptr;
     case Base::Owner:
-      if (engine::Component* c = FirstLiveComponent(world, *type_)) return &c->gameObject();
+      if (engine::Component* c = owner_->Find(world)) return &c->gameObject();
       *problem = fmt::format("{}: no live {}", text_, type_->name);
       return nullptr;
     case Base::Field: {
       std::string why;
-      engine::reflect::Slot slot = LocateField(world, *type_, field_, staticField_, &why);
+      engine::reflect::Slot slot = locator_->Locate(world, &why);
       if (!slot.address) {
         *problem = text_ + ": " + why;
         return nullptr;
@@ -89,8 +90,7 @@ GameObject* Target::ResolveBase(engine::World& world, std::string* problem) cons
   return nullptr;
 }
 
-GameObject* Target::Resolve(engine::World& world, std::string* problem) const {
-  GameObject* object = ResolveBase(world, problem);
+GameObject* Target::FollowSteps(GameObject* object, std::string* problem) const {
   for (std::size_t i = 0; object && i < steps_.size(); ++i) {
     const std::string& step = steps_[i];
     GameObject* next = step == ".." ? object->parent().get() : object->FindChild(step).get();
@@ -100,6 +100,21 @@ GameObject* Target::Resolve(engine::World& world, std::string* problem) const {
     }
     object = next;
   }
+  return object;
+}
+
+GameObject* Target::ResolveAfresh(engine::World& world, std::string* problem) const {
+  return FollowSteps(ResolveBase(world, problem), problem);
+}
+
+GameObject* Target::Resolve(engine::World& world, std::string* problem) const {
+  // A field's value and an object's active state change without the shape: those bases resolve
+  // every time (the field's component is kept by its locator).
+  if (base_ != Base::Path && base_ != Base::Owner) return ResolveAfresh(world, problem);
+  if (stamp_ == world.shapeStamp()) return found_;
+  GameObject* object = ResolveAfresh(world, problem);
+  stamp_ = object ? world.shapeStamp() : 0;
+  found_ = object;
   return object;
 }
 

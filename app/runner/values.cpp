@@ -111,9 +111,10 @@ Evaluator FieldValue(ArgReader& args, std::string_view suffix) {
     index = SuffixIndex(args, suffix, std::string_view("xyzw").substr(0, static_cast<std::size_t>(size)), "field");
   }
   args.End();
-  return [field, index](Run& run) {
+  FieldLocator locator(*field.info, field.path, field.checked.isStatic);
+  return [index, locator](Run& run) {
     std::string problem;
-    engine::reflect::Slot slot = LocateField(run.world(), *field.info, field.path, field.checked.isStatic, &problem);
+    engine::reflect::Slot slot = locator.Locate(run.world(), &problem);
     if (!slot.address) return Reading::Missing(problem);
     if (index >= 0)
       return Reading::Number(slot.type->Get(slot.address).at(static_cast<std::size_t>(index)).get<double>());

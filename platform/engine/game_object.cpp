@@ -60,6 +60,7 @@ void GameObject::Attach(std::shared_ptr<Component> component, const FrameRuns& r
   component->object_ = this;
   component->transform_ = transform_;
   components_.push_back(component);
+  world_.ShapeChanged();
   world_.OnComponentAttached(*component, runs);
 }
 

@@ -100,7 +100,10 @@ PathType CheckPath(const TypeInfo& info, std::string_view path) {
 }
 
 Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string_view path) {
-  std::vector<PathStep> steps = ParsePath(path);
+  return ResolvePath(info, component, ParsePath(path));
+}
+
+Slot ResolvePath(const TypeInfo& info, engine::Component* component, const std::vector<PathStep>& steps) {
   const Field& field = FirstField(info, steps[0]);
   if (!field.isStatic && !component) throw ValueError(fmt::format("{}.{} is not static", info.name, steps[0].name));
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "component.h"
@@ -57,6 +58,14 @@ std::vector<World*>& WorldStack() {
 World::World() : store_(std::make_unique<MemoryStore>()), textMetrics_(CreateGameTextMetrics()) {
   WorldStack().push_back(this);
   current_ = this;
+  ShapeChanged();
+}
+
+void World::ShapeChanged() {
+  // One count for every world, so a stamp seen in one world is never another's (or a later
+  // world's at the same address).
+  static std::atomic<std::uint64_t> last{0};
+  shapeStamp_ = last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 const reflect::Registry& World::registry() const {
@@ -71,6 +80,7 @@ World::~World() {
   SweepDestroyed();
   sceneRoots_.clear();
   keptRoots_.clear();
+  ShapeChanged();
   auto& stack = WorldStack();
   std::erase(stack, this);
   current_ = stack.empty() ? nullptr : stack.back();
@@ -302,6 +312,7 @@ Ref<GameObject> World::CreateObject(std::string name, GameObject* parent) {
 }
 
 void World::AttachTo(std::shared_ptr<GameObject> object, GameObject* parent) {
+  ShapeChanged();
   object->parent_ = parent;
   if (parent)
     parent->children_.push_back(std::move(object));
@@ -315,6 +326,7 @@ void World::Detach(GameObject& object) {
   auto remove = [&](std::vector<std::shared_ptr<GameObject>>& list) {
     std::erase_if(list, [&](auto& o) { return o.get() == &object; });
   };
+  ShapeChanged();
   if (object.parent_) {
     remove(object.parent_->children_);
   } else {
@@ -455,6 +467,7 @@ void World::Keep(GameObject& object) {
   } else {
     return;
   }
+  ShapeChanged();
   object.keptRoot_ = true;
 }
 
@@ -466,6 +479,7 @@ void World::DestroyComponentNow(Component& c) {
   c.StopAllCoroutines();
   c.destroyed_ = true;
   c.live_ = false;
+  ShapeChanged();
   componentsDestroyed_ = true;
   if (auto* collider = dynamic_cast<Collider*>(&c); collider && physics_) physics_->ColliderChanged(*collider, false);
 }
@@ -480,6 +494,7 @@ void World::DestroyNow(GameObject& object) {
   object.destroyed_ = true;
   object.activeInHierarchy_ = false;
   object.transform_->destroyed_ = true;
+  ShapeChanged();
 }
 
 void World::SweepDestroyed() {
@@ -497,6 +512,7 @@ void World::SweepDestroyed() {
       if (it != list.end()) {
         components.push_back(*it);
         list.erase(it);
+        ShapeChanged();
       }
     }
     auto objectQueue = std::move(destroyQueue_);
@@ -585,14 +601,17 @@ void World::CarryOutSceneLoad(int index) {
   std::size_t keptBefore = keptRoots_.size();  // roots kept by the build itself are new objects too
   populateTarget_ = &newRoots;
   populating_ = true;
+  ShapeChanged();
   bool built = Guard(nullptr, "LoadScene " + definition.name, [&] {
     if (definition.populate) definition.populate(*this);
   });
   populating_ = false;
   populateTarget_ = nullptr;
+  ShapeChanged();
   if (!built) {
     for (std::size_t i = keptBefore; i < keptRoots_.size(); ++i) newRoots.push_back(keptRoots_[i]);
     keptRoots_.resize(keptBefore);
+    ShapeChanged();
     for (auto& root : newRoots) DestroyNow(*root);
     SweepDestroyed();
     return;
@@ -600,6 +619,7 @@ void World::CarryOutSceneLoad(int index) {
 
   auto oldRoots = std::move(sceneRoots_);
   sceneRoots_.clear();
+  ShapeChanged();
   for (auto& root : oldRoots) DestroyNow(*root);
   SweepDestroyed();
   oldRoots.clear();
@@ -607,6 +627,7 @@ void World::CarryOutSceneLoad(int index) {
   activeScene_ = index;
   timeHeld_ = false;  // a pause belongs to the scene it was taken in
   sceneRoots_ = newRoots;
+  ShapeChanged();
   newRoots.insert(newRoots.end(), keptRoots_.begin() + static_cast<long>(keptBefore), keptRoots_.end());
   // Every new component, on an active object or not, is created now: with the scene's values
   // set and the new scene in place (hooks may resolve paths in it), before any Awake.

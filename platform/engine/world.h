@@ -12,6 +12,7 @@
 //   destroyed objects swept; a requested scene load carried out
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -146,6 +147,11 @@ class World {
   GameObject* FindObject(std::string_view path) const;
   // Visits every live object depth-first: the active scene first, then the kept objects.
   void ForEachObject(const std::function<bool(GameObject&)>& visit) const;
+  // Changes whenever an object or a component comes, is destroyed or goes, or an object moves in
+  // the hierarchy: a look-up by path, name of a child or type (not by active state) made at one
+  // stamp gives the same answer while the stamp stays. Stamps are never 0 and never repeat, in
+  // any world of the process.
+  std::uint64_t shapeStamp() const { return shapeStamp_; }
   void RequestDestroy(GameObject& object);
   void RequestDestroy(Component& component);
   void Keep(GameObject& object);
@@ -243,6 +249,8 @@ class World {
   std::vector<std::shared_ptr<GameObject>> keptRoots_;
   std::vector<std::shared_ptr<GameObject>>* populateTarget_ = nullptr;
   bool populating_ = false;
+  std::uint64_t shapeStamp_ = 0;
+  void ShapeChanged();
   // Components that override a per-frame callback, in creation order.
   std::vector<FrameEntry> updaters_, lateUpdaters_, fixedUpdaters_;
   bool componentsDestroyed_ = false;  // the lists above hold destroyed components to drop
