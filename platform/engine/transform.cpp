@@ -20,13 +20,23 @@ float WrapDegrees(float degrees) {
 
 glm::vec3 Wrap(glm::vec3 v) { return {WrapDegrees(v.x), WrapDegrees(v.y), WrapDegrees(v.z)}; }
 
+// glm::angleAxis to the bit: Euler angles are set every frame (wheels, poses), mostly about one
+// axis, and each trigonometric call is dear in WebAssembly. A zero angle's sine is that zero and
+// its cosine 1 exactly, and one call gives both of the others.
+glm::quat TurnAbout(float radians, glm::vec3 axis) {
+  float half = radians * 0.5f;
+  if (half == 0.0f) return glm::quat(1.0f, axis * half);
+  float sine = 0, cosine = 0;
+  sincosf(half, &sine, &cosine);
+  return glm::quat(cosine, axis * sine);
+}
+
 }  // namespace
 
 glm::quat Transform::FromEuler(glm::vec3 degrees) {
   glm::vec3 r = glm::radians(degrees);
   // z first, then x, then y
-  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return TurnAbout(r.y, glm::vec3(0, 1, 0)) * TurnAbout(r.x, glm::vec3(1, 0, 0)) * TurnAbout(r.z, glm::vec3(0, 0, 1));
 }
 
 glm::vec3 Transform::ToEuler(glm::quat q) {
