@@ -24,10 +24,16 @@ class Ref {
   Ref(const std::shared_ptr<T>& target) : target_(target), raw_(target.get()) {}
   // From a live raw pointer (for example `this`); nullptr gives an empty Ref.
   Ref(T* target) {
-    if (target) {
+    if (!target) return;
+    if constexpr (std::is_same_v<decltype(target->weak_from_this()), std::weak_ptr<T>>) {
+      // A copy of the target's own weak reference, without taking and dropping an owning one
+      // (parents are looked up so many times a frame).
+      target_ = target->weak_from_this();
+      if (target_.expired()) throw std::bad_weak_ptr();  // as shared_from_this would
+    } else {
       target_ = std::static_pointer_cast<T>(target->shared_from_this());
-      raw_ = target;
     }
+    raw_ = target;
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : target_(other.weak()), raw_(other.raw_) {}
