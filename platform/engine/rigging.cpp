@@ -5,6 +5,7 @@
 
 #include "game_object.h"
 #include "reflect.h"
+#include "world.h"
 
 namespace engine {
 
@@ -34,13 +35,22 @@ void AnimatorPose::Start() {
 
 void AnimatorPose::LateUpdate() {
   Animator* source = animator.get();
-  if (!source) source = gameObject().GetComponent<Animator>().get();
+  if (!source) source = OwnAnimator();
   if (!source) return;
   float v = parameter.empty() ? (duration > 0.0f ? source->playTime() / duration : 1.0f) : source->GetFloat(parameter);
   value = std::clamp(v, 0.0f, 1.0f);
   Transform& self = transform();
   self.SetLocalPosition(basePosition_ + shift * value);
   self.SetLocalEulerAngles(baseEuler_ + turn * value);
+}
+
+Animator* AnimatorPose::OwnAnimator() {
+  const World& world = gameObject().world();
+  if (ownAnimatorStamp_ != world.shapeStamp()) {
+    ownAnimator_ = gameObject().GetComponent<Animator>().get();
+    ownAnimatorStamp_ = world.shapeStamp();
+  }
+  return ownAnimator_;
 }
 
 // ---- registration ------------------------------------------------------------------------------

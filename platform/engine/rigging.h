@@ -5,6 +5,7 @@
 // steps and updates, so headless runs pose the parts exactly as the window shows them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -46,6 +47,11 @@ class AnimatorPose : public Component {
  private:
   glm::vec3 basePosition_{0.0f};
   glm::vec3 baseEuler_{0.0f};
+  // The animator on this object, looked up again only when the world's shape has changed (the
+  // look-up runs every frame otherwise).
+  Animator* OwnAnimator();
+  Animator* ownAnimator_ = nullptr;
+  std::uint64_t ownAnimatorStamp_ = 0;
 };
 
 namespace reflect {
