@@ -1,11 +1,13 @@
 #include "transform.h"
 #include "reflect.h"
+#include "std_compat.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -31,6 +33,15 @@ glm::quat TurnAbout(float radians, glm::vec3 axis) {
   return glm::quat(cosine, axis * sine);
 }
 
+// Equal to the bit: == calls -0 and 0 equal, which turn differently. (Component by component:
+// memcmp is a call in WebAssembly.)
+template <class V>
+bool SameBits(const V& a, const V& b) {
+  for (glm::length_t i = 0; i < V::length(); ++i)
+    if (compat::bit_cast<std::uint32_t>(a[i]) != compat::bit_cast<std::uint32_t>(b[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 glm::quat Transform::FromEuler(glm::vec3 degrees) {
@@ -53,10 +64,15 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 
 void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
-  localRotation_ = FromEuler(degrees);
-  if (!eulerHint_) eulerHint_ = std::make_unique<EulerHint>();
-  eulerHint_->degrees = degrees;
-  eulerHint_->rotation = localRotation_;
+  // Poses set every frame often stand still: the angles last set, to the bit, with the rotation
+  // they gave still in place, give that rotation again.
+  bool same = eulerHint_ && SameBits(eulerHint_->degrees, degrees) && SameBits(eulerHint_->rotation, localRotation_);
+  if (!same) {
+    localRotation_ = FromEuler(degrees);
+    if (!eulerHint_) eulerHint_ = std::make_unique<EulerHint>();
+    eulerHint_->degrees = degrees;
+    eulerHint_->rotation = localRotation_;
+  }
   Changed();
 }
 
