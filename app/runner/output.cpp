@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 namespace runner {
@@ -45,7 +46,10 @@ std::string Escaped(std::string_view text) {
 
 void Output::Record(double seconds, std::string_view kind, std::string_view text) {
   std::lock_guard lock(mutex_);
-  fmt::format_to(std::back_inserter(buffer_), "{:.3f} {} ", seconds, kind);
+  // Compiled: a game that logs every frame writes a record a frame.
+  fmt::format_to(std::back_inserter(buffer_), FMT_COMPILE("{:.3f} "), seconds);
+  buffer_.append(kind);
+  buffer_ += ' ';
   AppendEscaped(buffer_, text);
   buffer_ += '\n';
 }
