@@ -16,6 +16,8 @@ namespace runner {
 // A record's text as it is printed: `\\`, `\n`, `\r`, `\t`, other control bytes as `\xNN`.
 void AppendEscaped(std::string& out, std::string_view text);
 std::string Escaped(std::string_view text);
+// A record's time: `{:.3f}` as fmt writes it, to the byte.
+void AppendSeconds(std::string& out, double seconds);
 
 class Output {
  public:

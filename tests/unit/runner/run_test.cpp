@@ -1,6 +1,10 @@
 // Runs on the test scenes: failure records, the preamble, determinism and extensions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include <fmt/format.h>
 
 #include "app/runner/args.h"
@@ -99,6 +103,41 @@ TEST(Run, RecordTextsEscapeTheBackslashAndControlCharacters) {
   EXPECT_EQ(played.out.find("\nfail"), std::string::npos) << played.out;
   EXPECT_EQ(engine::Log::Count(raw), 2u);
   EXPECT_EQ(runner::Escaped("plain text"), "plain text");
+}
+
+TEST(Output, RecordTimesAreWrittenAsFmtWritesThem) {
+  std::vector<double> times = {0.0,
+                               -0.0,
+                               0.0625,  // halfway between two thousandths, exactly
+                               0.1875,
+                               0.0005,
+                               std::nextafter(0.0625, 0.0),
+                               std::nextafter(0.0625, 1.0),
+                               std::nextafter(0.0005, 0.0),
+                               std::ldexp(1.0, -11),
+                               std::ldexp(1.0, -12),
+                               0.9995,
+                               999.9995,
+                               1e-320,
+                               std::ldexp(1.0, 52),
+                               std::ldexp(1.0, 52) - 0.5,
+                               1e300,
+                               -1.5,
+                               std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
+  // Frame times as runs reach them, and values of every size.
+  for (double fps : {60.0, 600.0, 30.0}) {
+    double t = 0;
+    for (int frame = 0; frame < 60000; ++frame, t += 1.0 / fps) times.push_back(t);
+  }
+  std::mt19937_64 random(28);
+  for (double scale : {1e-3, 1.0, 1e3, 1e6, 1e12})
+    for (int i = 0; i < 20000; ++i) times.push_back(std::uniform_real_distribution<double>(0.0, scale)(random));
+  for (double t : times) {
+    std::string written;
+    AppendSeconds(written, t);
+    ASSERT_EQ(written, fmt::format("{:.3f}", t)) << fmt::format("{:a}", t);
+  }
 }
 
 // An extension's command, value, app-state listener and run set-up, as another subsystem adds them.
