@@ -1,13 +1,18 @@
 #include "log.h"
 
-#include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace engine {
 namespace {
 
 using Sinks = std::shared_ptr<const std::vector<LogSink>>;
+
+struct LineHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view line) const { return std::hash<std::string_view>{}(line); }
+};
 
 struct LogState {
   std::mutex mutex;
@@ -15,7 +20,8 @@ struct LogState {
   // frame), and a sink that replaces the sinks while a line is delivered leaves that line's list
   // whole.
   Sinks sinks = std::make_shared<const std::vector<LogSink>>();
-  std::map<std::string, std::size_t, std::less<>> history;  // line -> times written
+  // line -> times written; hashed, as a game may log a line every frame
+  std::unordered_map<std::string, std::size_t, LineHash, std::equal_to<>> history;
 };
 
 LogState& State() {
