@@ -68,3 +68,15 @@ add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 # faster under V8. The dependencies are built the same way (scripts/wasm-deps.sh).
 add_compile_options(-msimd128)
 add_link_options(-fwasm-exceptions)
+# Whole-program optimisation at the link, with the C and C++ libraries' own bitcode (Emscripten
+# links its LTO builds of them when the link is -flto): V8 does not inline across WebAssembly
+# functions, and the game's frames are made of small calls across files (time, world, transform
+# accessors) that only the link can see whole. A higher inlining threshold than -O3's default,
+# and Binaryen inlining a little more (small functions, the early exits of larger ones), take
+# most of the rest of the calls off the hot paths; together about 12% off the playthrough's
+# time under Node, for 34 KB more of the page's download (brotli). Inlining changes no
+# floating-point operation (no fast-math, no fused multiply-add in WebAssembly), so the records
+# stay the native build's.
+add_compile_options(-flto)
+add_link_options(-flto -Wl,-mllvm,-inline-threshold=400
+  -sBINARYEN_EXTRA_PASSES=--partial-inlining-ifs=2,--always-inline-max-function-size=4,--flexible-inline-max-function-size=30)
