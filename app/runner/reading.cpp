@@ -96,7 +96,12 @@ std::string_view CompareOpText(CompareOp op) {
 }
 
 bool Compare(std::string_view actual, CompareOp op, std::string_view expected) {
-  auto a = ReadNumber(actual), b = ReadNumber(expected);
+  return Compare(actual, op, expected, ReadNumber(expected));
+}
+
+bool Compare(std::string_view actual, CompareOp op, std::string_view expected, std::optional<double> b) {
+  std::optional<double> a;
+  if (b) a = ReadNumber(actual);
   if (!a || !b) {
     if (op == CompareOp::Equal) return actual == expected;
     if (op == CompareOp::NotEqual) return actual != expected;

@@ -39,5 +39,7 @@ std::string_view CompareOpText(CompareOp op);
 // Numbers compare within 0.001 when both sides read as numbers; otherwise the texts compare,
 // and only == and != can hold.
 bool Compare(std::string_view actual, CompareOp op, std::string_view expected);
+// The same with the expected value's number read already (ReadNumber), for a check made every frame.
+bool Compare(std::string_view actual, CompareOp op, std::string_view expected, std::optional<double> expectedNumber);
 
 }  // namespace runner

@@ -423,13 +423,16 @@ Condition ParseCondition(ArgReader& args) {
   condition.op = *CompareOpFromToken(args.Next("comparison").text);
   condition.expected = args.Next(fmt::format("value to compare with after {}", CompareOpText(condition.op))).text;
   condition.expectedAsWritten = args.SourceText(args.position() - 1, args.position());
+  condition.expectedNumber = ReadNumber(condition.expected);
   bool ordering = condition.op != CompareOp::Equal && condition.op != CompareOp::NotEqual;
-  if (ordering && !ReadNumber(condition.expected))
+  if (ordering && !condition.expectedNumber)
     args.Fail(fmt::format("{} compares numbers; \"{}\" is not one", CompareOpText(condition.op), condition.expected));
   return condition;
 }
 
-bool Condition::Holds(const Reading& reading) const { return reading.ok() && Compare(reading.text, op, expected); }
+bool Condition::Holds(const Reading& reading) const {
+  return reading.ok() && Compare(reading.text, op, expected, expectedNumber);
+}
 
 std::string Condition::Failure(const Reading& reading) const {
   std::string wanted =

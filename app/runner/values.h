@@ -2,6 +2,7 @@
 // and the conditions of `expect` and `until`.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,8 @@ struct Condition {
   Expression expression;
   CompareOp op = CompareOp::Equal;
   std::string expected;
-  std::string expectedAsWritten;  // quotes included, for the failure
+  std::optional<double> expectedNumber;  // expected read as a number, when it is one
+  std::string expectedAsWritten;         // quotes included, for the failure
 
   bool Holds(const Reading& reading) const;
   // "EXPR: expected X, got Y" (or "got nothing (why)").
