@@ -62,6 +62,8 @@ std::string_view KeyName(Key key) {
 }
 
 void InputState::BeginFrame() {
+  // Most frames have no key going down or up: nothing to clear or carry over.
+  if (down_.empty() && releaseNext_.empty() && pendingDown_.empty() && pendingUp_.empty()) return;
   down_.clear();
   for (Key key : releaseNext_) held_.erase(key);
   releaseNext_.clear();
