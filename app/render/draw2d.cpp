@@ -93,34 +93,43 @@ Draw2D::~Draw2D() {
 }
 
 void Draw2D::Begin(int width, int height) {
+  width_ = width;
+  height_ = height;
+  vertices_.clear();
+  batches_.clear();
+  opaque_.clear();
+  batches_.push_back({white_, 0});
+}
+
+void Draw2D::End() {
+  if (vertices_.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(program_);
-  glUniform2f(screenLoc_, static_cast<float>(width), static_cast<float>(height));
+  glUniform2f(screenLoc_, static_cast<float>(width_), static_cast<float>(height_));
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  texture_ = white_;
-  vertices_.clear();
-}
-
-void Draw2D::End() { Flush(); }
-
-void Draw2D::Use(GLuint texture) {
-  if (texture == texture_) return;
-  Flush();
-  texture_ = texture;
-}
-
-void Draw2D::Flush() {
-  if (vertices_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, texture_);
   bufferBytes_ = static_cast<long long>(vertices_.size() * sizeof(Vertex));
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferBytes_), vertices_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  for (std::size_t i = 0; i < batches_.size(); ++i) {
+    std::size_t end = i + 1 < batches_.size() ? batches_[i + 1].first : vertices_.size();
+    if (end == batches_[i].first) continue;
+    glBindTexture(GL_TEXTURE_2D, batches_[i].texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batches_[i].first), static_cast<GLsizei>(end - batches_[i].first));
+  }
   vertices_.clear();
+  batches_.clear();
+}
+
+void Draw2D::Use(GLuint texture) {
+  if (texture == batches_.back().texture) return;
+  if (batches_.back().first == vertices_.size())
+    batches_.back().texture = texture;  // nothing drawn with the one before
+  else
+    batches_.push_back({texture, vertices_.size()});
 }
 
 void Draw2D::Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 c, glm::vec4 uv, Kind kind) {
@@ -136,6 +145,7 @@ void Draw2D::Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::v
 
 void Draw2D::Rect(float x, float y, float w, float h, glm::vec4 color) {
   if (color.a <= 0.0f || w <= 0.0f || h <= 0.0f) return;
+  if (color.a >= 1.0f) opaque_.emplace_back(x, y, w, h);
   Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, color, kNoUv, kShape);
 }
 

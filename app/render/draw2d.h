@@ -1,6 +1,7 @@
 // Two-dimensional drawing in window pixels (origin at the top left): coloured rectangles,
 // shapes, lines of text and pictures from the sprite atlas, batched into as few draw calls as
-// the textures allow.
+// the textures allow. What is drawn between Begin and End is kept and drawn at End, in one
+// upload: what lies under it can be drawn in between, knowing which parts it will cover.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -18,8 +19,12 @@ class Draw2D {
   Draw2D(const Draw2D&) = delete;
   Draw2D& operator=(const Draw2D&) = delete;
 
+  // Starts keeping a frame's drawing for a screen of this size.
   void Begin(int width, int height);
+  // Draws what was kept over the current framebuffer.
   void End();
+  // The opaque rectangles kept so far (x, y, w, h): what is under them will not show.
+  const std::vector<glm::vec4>& opaque() const { return opaque_; }
 
   void Rect(float x, float y, float w, float h, glm::vec4 color);
   // The outline of a rectangle, `thickness` pixels inside it.
@@ -46,14 +51,20 @@ class Draw2D {
     float r, g, b, a;
     float kind;
   };
+  // The vertices from `first` on, drawn with one texture.
+  struct Batch {
+    GLuint texture;
+    std::size_t first;
+  };
   void Use(GLuint texture);
   void Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 color, glm::vec4 uv, Kind kind);
-  void Flush();
 
   GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
   GLint screenLoc_ = -1;
-  GLuint texture_ = 0;
+  int width_ = 1, height_ = 1;
   std::vector<Vertex> vertices_;
+  std::vector<Batch> batches_;
+  std::vector<glm::vec4> opaque_;
   long long bufferBytes_ = 0;  // the vertex buffer as last uploaded
   engine::MemorySource memory_{engine::MemoryKind::Graphics, "2D vertices", [this] { return bufferBytes_; }};
 };

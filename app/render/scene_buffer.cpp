@@ -1,6 +1,7 @@
 #include "app/render/scene_buffer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/render/gl_util.h"
 #include "app/render/shader_header.h"
@@ -8,37 +9,48 @@
 namespace render {
 namespace {
 
-// One triangle that covers the screen, its corners from the vertex number.
+// One triangle that covers the screen, its corners from the vertex number; the view is the
+// corner viewSize of a texture of roomSize.
 constexpr const char* kVertex = R"(
+uniform vec2 viewSize, roomSize;
 out vec2 uv;
 void main() {
   vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-  uv = corner * 0.5 + 0.5;
+  uv = (corner * 0.5 + 0.5) * viewSize / roomSize;
   gl_Position = vec4(corner, 0.0, 1.0);
 }
 )";
 
-// The view is the corner viewSize of a texture of roomSize; half a texel in from its edges, so
-// that the filter never reads what lies beyond it.
-constexpr const char* kFragment = R"(
+// Half a texel in from the view's edges, so that the filter never reads what lies beyond it.
+constexpr const char* kEdgeFragment = R"(
 in vec2 uv;
 uniform sampler2D view;
 uniform vec2 viewSize, roomSize;
 out vec4 outColor;
 void main() {
-  vec2 texel = clamp(uv * viewSize, vec2(0.5), viewSize - 0.5);
+  vec2 texel = clamp(uv * roomSize, vec2(0.5), viewSize - 0.5);
   outColor = vec4(texture(view, texel / roomSize).rgb, 1.0);
 }
+)";
+
+// Where the filter stays within the view, or its edge is the texture's (which clamps).
+constexpr const char* kInnerFragment = R"(
+in vec2 uv;
+uniform sampler2D view;
+out vec4 outColor;
+void main() { outColor = vec4(texture(view, uv).rgb, 1.0); }
 )";
 
 }  // namespace
 
 SceneBuffer::SceneBuffer() {
-  program_ = BuildProgram(shaders::kShaderHeader, kVertex, kFragment, "scaled view");
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "view"), 0);
-  viewSizeLoc_ = glGetUniformLocation(program_, "viewSize");
-  roomSizeLoc_ = glGetUniformLocation(program_, "roomSize");
+  for (auto [program, fragment] : {std::pair{&edge_, kEdgeFragment}, std::pair{&inner_, kInnerFragment}}) {
+    program->id = BuildProgram(shaders::kShaderHeader, kVertex, fragment, "scaled view");
+    glUseProgram(program->id);
+    glUniform1i(glGetUniformLocation(program->id, "view"), 0);
+    program->viewSize = glGetUniformLocation(program->id, "viewSize");
+    program->roomSize = glGetUniformLocation(program->id, "roomSize");
+  }
   glUseProgram(0);
   glGenVertexArrays(1, &vao_);
 }
@@ -46,7 +58,8 @@ SceneBuffer::SceneBuffer() {
 SceneBuffer::~SceneBuffer() {
   Release();
   glDeleteVertexArrays(1, &vao_);
-  glDeleteProgram(program_);
+  glDeleteProgram(edge_.id);
+  glDeleteProgram(inner_.id);
 }
 
 void SceneBuffer::Release() {
@@ -87,19 +100,40 @@ void SceneBuffer::Bind(int width, int height, int roomWidth, int roomHeight) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
-void SceneBuffer::ShowOn(int width, int height) {
+void SceneBuffer::ShowOn(int width, int height, const std::vector<ScreenBox>& parts) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glUseProgram(program_);
-  glUniform2f(viewSizeLoc_, static_cast<float>(width_), static_cast<float>(height_));
-  glUniform2f(roomSizeLoc_, static_cast<float>(roomWidth_), static_cast<float>(roomHeight_));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, colour_);
   glBindVertexArray(vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  // The screen's pixels whose filter may reach past the view's right or top edge into the rest
+  // of the buffer: those within half a texel of it, and one more for rounding.
+  const ScreenBox screen{0, 0, width, height};
+  int right = width_ < roomWidth_ ? width / width_ + 2 : 0;
+  int top = height_ < roomHeight_ ? height / height_ + 2 : 0;
+  const ScreenBox inner{0, top, width - right, height};
+  const ScreenBox edges[2] = {{width - right, 0, width, height}, {0, 0, width - right, top}};
+  std::vector<ScreenBox> whole{screen};
+  const std::vector<ScreenBox>& shown = parts.empty() ? whole : parts;
+  glEnable(GL_SCISSOR_TEST);
+  auto draw = [&](const Program& program, const ScreenBox& region) {
+    glUseProgram(program.id);
+    glUniform2f(program.viewSize, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform2f(program.roomSize, static_cast<float>(roomWidth_), static_cast<float>(roomHeight_));
+    for (const ScreenBox& part : shown) {
+      ScreenBox box = Intersection(part, region);
+      if (box.empty()) continue;
+      glScissor(box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0);  // rows from the bottom
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  };
+  draw(inner_, inner);
+  if (right > 0 || top > 0)
+    for (const ScreenBox& edge : edges) draw(edge_, edge);
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
 }
 

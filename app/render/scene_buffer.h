@@ -7,7 +7,10 @@
 // makes no new textures (a slow frame of its own, and memory given and taken back).
 #pragma once
 
+#include <vector>
+
 #include "app/render/gl.h"
+#include "app/render/overlay_cover.h"
 #include "platform/engine/memory_use.h"
 
 namespace render {
@@ -22,8 +25,9 @@ class SceneBuffer {
   // Binds the buffer for drawing a view of width x height, made (width, height at the least)
   // room x roomHeight when it is smaller or of another room; the view is its bottom-left corner.
   void Bind(int width, int height, int roomWidth, int roomHeight);
-  // Scales the buffer onto framebuffer 0 of this size, filtered, and leaves that bound.
-  void ShowOn(int width, int height);
+  // Scales the buffer onto framebuffer 0 of this size, filtered, in the parts given (all of it
+  // without), and leaves that bound.
+  void ShowOn(int width, int height, const std::vector<ScreenBox>& parts = {});
   // Gives its memory back (nothing when it has none).
   void Release();
 
@@ -34,8 +38,15 @@ class SceneBuffer {
   long long bytes() const { return static_cast<long long>(roomWidth_) * roomHeight_ * 8; }
 
  private:
-  GLuint program_ = 0, vao_ = 0;
-  GLint viewSizeLoc_ = -1, roomSizeLoc_ = -1;
+  // Two ways to sample the view: where the filter would reach past its corner of a larger
+  // buffer, held half a texel in; elsewhere without that (a software renderer pays for every
+  // instruction of a full screen's pixels).
+  struct Program {
+    GLuint id = 0;
+    GLint viewSize = -1, roomSize = -1;
+  };
+  Program edge_, inner_;
+  GLuint vao_ = 0;
   GLuint fbo_ = 0, colour_ = 0, depth_ = 0;
   int width_ = 0, height_ = 0;          // the view drawn last
   int roomWidth_ = 0, roomHeight_ = 0;  // what the textures were made at

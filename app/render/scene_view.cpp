@@ -543,7 +543,7 @@ glm::mat4 SceneView::LightViewProjection(const ViewPoint& eye) const {
   return glm::ortho(-kShadowReach, kShadowReach, -kShadowReach, kShadowReach, kShadowNear, kShadowFar) * view;
 }
 
-bool SceneView::Draw(engine::World& world, int width, int height, GLuint target) {
+bool SceneView::Draw(engine::World& world, int width, int height, GLuint target, ScreenBox region) {
   target_ = target;
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
@@ -689,6 +689,11 @@ bool SceneView::Draw(engine::World& world, int width, int height, GLuint target)
   Upload();
   DrawShadowMap(light, cover, plan ? &*plan : nullptr);
   glViewport(0, 0, width, height);
+  bool part = !region.empty() && region != ScreenBox{0, 0, width, height};
+  if (part) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region.x0, height - region.y1, region.x1 - region.x0, region.y1 - region.y0);  // rows from the bottom
+  }
 
   glClearColor(kHaze.r, kHaze.g, kHaze.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -725,6 +730,7 @@ bool SceneView::Draw(engine::World& world, int width, int height, GLuint target)
   DrawRuns(blendedRuns_, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
+  if (part) glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   ++drawn_;
   if (keepList_) KeepList(*eye, projection, width, height);

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include "app/render/draw_list.h"
 #include "app/render/gl.h"
+#include "app/render/overlay_cover.h"
 #include "platform/engine/memory_use.h"
 
 #include <optional>
@@ -35,8 +36,9 @@ class SceneView {
   SceneView& operator=(const SceneView&) = delete;
 
   // Clears the framebuffer `target`, of this size, and draws the scene into it; false (with it
-  // cleared to the backdrop) when there is no camera to draw from.
-  bool Draw(engine::World& world, int width, int height, GLuint target = 0);
+  // cleared to the backdrop) when there is no camera to draw from. With a region (pixels of
+  // the view, rows from the top), only that part of the view is drawn: the rest will not show.
+  bool Draw(engine::World& world, int width, int height, GLuint target = 0, ScreenBox region = {});
   // The sky and the surface textures take a while to make (a quarter of a second in the
   // browser), so they are made a piece a call, between the first frames (menus, without a
   // camera), and the first frame that has a camera makes what is left. True once all is made.

@@ -37,22 +37,48 @@ Screen::~Screen() {
   parts_.font_.reset();
 }
 
+namespace {
+
+// Covered boxes smaller than this share of the screen are drawn under all the same: leaving one
+// out costs a draw of its own.
+constexpr double kLeastCover = 0.01;
+
+// The pixels of a view of vw x vh scaled up filtered onto a screen of sw x sh that the screen's
+// box needs: those under it, and one more on each side for the filter and the rounding.
+ScreenBox ViewPixels(const ScreenBox& box, int sw, int sh, int vw, int vh) {
+  auto lo = [](int p, int from, int to) { return static_cast<int>(static_cast<long long>(p) * to / from) - 1; };
+  auto hi = [](int p, int from, int to) {
+    return static_cast<int>((static_cast<long long>(p) * to + from - 1) / from) + 1;
+  };
+  return Intersection(ScreenBox{lo(box.x0, sw, vw), lo(box.y0, sh, vh), hi(box.x1, sw, vw), hi(box.y1, sh, vh)},
+                      ScreenBox{0, 0, vw, vh});
+}
+
+}  // namespace
+
 bool Screen::Draw(engine::World& world, int width, int height, float renderScale, float topScale) {
   bool view = ChooseViewPoint(world).has_value();
+  // The canvases and the ads first, kept to be drawn over the view: the view leaves out what
+  // their opaque parts will cover.
+  parts_.draw_->Begin(width, height);
+  canvas_->Draw(world, width, height, frame_);
+  ads_->Draw(width, height, frame_);
+  std::vector<ScreenBox> covered;
+  for (glm::vec4 rect : parts_.draw_->opaque()) covered.push_back(CoveredPixels(rect, width, height));
+  auto least = static_cast<long long>(kLeastCover * width * height);
+  std::vector<ScreenBox> shown = UncoveredParts(width, height, covered, least);
+  ScreenBox bounds = Bounds(shown);
   if (view && (renderScale < 1.0f || !depthOnScreen_)) {
     int w = ScaledSize(width, renderScale), h = ScaledSize(height, renderScale);
     float room = std::max(renderScale, topScale);
     parts_.buffer_->Bind(w, h, ScaledSize(width, room), ScaledSize(height, room));
-    parts_.scene_->Draw(world, w, h, parts_.buffer_->framebuffer());
-    parts_.buffer_->ShowOn(width, height);
+    parts_.scene_->Draw(world, w, h, parts_.buffer_->framebuffer(), ViewPixels(bounds, width, height, w, h));
+    parts_.buffer_->ShowOn(width, height, shown);
     glViewport(0, 0, width, height);
   } else {
     if (view && topScale <= 0.0f) parts_.buffer_->Release();  // drawn at full size: its memory is not needed
-    parts_.scene_->Draw(world, width, height);
+    parts_.scene_->Draw(world, width, height, 0, bounds);
   }
-  parts_.draw_->Begin(width, height);
-  canvas_->Draw(world, width, height, frame_);
-  ads_->Draw(width, height, frame_);
   parts_.draw_->End();
   return view;
 }
