@@ -27,7 +27,6 @@ void main() {
 }
 )";
 
-// Shapes are their colour, and are drawn between labels or pictures without a texture switch.
 // Text is coverage in a texture's red channel: the colour with that alpha. Pictures are
 // premultiplied RGBA (filtered so), brought back to plain colour and tinted; a grey one keeps
 // only its lightness.
@@ -38,9 +37,7 @@ flat in int vKind;
 uniform sampler2D image;
 out vec4 outColor;
 void main() {
-  if (vKind == 0) {
-    outColor = vColor;
-  } else if (vKind == 1) {
+  if (vKind == 1) {
     outColor = vec4(vColor.rgb, vColor.a * texture(image, vUv).r);
   } else {
     vec4 texel = texture(image, vUv);
@@ -49,6 +46,25 @@ void main() {
     outColor = vec4(rgb, texel.a) * vColor;
   }
 }
+)";
+
+// Shapes alone (most of the overlay's pixels: banners, buttons) by a program of their own: a
+// software renderer pays for the textured kinds' branches at every pixel.
+constexpr const char* kShapeVertex = R"(
+layout(location = 0) in vec2 position;
+layout(location = 2) in vec4 color;
+uniform vec2 screen;
+out vec4 vColor;
+void main() {
+  vColor = color;
+  gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kShapeFragment = R"(
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
 )";
 
 constexpr float kPi = 3.14159265f;
@@ -61,6 +77,8 @@ int Segments(float radius) { return std::clamp(static_cast<int>(radius * 0.8f), 
 Draw2D::Draw2D() {
   program_ = BuildProgram(shaders::kShaderHeader, kVertex, kFragment, "2D");
   screenLoc_ = glGetUniformLocation(program_, "screen");
+  shapes_ = BuildProgram(shaders::kShaderHeader, kShapeVertex, kShapeFragment, "2D shapes");
+  shapesScreenLoc_ = glGetUniformLocation(shapes_, "screen");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -74,22 +92,14 @@ Draw2D::Draw2D() {
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, kind)));
   glBindVertexArray(0);
-  const unsigned char white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, white);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   vertices_.reserve(6 * 1024);
 }
 
 Draw2D::~Draw2D() {
-  glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteProgram(program_);
+  glDeleteProgram(shapes_);
 }
 
 void Draw2D::Begin(int width, int height) {
@@ -98,7 +108,7 @@ void Draw2D::Begin(int width, int height) {
   vertices_.clear();
   batches_.clear();
   opaque_.clear();
-  batches_.push_back({white_, 0});
+  batches_.push_back({kNoTexture, 0});
 }
 
 void Draw2D::End() {
@@ -107,8 +117,11 @@ void Draw2D::End() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(shapes_);
+  glUniform2f(shapesScreenLoc_, static_cast<float>(width_), static_cast<float>(height_));
   glUseProgram(program_);
   glUniform2f(screenLoc_, static_cast<float>(width_), static_cast<float>(height_));
+  GLuint inUse = program_;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -117,7 +130,9 @@ void Draw2D::End() {
   for (std::size_t i = 0; i < batches_.size(); ++i) {
     std::size_t end = i + 1 < batches_.size() ? batches_[i + 1].first : vertices_.size();
     if (end == batches_[i].first) continue;
-    glBindTexture(GL_TEXTURE_2D, batches_[i].texture);
+    GLuint program = batches_[i].texture == kNoTexture ? shapes_ : program_;
+    if (program != inUse) glUseProgram(inUse = program);
+    if (program == program_) glBindTexture(GL_TEXTURE_2D, batches_[i].texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batches_[i].first), static_cast<GLsizei>(end - batches_[i].first));
   }
   vertices_.clear();
@@ -133,6 +148,7 @@ void Draw2D::Use(GLuint texture) {
 }
 
 void Draw2D::Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 c, glm::vec4 uv, Kind kind) {
+  if (kind == kShape) Use(kNoTexture);
   auto k = static_cast<float>(kind);
   auto v = [&](glm::vec2 p, float u, float w) { vertices_.push_back({p.x, p.y, u, w, c.r, c.g, c.b, c.a, k}); };
   v(p0, uv.x, uv.y);
@@ -168,6 +184,7 @@ void Draw2D::Picture(GLuint texture, float x, float y, float w, float h, glm::ve
 }
 
 void Draw2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
+  Use(kNoTexture);
   for (glm::vec2 p : {a, b, c}) vertices_.push_back({p.x, p.y, 0, 0, color.r, color.g, color.b, color.a, kShape});
 }
 

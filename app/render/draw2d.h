@@ -51,7 +51,8 @@ class Draw2D {
     float r, g, b, a;
     float kind;
   };
-  // The vertices from `first` on, drawn with one texture.
+  // The vertices from `first` on, drawn with one texture (none: shapes alone).
+  static constexpr GLuint kNoTexture = 0;
   struct Batch {
     GLuint texture;
     std::size_t first;
@@ -59,8 +60,8 @@ class Draw2D {
   void Use(GLuint texture);
   void Quad(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, glm::vec4 color, glm::vec4 uv, Kind kind);
 
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
-  GLint screenLoc_ = -1;
+  GLuint program_ = 0, shapes_ = 0, vao_ = 0, vbo_ = 0;
+  GLint screenLoc_ = -1, shapesScreenLoc_ = -1;
   int width_ = 1, height_ = 1;
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
