@@ -73,7 +73,7 @@ add_link_options(-fwasm-exceptions)
 # functions, and the game's frames are made of small calls across files (time, world, transform
 # accessors) that only the link can see whole. A higher inlining threshold than -O3's default,
 # and Binaryen inlining a little more (small functions, the early exits of larger ones), take
-# most of the rest of the calls off the hot paths; together about 12% off the playthrough's
+# most of the rest of the calls off the hot paths; together 10–12% off the playthrough's
 # time under Node, for 34 KB more of the page's download (brotli). Inlining changes no
 # floating-point operation (no fast-math, no fused multiply-add in WebAssembly), so the records
 # stay the native build's.
