@@ -65,6 +65,7 @@ FieldLocator::FieldLocator(const TypeInfo& info, std::string path, bool isStatic
   auto read = std::make_shared<Path>();
   read->text = std::move(path);
   read->steps = engine::reflect::ParsePath(read->text);
+  read->first = info.FindField(read->steps[0].name);
   path_ = std::move(read);
 }
 
@@ -75,7 +76,8 @@ engine::reflect::Slot FieldLocator::Locate(engine::World& world, std::string* pr
     return {};
   }
   try {
-    return engine::reflect::ResolvePath(*info_, component, path_->steps);
+    if (!path_->first) return engine::reflect::ResolvePath(*info_, component, path_->text);  // words the fault
+    return engine::reflect::ResolvePath(*info_, *path_->first, component, path_->steps);
   } catch (const std::exception& e) {
     *problem = fmt::format("{}.{}: {}", info_->name, path_->text, e.what());
     return {};

@@ -61,7 +61,8 @@ class FieldLocator {
  private:
   struct Path {
     std::string text;
-    std::vector<engine::reflect::PathStep> steps;  // point into text
+    std::vector<engine::reflect::PathStep> steps;   // point into text
+    const engine::reflect::Field* first = nullptr;  // the field the path starts at
   };
   const engine::reflect::TypeInfo* info_;
   std::shared_ptr<const Path> path_;

@@ -100,11 +100,12 @@ PathType CheckPath(const TypeInfo& info, std::string_view path) {
 }
 
 Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string_view path) {
-  return ResolvePath(info, component, ParsePath(path));
+  std::vector<PathStep> steps = ParsePath(path);
+  return ResolvePath(info, FirstField(info, steps[0]), component, steps);
 }
 
-Slot ResolvePath(const TypeInfo& info, engine::Component* component, const std::vector<PathStep>& steps) {
-  const Field& field = FirstField(info, steps[0]);
+Slot ResolvePath(const TypeInfo& info, const Field& field, engine::Component* component,
+                 const std::vector<PathStep>& steps) {
   if (!field.isStatic && !component) throw ValueError(fmt::format("{}.{} is not static", info.name, steps[0].name));
 
   Slot slot;

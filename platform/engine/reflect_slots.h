@@ -94,8 +94,10 @@ PathType CheckPath(const TypeInfo& info, std::string_view path);
 // Follows a path from a component (nullptr is fine for static fields); throws ValueError with
 // a message naming the part of the path that does not exist or, for an index, is not there now.
 Slot ResolvePath(const TypeInfo& info, engine::Component* component, std::string_view path);
-// The same with the path read already (ParsePath), for a path followed again and again.
-Slot ResolvePath(const TypeInfo& info, engine::Component* component, const std::vector<PathStep>& steps);
+// The same with the path read already (ParsePath) and its first field found (info.FindField), for
+// a path followed again and again.
+Slot ResolvePath(const TypeInfo& info, const Field& first, engine::Component* component,
+                 const std::vector<PathStep>& steps);
 // Calls an operation with textual arguments (overloads chosen by argument count). Arguments are
 // checked against the operation's parameters before it runs; a bad one raises ValueError.
 void InvokeMethod(const TypeInfo& info, engine::Component* component, std::string_view method,
