@@ -9,8 +9,6 @@ namespace {
 // How far the sun's view may slide from where the kept map was drawn, of the map's size: the
 // casters it brings in at the edge are drawn every frame until then.
 constexpr int kFurthestSlide = 8;  // an eighth
-// The kept depth is copied in at most this many rectangles (each copy has a cost of its own).
-constexpr std::size_t kCopies = 8;
 
 // The sun's view differs from the kept one only by a slide of the map: the same turn and scale,
 // the same depth. Tolerances are rounding's, far under a texel and a step of 24-bit depth.
@@ -34,38 +32,17 @@ TexelRect Intersection(const TexelRect& a, const TexelRect& b) {
   return r.empty() ? TexelRect{} : r;
 }
 
-std::vector<TexelRect> Gathered(std::vector<TexelRect> rects, std::size_t most) {
-  std::erase_if(rects, [](const TexelRect& r) { return r.empty(); });
-  auto area = [](const TexelRect& r) { return static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0); };
-  auto merge = [&](std::size_t a, std::size_t b) {
-    rects[a] = Union(rects[a], rects[b]);
-    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(b));
-  };
-  most = std::max<std::size_t>(most, 1);
-  for (;;) {
-    // Two that overlap go together, whatever the count; then the pair whose union adds least.
-    bool merged = false;
-    for (std::size_t a = 0; a < rects.size() && !merged; ++a)
-      for (std::size_t b = a + 1; b < rects.size() && !merged; ++b)
-        if (!Intersection(rects[a], rects[b]).empty()) {
-          merge(a, b);
-          merged = true;
-        }
-    if (merged) continue;
-    if (rects.size() <= most) return rects;
-    std::size_t bestA = 0, bestB = 1;
-    long long least = -1;
-    for (std::size_t a = 0; a < rects.size(); ++a)
-      for (std::size_t b = a + 1; b < rects.size(); ++b) {
-        long long added = area(Union(rects[a], rects[b])) - area(rects[a]) - area(rects[b]);
-        if (least < 0 || added < least) {
-          least = added;
-          bestA = a;
-          bestB = b;
-        }
-      }
-    merge(bestA, bestB);
+std::vector<TexelRect> Outside(const TexelRect& r, const TexelRect& keep) {
+  std::vector<TexelRect> parts;
+  TexelRect in = Intersection(r, keep);
+  if (in.empty()) {
+    if (!r.empty()) parts.push_back(r);
+    return parts;
   }
+  for (TexelRect part : {TexelRect{r.x0, r.y0, in.x0, r.y1}, TexelRect{in.x1, r.y0, r.x1, r.y1},
+                         TexelRect{in.x0, r.y0, in.x1, in.y0}, TexelRect{in.x0, in.y1, in.x1, r.y1}})
+    if (!part.empty()) parts.push_back(part);
+  return parts;
 }
 
 ShadowCache::~ShadowCache() { Release(); }
@@ -77,7 +54,6 @@ void ShadowCache::Release() {
   size_ = 0;
   valid_ = false;
   keptCover_ = cleared_ = {};
-  keptBoxes_.clear();
   for (auto& [key, seen] : seen_) seen.kept = false;
 }
 
@@ -167,15 +143,12 @@ ShadowPlan ShadowCache::Plan(const glm::mat4& light, int size, const std::vector
     keptLight_ = light;
     for (auto& [key, seen] : seen_) seen.kept = false;
     keptCover_ = {};
-    keptBoxes_.clear();
     for (std::size_t i = 0; i < casters.size(); ++i) {
       if (!standing[i] || !casters[i].inView) continue;
       plan.kept[i] = true;
       seen_[casters[i].key].kept = true;
       keptCover_ = Union(keptCover_, Intersection(casters[i].texels, inner));
-      keptBoxes_.push_back(Intersection(casters[i].texels, inner));
     }
-    keptBoxes_ = Gathered(std::move(keptBoxes_), kCopies);
   } else {
     // A kept caster reaching past the part of the map the kept one covers is drawn in full.
     for (std::size_t i = 0; i < casters.size(); ++i)
@@ -206,22 +179,26 @@ void ShadowCache::BeginRedraw(const ShadowPlan&) {
 
 void ShadowCache::CopyInto(GLuint target, const ShadowPlan& plan, TexelRect region) {
   region = Intersection(region, TexelRect{0, 0, size_, size_});
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
-  if (!region.empty()) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
-    glClear(GL_DEPTH_BUFFER_BIT);
-  }
-  glDisable(GL_SCISSOR_TEST);  // it would cut the copies too
-  TexelRect reached = Intersection(region, plan.reach);
+  TexelRect copied = Intersection(region, plan.reach);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  for (const TexelRect& box : keptBoxes_) {
-    TexelRect to = Intersection(box.Moved(plan.dx, plan.dy), reached);
-    if (to.empty()) continue;
-    TexelRect from = to.Moved(-plan.dx, -plan.dy);
-    glBlitFramebuffer(from.x0, from.y0, from.x1, from.y1, to.x0, to.y0, to.x1, to.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+  glDisable(GL_SCISSOR_TEST);  // it would cut the copy too
+  if (!copied.empty()) {
+    TexelRect from = copied.Moved(-plan.dx, -plan.dy);
+    glBlitFramebuffer(from.x0, from.y0, from.x1, from.y1, copied.x0, copied.y0, copied.x1, copied.y1,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
+  // What the kept map does not reach holds no kept depth: the far depth.
+  std::vector<TexelRect> rest = Outside(region, plan.reach);
+  if (!rest.empty()) {
+    glEnable(GL_SCISSOR_TEST);
+    for (const TexelRect& r : rest) {
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
 }
 
 }  // namespace render

@@ -23,13 +23,12 @@ struct TexelRect {
   bool empty() const { return x0 >= x1 || y0 >= y1; }
   bool Contains(const TexelRect& r) const { return r.x0 >= x0 && r.y0 >= y0 && r.x1 <= x1 && r.y1 <= y1; }
   TexelRect Moved(int dx, int dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
-  bool operator==(const TexelRect&) const = default;
 };
 // The smallest rectangle holding both (an empty one adds nothing).
 TexelRect Union(const TexelRect& a, const TexelRect& b);
 TexelRect Intersection(const TexelRect& a, const TexelRect& b);
-// At most `most` rectangles holding all of these, merged where that adds least.
-std::vector<TexelRect> Gathered(std::vector<TexelRect> rects, std::size_t most);
+// The parts of `r` outside `keep`, as up to four rectangles.
+std::vector<TexelRect> Outside(const TexelRect& r, const TexelRect& keep);
 
 // What the cache decides for a frame's casters, before anything is drawn.
 struct ShadowPlan {
@@ -69,7 +68,7 @@ class ShadowCache {
   // depth, viewport and scissor set. The caller then draws them.
   void BeginRedraw(const ShadowPlan& plan);
   // Copies the kept map into `region` of the shadow map's framebuffer `target` as the plan says
-  // (what holds no kept depth is cleared to the far depth), and leaves `target` bound.
+  // (the parts it does not reach are cleared to the far depth), and leaves `target` bound.
   void CopyInto(GLuint target, const ShadowPlan& plan, TexelRect region);
   // Forgets what it holds and frees its memory (the cache switched off or the map resized).
   void Release();
@@ -88,10 +87,7 @@ class ShadowCache {
   bool valid_ = false;  // the kept map holds the kept casters' depth under keptLight_
   glm::mat4 keptLight_{1.0f};
   TexelRect keptCover_;  // texels of the kept map that may hold depth
-  // Within it, the few rectangles that do: the rest holds the far depth, which a clear gives
-  // for less than a copy.
-  std::vector<TexelRect> keptBoxes_;
-  TexelRect cleared_;  // texels of the kept map to clear before drawing it again
+  TexelRect cleared_;    // texels of the kept map to clear before drawing it again
   std::unordered_map<const void*, Seen> seen_;
   std::uint64_t frame_ = 0;
   // A depth texel takes four bytes, as the shadow map's.
