@@ -48,19 +48,9 @@ void main() {
 }
 )";
 
-// Shapes alone (most of the overlay's pixels: banners, buttons) by a program of their own: a
-// software renderer pays for the textured kinds' branches at every pixel.
-constexpr const char* kShapeVertex = R"(
-layout(location = 0) in vec2 position;
-layout(location = 2) in vec4 color;
-uniform vec2 screen;
-out vec4 vColor;
-void main() {
-  vColor = color;
-  gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
-}
-)";
-
+// Shapes alone (most of the overlay's pixels: banners, buttons) by a fragment program of their own
+// (the vertex program is the same): a software renderer pays for the textured kinds' branches at
+// every pixel.
 constexpr const char* kShapeFragment = R"(
 in vec4 vColor;
 out vec4 outColor;
@@ -77,7 +67,7 @@ int Segments(float radius) { return std::clamp(static_cast<int>(radius * 0.8f), 
 Draw2D::Draw2D() {
   program_ = BuildProgram(shaders::kShaderHeader, kVertex, kFragment, "2D");
   screenLoc_ = glGetUniformLocation(program_, "screen");
-  shapes_ = BuildProgram(shaders::kShaderHeader, kShapeVertex, kShapeFragment, "2D shapes");
+  shapes_ = BuildProgram(shaders::kShaderHeader, kVertex, kShapeFragment, "2D shapes");
   shapesScreenLoc_ = glGetUniformLocation(shapes_, "screen");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
